@@ -1,0 +1,123 @@
+// User-interface components: pictures, sprites, images, texts, alpha
+// groups, text fields and sliders. Plain data; the renderer reads them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+// CPU pixels, 8-bit RGBA (straight alpha), rows top to bottom.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool Valid() const { return width > 0 && height > 0 && rgba.size() == size_t(width) * height * 4; }
+};
+using PicturePtr = std::shared_ptr<const Picture>;
+
+// A region of a picture. Pixels are decoded on first use, so a template
+// with many parts costs little until its parts are drawn.
+class Sprite {
+public:
+    Sprite(std::string name, int width, int height, std::function<PicturePtr()> load);
+    Sprite(std::string name, PicturePtr picture);  // whole picture, already decoded
+    const std::string& name() const { return name_; }
+    Vec2 size() const { return {float(width_), float(height_)}; }
+    const Picture* Pixels() const;  // null when the file cannot be decoded
+    bool loaded() const { return picture_ != nullptr; }
+
+private:
+    std::string name_;
+    int width_, height_;
+    std::function<PicturePtr()> load_;
+    mutable PicturePtr picture_;
+    mutable bool failed_ = false;
+};
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+// Something drawn; `raycastTarget` graphics can receive pointer hits.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+
+class Image : public Graphic {
+public:
+    SpritePtr sprite;            // none: a plain rectangle in `color`
+    bool filled = false;         // draw only `fillAmount` of the picture
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;          // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial360: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+    float fillAmount = 1;
+    bool preserveAspect = false;
+    void SetNativeSize();        // rect size = sprite size
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;            // UTF-8; '\n' breaks lines
+    int fontSize = 40;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool bold = false;
+    Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
+    float outlineWidth = 0;
+    float lineSpacing = 1;
+    // Natural size of the text at this font size, from the font metrics service.
+    float PreferredWidth() const;
+    float PreferredHeight() const;
+};
+
+// Alpha multiplies down the tree; a group that is not interactable or does
+// not block raycasts takes its whole subtree out of hit testing.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// Editable text; the headless `edit` command and the desktop keyboard end an
+// edit with EndEdit, which fires onEndEdit.
+class InputField : public Component {
+public:
+    std::string text;
+    size_t characterLimit = 0;   // 0: unlimited (counted in UTF-8 code points)
+    std::function<void(const std::string&)> onEndEdit;
+    void EndEdit(std::string newText);
+};
+
+class Slider : public Component {
+public:
+    float minValue = 0, maxValue = 1;
+    bool wholeNumbers = false;
+    std::function<void(float)> onValueChanged;
+    float value() const { return value_; }
+    void SetValue(float v);                   // clamps, rounds, fires on change
+    void SetValueWithoutNotify(float v);
+
+private:
+    float Clamp(float v) const;
+    float value_ = 0;
+};
+
+// The reference resolution of the top canvas; sits on the scene root.
+class CanvasScaler : public Component {
+public:
+    Vec2 referenceResolution{1080, 1920};
+};
+
+// Measures text; the headless one is deterministic, the desktop one uses the font.
+class FontMetrics {
+public:
+    virtual ~FontMetrics() = default;
+    virtual Vec2 Measure(const std::string& utf8, int fontSize, bool bold) const = 0;
+};

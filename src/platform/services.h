@@ -1,0 +1,136 @@
+// Services the subsystems reach through the Runtime: local clock, random
+// numbers, debug log, trace, storage and notifications. Each backend gives
+// its own implementation; none of them throws through the app.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// A local (wall-clock) date and time.
+struct DateTime {
+    int year = 2000, month = 1, day = 1;   // month 1-12
+    int hour = 0, minute = 0, second = 0;  // 0-23, 0-59, 0-59
+    int millisecond = 0;
+    int dayOfWeek() const;                 // Sunday 0 ... Saturday 6
+    int DateNumber() const { return year * 10000 + month * 100 + day; }
+    // Seconds since 1970-01-01 00:00 of the same calendar (no zone applied).
+    int64_t ToSerialSeconds() const;
+    static DateTime FromSerialMillis(int64_t millis);
+    // "YYYY-MM-DD HH:MM:SS[.mmm]"
+    static std::optional<DateTime> Parse(std::string_view text);
+    std::string ToString() const;          // "YYYY-MM-DD HH:MM:SS.mmm"
+    friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+class LocalClock {
+public:
+    virtual ~LocalClock() = default;
+    virtual DateTime Now() const = 0;
+};
+
+// The one seedable uniform random generator of the app.
+class Random {
+public:
+    explicit Random(uint32_t seed = 5489u) : engine_(seed) {}
+    void Seed(uint32_t seed) { engine_.seed(seed); }
+    int Range(int minInclusive, int maxExclusive);      // maxExclusive <= min: min
+    float Range(float minInclusive, float maxInclusive);
+    float Value() { return Range(0.0f, 1.0f); }
+
+private:
+    std::mt19937 engine_;
+};
+
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void Line(std::string_view text) = 0;
+};
+
+// Structured events for automation (the headless trace). Default: dropped.
+class Trace {
+public:
+    virtual ~Trace() = default;
+    virtual void Event(std::string_view ev, nlohmann::json fields) { (void)ev; (void)fields; }
+};
+
+// Files and folders. Every failure is reported, never thrown.
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // The app's private persistent data folder, without a trailing slash.
+    virtual std::string DataFolder() const = 0;
+    virtual bool Exists(const std::string& path) const = 0;
+    virtual std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string* error) const = 0;
+    // Replaces the file as a whole: a crash or a full disk leaves either the
+    // old file or the new one, never a torn one.
+    virtual bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) = 0;
+    virtual bool CreateDirectories(const std::string& path, std::string* error) = 0;
+    virtual bool Remove(const std::string& path, std::string* error) = 0;
+
+    std::optional<std::string> ReadText(const std::string& path, std::string* error) const;
+    bool WriteTextAtomic(const std::string& path, std::string_view text, std::string* error);
+};
+
+// The real file system under a data folder.
+class FileStorage : public Storage {
+public:
+    explicit FileStorage(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    std::string DataFolder() const override { return dataFolder_; }
+    bool Exists(const std::string& path) const override;
+    std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string* error) const override;
+    bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) override;
+    bool CreateDirectories(const std::string& path, std::string* error) override;
+    bool Remove(const std::string& path, std::string* error) override;
+
+protected:
+    // One write(2) call; a test double can fail it half way.
+    virtual long WriteSome(int fd, const uint8_t* data, size_t size);
+
+private:
+    std::string dataFolder_;
+};
+
+// Scheduled local notifications (the alarm while the app is away).
+struct NotificationChannel {
+    std::string id, name, description, sound;
+    int importance = 4;
+};
+
+struct ScheduledNotification {
+    int id = 0;
+    std::string channelId, title, text, smallIcon, largeIcon, intentData;
+    DateTime fireTime;
+    int64_t repeatIntervalSeconds = 0;  // 0: once
+};
+
+class NotificationService {
+public:
+    virtual ~NotificationService() = default;
+    virtual void RegisterChannel(const NotificationChannel& channel) = 0;
+    virtual int Schedule(const ScheduledNotification& notification) = 0;  // returns its id
+    virtual void CancelAll() = 0;
+    virtual int ScheduledCount() const = 0;
+    // The notification that opened the app, if it was opened from one.
+    virtual std::optional<ScheduledNotification> LaunchNotification() const = 0;
+};
+
+// Keeps everything in memory: the headless backend and the tests.
+class MemoryNotificationService : public NotificationService {
+public:
+    void RegisterChannel(const NotificationChannel& c) override { channels.push_back(c); }
+    int Schedule(const ScheduledNotification& n) override;
+    void CancelAll() override { scheduled.clear(); }
+    int ScheduledCount() const override { return int(scheduled.size()); }
+    std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom; }
+
+    std::vector<NotificationChannel> channels;
+    std::vector<ScheduledNotification> scheduled;
+    std::optional<ScheduledNotification> launchedFrom;
+    int nextId = 1;
+};
