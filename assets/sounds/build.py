@@ -11,6 +11,7 @@ import concurrent.futures
 import hashlib
 import multiprocessing
 import os
+import platform
 import subprocess
 import sys
 
@@ -60,7 +61,8 @@ def source_hash():
     for name in SOURCES:
         with open(os.path.join(HERE, name), "rb") as source:
             digest.update(name.encode() + b"\0" + source.read() + b"\0")
-    for version in _tool_versions():
+    # Python computes the effects, so its version counts as a tool too.
+    for version in _tool_versions() + [platform.python_version()]:
         digest.update(version.encode() + b"\0")
     return digest.hexdigest()
 

@@ -65,6 +65,8 @@ def _bell(freq, seconds):
     """A chime: inharmonic partials that die away, the high ones sooner."""
     count = int(seconds * RATE)
     partials = [(1.0, 1.0, 2.5), (2.0, 0.5, 3.5), (3.01, 0.3, 5.0), (4.17, 0.2, 7.0)]
+    # Partials above the Nyquist frequency would fold back as off-key whistles.
+    partials = [p for p in partials if freq * p[0] < RATE / 2 * 0.9]
     out = []
     for i in range(count):
         t = i / RATE
