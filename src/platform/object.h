@@ -89,6 +89,7 @@ private:
     struct RunningRoutine {
         RoutineId id;
         Routine routine;
+        bool stopped = false;
     };
     std::vector<RunningRoutine> routines_;
     RoutineId nextRoutineId_ = 1;

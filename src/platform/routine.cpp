@@ -1,0 +1,75 @@
+#include "platform/routine.h"
+
+#include "platform/runtime.h"
+#include "platform/tween.h"
+
+namespace {
+constexpr double kTimeEpsilon = 1e-6;  // accumulated frame times drift by far less
+
+void SetWait(Routine::Handle h, std::function<bool()> ready) {
+    auto& p = h.promise();
+    p.ready = std::move(ready);
+    p.suspendedFrame = p.runtime ? p.runtime->time().frameCount : -1;
+}
+}  // namespace
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void Routine::Begin(Runtime& runtime) {
+    if (!handle_) return;
+    handle_.promise().runtime = &runtime;
+    handle_.resume();
+}
+
+void Routine::Step(int64_t frame) {
+    if (Done()) return;
+    Handle leaf = handle_;
+    while (leaf.promise().child) leaf = leaf.promise().child;
+    auto& p = leaf.promise();
+    if (p.suspendedFrame >= frame) return;  // suspended during this very frame
+    if (p.ready && !p.ready()) return;
+    p.ready = nullptr;
+    leaf.resume();
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle awaiting) {
+    auto& child = handle_.promise();
+    child.runtime = awaiting.promise().runtime;
+    child.parent = awaiting;
+    awaiting.promise().child = handle_;
+    return handle_;
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+    Runtime* rt = h.promise().runtime;
+    double deadline = rt->time().time + seconds;
+    SetWait(h, [rt, deadline] { return rt->time().time + kTimeEpsilon >= deadline; });
+}
+
+void WaitRealSeconds::await_suspend(Routine::Handle h) const {
+    Runtime* rt = h.promise().runtime;
+    double deadline = rt->time().realtime + seconds;
+    SetWait(h, [rt, deadline] { return rt->time().realtime + kTimeEpsilon >= deadline; });
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, nullptr); }
+
+void WaitUntil::await_suspend(Routine::Handle h) const { SetWait(h, condition); }
+
+bool WaitTween::await_ready() const { return !tween || !tween->IsActive(); }
+
+void WaitTween::await_suspend(Routine::Handle h) const {
+    auto t = tween;
+    SetWait(h, [t] { return !t->IsActive(); });
+}
