@@ -228,15 +228,15 @@ class Camera:
 
 def bg_classroom():
     rng = random.Random(2002)
-    cam = Camera(x=-1.7, height=1.25, focal=560, vp=(560, 1050))
-    left, right, top, back, near = -3.6, 3.6, 3.0, 8.0, 0.3
+    cam = Camera(x=-1.7, height=1.3, focal=540, vp=(560, 930))
+    left, right, top, back, near = -3.6, 3.6, 3.1, 8.0, 0.3
     defs, body = [], []
 
-    defs.append(linear("ceil", [(0, "#e9e1ee"), (1, "#f6f0ea")], 0, 0, 0, 950, user=True))
+    defs.append(linear("ceil", [(0, "#e6def0"), (1, "#f7f1ea")], 0, 0, 0, 850, user=True))
     defs.append(linear("wallL", [(0, "#efe4da"), (1, "#f7efe6")], 0, 0, 1, 0))
     defs.append(linear("wallR", [(0, "#f6ede3"), (1, "#ead9cb")], 0, 0, 1, 0))
     defs.append(linear("wallB", [(0, "#f7efe4"), (1, "#eee0d2")]))
-    defs.append(linear("floor", [(0, "#d6ab80"), (1, "#b8845a")], 0, 1130, 0, SCREEN_H, user=True))
+    defs.append(linear("floor", [(0, "#dcb387"), (1, "#b8845a")], 0, 1000, 0, SCREEN_H, user=True))
     defs.append(linear("win", [(0, "#a9d8fb"), (0.6, "#d7efff"), (1, "#f4fbff")]))
     defs.append(linear("beam", [(0, "#fff6dc", 0.55), (1, "#fff6dc", 0)], 0, 0, 1, 0))
     defs.append(linear("board", [(0, "#4f7463"), (1, "#3f6152")]))
@@ -256,6 +256,19 @@ def bg_classroom():
     # Skirting and ceiling trim.
     body.append(f'<polygon points="{cam.poly([(left, 0.12, near), (left, 0.12, back), (left, 0, back), (left, 0, near)])}" fill="#c9b5a3"/>')
     body.append(f'<polygon points="{cam.poly([(left, 0.12, back), (right, 0.12, back), (right, 0, back), (left, 0, back)])}" fill="#c9b5a3"/>')
+    # Ceiling panels give the big plane some structure without busy detail.
+    defs.append(f'<clipPath id="ceilClip"><polygon points="{cam.poly([(left, top, near), (left, top, back), (right, top, back), (right, top, near)])}"/></clipPath>')
+    body.append('<g clip-path="url(#ceilClip)">')
+    for i in range(1, 8):
+        x = left + i * (right - left) / 8
+        a, b = cam(x, top, back), cam(x, top, 0.9)
+        body.append(f'<line x1="{n(a[0])}" y1="{n(a[1])}" x2="{n(b[0])}" y2="{n(b[1])}" '
+                    f'stroke="#d9cfdc" stroke-width="2" opacity="0.6"/>')
+    for z in (1.2, 1.8, 2.6, 3.6, 4.8, 6.3):
+        a, b = cam(left, top, z), cam(right, top, z)
+        body.append(f'<line x1="{n(a[0])}" y1="{n(a[1])}" x2="{n(b[0])}" y2="{n(b[1])}" '
+                    f'stroke="#d9cfdc" stroke-width="2" opacity="0.6"/>')
+    body.append('</g>')
     # Ceiling lights.
     for z in (2.2, 4.2, 6.2):
         for x in (-1.6, 1.6):
@@ -263,7 +276,7 @@ def bg_classroom():
                         f'fill="#fffdf6" stroke="#ddd3d9" stroke-width="2"/>')
     # Windows on the left wall, bright sky behind.
     panes = [(1.0, 2.4), (2.6, 4.0), (4.2, 5.6), (5.8, 7.2)]
-    wy0, wy1 = 0.95, 2.65
+    wy0, wy1 = 0.95, 2.8
     for z0, z1 in panes:
         body.append(f'<polygon points="{cam.poly([(left, wy1, z0), (left, wy1, z1), (left, wy0, z1), (left, wy0, z0)])}" fill="url(#win)"/>')
         # A cloud glimpse and the far trees through the glass.
@@ -314,7 +327,7 @@ def bg_classroom():
 
     # Desks and chairs, painted back to front.
     desks = []
-    for row, z in enumerate((6.6, 5.4, 4.2, 3.0, 1.8)):
+    for row, z in enumerate((6.6, 5.4, 4.2, 3.0)):
         for col, x in enumerate((-2.6, -1.2, 0.2, 1.6, 3.0)):
             desks.append((z, x))
     for z, x in sorted(desks, key=lambda d: (-d[0], abs(d[1] - cam.x))):
@@ -476,8 +489,14 @@ def bg_flowers():
         defs.append(d)
         body.append(b)
     # Far mountains.
-    body.append('<path d="M0,1180 L140,1110 L260,1150 L420,1060 L560,1140 L700,1090 L860,1150 L1000,1080 '
-                'L1080,1120 L1080,1300 L0,1300Z" fill="#b5c9ee" opacity="0.85"/>')
+    defs.append(linear("mount", [(0, "#c9d3f3"), (1, "#b3c6ec")], 0, 1040, 0, 1250, user=True))
+    body.append('<path d="M0,1170 C60,1150 110,1105 170,1100 C230,1096 270,1140 330,1130 '
+                'C400,1118 450,1050 530,1046 C610,1042 650,1110 720,1112 C790,1114 840,1070 910,1066 '
+                'C980,1062 1030,1100 1080,1110 L1080,1300 L0,1300Z" fill="url(#mount)"/>')
+    body.append('<path d="M470,1066 C500,1052 515,1047 530,1046 C550,1045 570,1052 595,1068 '
+                'C570,1062 555,1072 530,1064 C510,1072 495,1060 470,1066Z" fill="#ffffff" opacity="0.8"/>')
+    body.append('<path d="M860,1080 C880,1070 895,1066 910,1066 C928,1066 945,1072 962,1082 '
+                'C940,1078 928,1086 910,1080 C893,1088 880,1078 860,1080Z" fill="#ffffff" opacity="0.8"/>')
     hills = [
         (1230, 1190, 1260, 380, "h0", ["#c9ebb0", "#a9dc92"]),
         (1380, 1300, 1330, 720, "h1", ["#aede8e", "#8acb73"]),
@@ -574,8 +593,11 @@ def title_svg():
                 + text(540, 980, "ルミナベル", 180, "url(#name)", stroke="#ffffff", stroke_w=26,
                        extra='font-weight="bold" letter-spacing="6"')
                 + '</g>')
-    body.append(text(540, 980, "ルミナベル", 180, "none", stroke="#ffffff", stroke_w=2,
-                     extra='opacity="0.5" letter-spacing="6"'))
+    # Gloss on the upper half of the letters.
+    defs.append('<clipPath id="upper"><rect x="0" y="700" width="1080" height="215"/></clipPath>')
+    body.append(f'<g clip-path="url(#upper)">'
+                + text(540, 980, "ルミナベル", 180, "#ffffff", extra='opacity="0.28" font-weight="bold" letter-spacing="6"')
+                + '</g>')
     for x, y, r in [(150, 820, 34), (950, 800, 44), (880, 1030, 22), (210, 1040, 18), (640, 760, 20),
                     (360, 770, 14), (1000, 920, 16)]:
         body.append(sparkle(x, y, r, "#ffffff", 0.95))
@@ -730,8 +752,9 @@ def app_icon():
     body = (f'<rect x="8" y="8" width="240" height="240" rx="56" fill="url(#face)"/>'
             f'<rect x="8" y="8" width="240" height="110" rx="56" fill="#ffffff" opacity="0.16"/>'
             f'<g filter="url(#drop)">'
-            f'<path d="M66,86 A34,34 0 0 1 110,52 Z" fill="#ffe08a" stroke="#ffffff" stroke-width="8" stroke-linejoin="round"/>'
-            f'<path d="M190,86 A34,34 0 0 0 146,52 Z" fill="#ffe08a" stroke="#ffffff" stroke-width="8" stroke-linejoin="round"/>'
+            f'<circle cx="76" cy="80" r="30" fill="#ffe08a" stroke="#ffffff" stroke-width="8"/>'
+            f'<circle cx="180" cy="80" r="30" fill="#ffe08a" stroke="#ffffff" stroke-width="8"/>'
+            f'<rect x="120" y="56" width="16" height="22" rx="4" fill="#ffffff"/>'
             f'<g stroke="#ffffff" stroke-width="12" stroke-linecap="round"><line x1="86" y1="196" x2="72" y2="216"/>'
             f'<line x1="170" y1="196" x2="184" y2="216"/></g>'
             f'<circle cx="128" cy="146" r="74" fill="url(#bodyG)" stroke="#ffffff" stroke-width="8"/>'
