@@ -171,12 +171,6 @@ void Runtime::CollectActive(GameObject& o, std::vector<Component*>& out) {
     for (auto& ch : o.children()) CollectActive(*ch, out);
 }
 
-namespace {
-bool Runnable(const Component* c) {
-    return c && c->enabled && !c->gameObject().IsDestroyed() && c->gameObject().activeInHierarchy();
-}
-}  // namespace
-
 void Runtime::Frame(float dt, float realDt) {
     inFrame_ = true;
     ++time_.frameCount;
@@ -189,11 +183,20 @@ void Runtime::Frame(float dt, float realDt) {
     tweens_.BeginFrame(time_.time, time_.realtime);
     input_.BeginFrame();
 
-    frameList_.clear();
-    CollectActive(*root_, frameList_);
+    // The list only changes with the tree, so an idle frame walks no tree.
+    if (frameListVersion_ != structureVersion_) {
+        frameList_.clear();
+        CollectActive(*root_, frameList_);
+        frameListVersion_ = structureVersion_;
+    }
+    auto runnable = [this](const Component* c) {
+        if (!c || !c->enabled) return false;
+        if (frameListVersion_ == structureVersion_) return true;  // nothing was shown, hidden or destroyed
+        return !c->gameObject().IsDestroyed() && c->gameObject().activeInHierarchy();
+    };
     for (size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (Runnable(c) && !c->started_) {
+        if (!c->started_ && runnable(c)) {
             c->started_ = true;
             c->Start();
         }
@@ -201,16 +204,14 @@ void Runtime::Frame(float dt, float realDt) {
     DispatchPointer();
     for (size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (Runnable(c) && c->started_) c->Update();
+        if (c && c->started_ && runnable(c)) c->Update();
     }
     tweens_.Update();
     for (size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
-        if (Runnable(c) && c->HasRoutines()) c->ResumeRoutines();
+        if (c && c->HasRoutines() && runnable(c)) c->ResumeRoutines();
     }
-    // Routines started this frame by components outside the list (new objects) run from the next frame.
     FlushDestroys();
-    frameList_.clear();
     if (!audioDevicePulls_) mixer_.Advance(dt);
     inFrame_ = false;
 }

@@ -126,5 +126,6 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     PointerHandler* pressed_ = nullptr;
     Component* pressedComponent_ = nullptr;
-    std::vector<Component*> frameList_;
+    std::vector<Component*> frameList_;   // active components in tree order, rebuilt when the tree changes
+    uint64_t frameListVersion_ = ~0ull;
 };
