@@ -53,7 +53,12 @@ public:
     void Advance(double now);  // now: the clock the tween runs on
     bool realTime() const { return realTime_; }
     GameObject* link() const { return link_; }
-    void Begin(double now) { startTime_ = now; begun_ = true; }
+    // Both clocks at creation; Advance reads the one the tween runs on.
+    void Begin(double frameNow, double realNow) {
+        startTime_ = frameNow;
+        realStartTime_ = realNow;
+        begun_ = true;
+    }
     bool begun() const { return begun_; }
 
 private:
@@ -70,6 +75,7 @@ private:
     GameObject* link_ = nullptr;
     std::function<void()> onStart_, onUpdate_, onComplete_;
     double startTime_ = 0;
+    double realStartTime_ = 0;
     bool begun_ = false;
     bool started_ = false;
     bool killed_ = false;

@@ -1,0 +1,85 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime.h"
+
+// --- Sprite ----------------------------------------------------------------------
+
+Sprite::Sprite(std::string name, int width, int height, std::function<PicturePtr()> load)
+    : name_(std::move(name)), width_(std::max(0, width)), height_(std::max(0, height)), load_(std::move(load)) {}
+
+Sprite::Sprite(std::string name, PicturePtr picture)
+    : name_(std::move(name)),
+      width_(picture ? picture->width : 0),
+      height_(picture ? picture->height : 0),
+      picture_(picture && picture->Valid() ? picture : nullptr),
+      failed_(!picture_) {}
+
+const Picture* Sprite::Pixels() const {
+    if (picture_ || failed_) return picture_.get();
+    if (load_) picture_ = load_();
+    if (!picture_ || !picture_->Valid()) {
+        picture_ = nullptr;
+        failed_ = true;  // a broken file is not read again every frame
+    }
+    return picture_.get();
+}
+
+// --- Image, Text ------------------------------------------------------------------
+
+void Image::SetNativeSize() {
+    if (sprite) gameObject().rect.sizeDelta = sprite->size();
+}
+
+float Text::PreferredWidth() const { return runtime().fonts().Measure(text, fontSize, bold).x; }
+
+float Text::PreferredHeight() const { return runtime().fonts().Measure(text, fontSize, bold).y; }
+
+// --- InputField --------------------------------------------------------------------
+
+namespace {
+// Byte length of the first `limit` code points (continuation bytes are 10xxxxxx).
+size_t Utf8PrefixBytes(const std::string& s, size_t limit) {
+    size_t points = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((uint8_t(s[i]) & 0xC0) == 0x80) continue;
+        if (points == limit) return i;
+        ++points;
+    }
+    return s.size();
+}
+}  // namespace
+
+void InputField::EndEdit(std::string newText) {
+    if (characterLimit > 0) newText.resize(Utf8PrefixBytes(newText, characterLimit));
+    text = newText;
+    // A copy: the handler may change `text` or destroy this field.
+    if (onEndEdit) {
+        auto handler = onEndEdit;
+        handler(newText);
+    }
+}
+
+// --- Slider --------------------------------------------------------------------------
+
+float Slider::Clamp(float v) const {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    if (std::isnan(v)) v = lo;
+    v = std::clamp(v, lo, hi);
+    if (wholeNumbers) v = std::clamp(std::round(v), std::ceil(lo), std::max(std::ceil(lo), std::floor(hi)));
+    return v;
+}
+
+void Slider::SetValue(float v) {
+    float next = Clamp(v);
+    if (next == value_) return;
+    value_ = next;
+    if (onValueChanged) {
+        auto handler = onValueChanged;
+        handler(value_);
+    }
+}
+
+void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }

@@ -1,0 +1,272 @@
+#include "platform/resources.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+// Misses are not cached: a missing file costs one failed open, and a file
+// that appears later (a freshly generated asset) is then found.
+
+namespace {
+// Resource paths stay inside the asset folder.
+bool SafePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (path.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> ReadWhole(const std::string& file, size_t maxBytes = SIZE_MAX) {
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    char buf[65536];
+    while (bytes.size() < maxBytes) {
+        in.read(buf, std::streamsize(std::min(sizeof buf, maxBytes - bytes.size())));
+        std::streamsize n = in.gcount();
+        if (n <= 0) break;
+        bytes.insert(bytes.end(), buf, buf + n);
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::string BaseName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A picture file known by its header; decoded on first use.
+SpritePtr LazySprite(std::string name, const std::string& file) {
+    auto header = ReadWhole(file, 64);
+    int w = 0, h = 0;
+    if (!header || !PngSize(*header, w, h)) return nullptr;
+    return std::make_shared<Sprite>(std::move(name), w, h, [file]() -> PicturePtr {
+        auto bytes = ReadWhole(file);
+        return bytes ? DecodePng(*bytes, nullptr) : nullptr;
+    });
+}
+
+// Shared by the sprites of one sheet: the sheet picture is decoded once and
+// let go when every sprite has cut its part.
+struct SheetSource {
+    std::string file;
+    PicturePtr whole;
+    bool failed = false;
+    int uncut = 0;
+};
+
+PicturePtr Cut(SheetSource& src, int x, int y, int w, int h) {
+    if (!src.whole && !src.failed) {
+        auto bytes = ReadWhole(src.file);
+        src.whole = bytes ? DecodePng(*bytes, nullptr) : nullptr;
+        src.failed = !src.whole;
+    }
+    PicturePtr whole = src.whole;
+    if (--src.uncut <= 0) src.whole = nullptr;
+    if (!whole || x < 0 || y < 0 || w <= 0 || h <= 0 || x > whole->width - w || y > whole->height - h) return nullptr;
+    auto part = std::make_shared<Picture>();
+    part->width = w;
+    part->height = h;
+    part->rgba.resize(size_t(w) * h * 4);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* from = whole->rgba.data() + (size_t(y + row) * whole->width + x) * 4;
+        std::memcpy(part->rgba.data() + size_t(row) * w * 4, from, size_t(w) * 4);
+    }
+    return part;
+}
+}  // namespace
+
+Resources::Resources(std::string assetRoot) : root_(std::move(assetRoot)) {}
+
+void Resources::SetAssetRoot(std::string root) { root_ = std::move(root); }
+
+std::string Resources::FilePath(const std::string& path, const char* ext) const {
+    // Without an asset folder only registered resources exist.
+    if (root_.empty() || !SafePath(path)) return "";
+    return root_ + "/" + path + ext;
+}
+
+AudioClipPtr Resources::LoadAudioClip(const std::string& path) {
+    if (!SafePath(path)) return nullptr;
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    auto bytes = ReadWhole(FilePath(path, ".wav"));
+    if (!bytes) return nullptr;
+    AudioClipPtr clip = DecodeWav(path, *bytes, nullptr);
+    if (clip) clips_[path] = clip;
+    return clip;
+}
+
+SpritePtr Resources::LoadSprite(const std::string& path) {
+    if (!SafePath(path)) return nullptr;
+    if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+    SpritePtr sprite = LazySprite(BaseName(path), FilePath(path, ".png"));
+    if (sprite) sprites_[path] = sprite;
+    return sprite;
+}
+
+std::vector<SpritePtr> Resources::LoadSpriteSheet(const std::string& path) {
+    if (!SafePath(path)) return {};
+    if (auto it = sheets_.find(path); it != sheets_.end()) return it->second;
+    std::string pictureFile = FilePath(path, ".png");
+    auto header = ReadWhole(pictureFile, 64);
+    int width = 0, height = 0;
+    if (!header || !PngSize(*header, width, height)) return {};
+
+    std::vector<SpritePtr> sprites;
+    auto sheetText = ReadWhole(FilePath(path, ".sheet.json"));
+    if (!sheetText) {
+        sprites.push_back(LazySprite(BaseName(path), pictureFile));
+    } else {
+        auto json = nlohmann::json::parse(sheetText->begin(), sheetText->end(), nullptr, false);
+        auto source = std::make_shared<SheetSource>();
+        source->file = pictureFile;
+        if (json.is_object() && json.contains("sprites") && json["sprites"].is_array()) {
+            for (const auto& entry : json["sprites"]) {
+                if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string() ||
+                    !entry.contains("rect") || !entry["rect"].is_array() || entry["rect"].size() != 4)
+                    continue;
+                const auto& r = entry["rect"];
+                if (!std::all_of(r.begin(), r.end(), [](const auto& v) { return v.is_number_integer(); })) continue;
+                int x = r[0].get<int>(), y = r[1].get<int>(), w = r[2].get<int>(), h = r[3].get<int>();
+                if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > width - w || y > height - h) continue;
+                ++source->uncut;
+                sprites.push_back(std::make_shared<Sprite>(entry["name"].get<std::string>(), w, h,
+                                                           [source, x, y, w, h] { return Cut(*source, x, y, w, h); }));
+            }
+        }
+    }
+    sheets_[path] = sprites;
+    return sprites;
+}
+
+SpritePtr Resources::LoadFromSheet(const std::string& path, const std::string& spriteName) {
+    for (auto& s : LoadSpriteSheet(path))
+        if (s && s->name() == spriteName) return s;
+    return nullptr;
+}
+
+TemplatePtr Resources::LoadTemplate(const std::string& path) {
+    if (!SafePath(path)) return nullptr;
+    if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+    auto factory = templateFactories_.find(path);
+    if (factory == templateFactories_.end() || !factory->second) return nullptr;
+    // Built once; a factory that gives none is not asked again.
+    TemplatePtr t = factory->second();
+    templates_[path] = t;
+    return t;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& pathWithExtension) {
+    if (!SafePath(pathWithExtension)) return std::nullopt;
+    if (auto it = texts_.find(pathWithExtension); it != texts_.end()) return it->second;
+    auto bytes = ReadWhole(FilePath(pathWithExtension, ""));
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+void Resources::RegisterAudioClip(const std::string& path, AudioClipPtr clip) { clips_[path] = std::move(clip); }
+
+void Resources::RegisterSprite(const std::string& path, SpritePtr sprite) { sprites_[path] = std::move(sprite); }
+
+void Resources::RegisterSpriteSheet(const std::string& path, std::vector<SpritePtr> sprites) {
+    sheets_[path] = std::move(sprites);
+}
+
+void Resources::RegisterTemplate(const std::string& path, std::function<TemplatePtr()> factory) {
+    templateFactories_[path] = std::move(factory);
+    templates_.erase(path);
+}
+
+void Resources::RegisterText(const std::string& pathWithExtension, std::string text) {
+    texts_[pathWithExtension] = std::move(text);
+}
+
+size_t Resources::LoadedPictureBytes() const {
+    std::set<const Sprite*> seen;
+    size_t total = 0;
+    auto count = [&](const SpritePtr& s) {
+        if (!s || !s->loaded() || !seen.insert(s.get()).second) return;
+        total += s->Pixels()->rgba.size();
+    };
+    for (auto& [path, s] : sprites_) count(s);
+    for (auto& [path, list] : sheets_)
+        for (auto& s : list) count(s);
+    return total;
+}
+
+// --- PNG ----------------------------------------------------------------------------
+
+namespace {
+// Guards the allocation against a header that claims an absurd size.
+constexpr int64_t kMaxPixels = int64_t(1) << 28;
+
+uint32_t ReadBigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+}  // namespace
+
+bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0) return false;
+    if (ReadBigEndian(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+    uint32_t w = ReadBigEndian(bytes.data() + 16), h = ReadBigEndian(bytes.data() + 20);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        if (error) *error = image.message;
+        return nullptr;
+    }
+    if (int64_t(image.width) * image.height > kMaxPixels) {
+        png_image_free(&image);
+        if (error) *error = "picture too large";
+        return nullptr;
+    }
+    // 16-bit files without colour information are nearly always sRGB, not linear.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+    image.format = PNG_FORMAT_RGBA;
+    auto picture = std::make_shared<Picture>();
+    picture->width = int(image.width);
+    picture->height = int(image.height);
+    picture->rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr)) {
+        if (error) *error = image.message;
+        png_image_free(&image);
+        return nullptr;
+    }
+    return picture;
+}
+
+std::vector<uint8_t> EncodePngRgb(const Picture& picture) {
+    if (!picture.Valid()) return {};
+    std::vector<uint8_t> rgb(size_t(picture.width) * picture.height * 3);
+    for (size_t i = 0, n = size_t(picture.width) * picture.height; i < n; ++i)
+        std::memcpy(&rgb[i * 3], &picture.rgba[i * 4], 3);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(picture.width);
+    image.height = png_uint_32(picture.height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) return {};
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}

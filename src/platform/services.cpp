@@ -1,0 +1,239 @@
+#include "platform/services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+// --- DateTime ---------------------------------------------------------------------
+
+namespace {
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(yoe + era * 400 + (m <= 2));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12) return 0;
+    return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// Reads exactly `width` digits at `pos`.
+bool Digits(std::string_view s, size_t pos, size_t width, int& out) {
+    if (pos + width > s.size()) return false;
+    out = 0;
+    for (size_t i = pos; i < pos + width; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        out = out * 10 + (s[i] - '0');
+    }
+    return true;
+}
+}  // namespace
+
+int DateTime::dayOfWeek() const {
+    int64_t days = DaysFromCivil(year, month, day);
+    return int(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
+}
+
+int64_t DateTime::ToSerialSeconds() const {
+    return DaysFromCivil(year, month, day) * 86400 + int64_t(hour) * 3600 + minute * 60 + second;
+}
+
+DateTime DateTime::FromSerialMillis(int64_t millis) {
+    int64_t days = FloorDiv(millis, 86400000);
+    int64_t rest = millis - days * 86400000;
+    DateTime t;
+    CivilFromDays(days, t.year, t.month, t.day);
+    t.hour = int(rest / 3600000);
+    t.minute = int(rest / 60000 % 60);
+    t.second = int(rest / 1000 % 60);
+    t.millisecond = int(rest % 1000);
+    return t;
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view text) {
+    if (text.size() != 19 && text.size() != 23) return std::nullopt;
+    if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') return std::nullopt;
+    DateTime t;
+    if (!Digits(text, 0, 4, t.year) || !Digits(text, 5, 2, t.month) || !Digits(text, 8, 2, t.day) ||
+        !Digits(text, 11, 2, t.hour) || !Digits(text, 14, 2, t.minute) || !Digits(text, 17, 2, t.second))
+        return std::nullopt;
+    if (text.size() == 23 && (text[19] != '.' || !Digits(text, 20, 3, t.millisecond))) return std::nullopt;
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) || t.hour > 23 ||
+        t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
+
+std::string DateTime::ToString() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year, month, day, hour, minute, second,
+                  millisecond);
+    return buf;
+}
+
+// --- Random -------------------------------------------------------------------------
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(engine_);
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    if (!(maxInclusive > minInclusive)) return minInclusive;
+    // Both ends reachable: the raw 32-bit draw over its whole range.
+    double t = double(engine_()) / double(std::mt19937::max());
+    float v = float(minInclusive + (double(maxInclusive) - minInclusive) * t);
+    return std::clamp(v, minInclusive, maxInclusive);
+}
+
+// --- Storage ------------------------------------------------------------------------
+
+std::optional<std::string> Storage::ReadText(const std::string& path, std::string* error) const {
+    auto bytes = ReadFile(path, error);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool Storage::WriteTextAtomic(const std::string& path, std::string_view text, std::string* error) {
+    return WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
+namespace {
+bool Fail(std::string* error, const std::string& what, const std::string& path, int err) {
+    if (error) *error = what + " " + path + ": " + std::strerror(err);
+    return false;
+}
+}  // namespace
+
+bool FileStorage::Exists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+std::optional<std::vector<uint8_t>> FileStorage::ReadFile(const std::string& path, std::string* error) const {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(error, "cannot read", path, errno);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            Fail(error, "cannot read", path, err);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return data;
+}
+
+long FileStorage::WriteSome(int fd, const uint8_t* data, size_t size) { return long(::write(fd, data, size)); }
+
+bool FileStorage::WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) {
+    std::filesystem::path target(path);
+    std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    std::string tmpl = path + ".tmp-XXXXXX";
+    std::vector<char> tmpPath(tmpl.begin(), tmpl.end());
+    tmpPath.push_back('\0');
+    int fd = ::mkstemp(tmpPath.data());
+    if (fd < 0) return Fail(error, "cannot write", path, errno);
+
+    auto abandon = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmpPath.data());
+        return Fail(error, "cannot write", path, err);
+    };
+
+    // mkstemp makes the file private; keep the mode of the file being replaced instead.
+    struct stat old {};
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+
+    size_t done = 0;
+    while (done < data.size()) {
+        long n = WriteSome(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon(errno);
+        if (n == 0 || size_t(n) > data.size() - done) return abandon(EIO);
+        done += size_t(n);
+    }
+    if (::fsync(fd) != 0) return abandon(errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon(errno);
+    if (::rename(tmpPath.data(), path.c_str()) != 0) return abandon(errno);
+
+    // Makes the rename itself durable. The new file is already in place, so a
+    // folder that cannot be synced (some file systems refuse) is not a failure.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool FileStorage::CreateDirectories(const std::string& path, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (!ec) return true;
+    if (error) *error = "cannot create folder " + path + ": " + ec.message();
+    return false;
+}
+
+bool FileStorage::Remove(const std::string& path, std::string* error) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);  // a missing file is not an error
+    if (!ec) return true;
+    if (error) *error = "cannot remove " + path + ": " + ec.message();
+    return false;
+}
+
+// --- MemoryNotificationService ------------------------------------------------------
+
+int MemoryNotificationService::Schedule(const ScheduledNotification& n) {
+    ScheduledNotification copy = n;
+    if (copy.id == 0) copy.id = nextId++;
+    // The same id replaces the earlier notification, as the phone's service does.
+    for (auto& s : scheduled)
+        if (s.id == copy.id) {
+            s = copy;
+            return copy.id;
+        }
+    scheduled.push_back(copy);
+    return copy.id;
+}
