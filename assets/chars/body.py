@@ -36,36 +36,36 @@ class Pose:
         lsh, rsh = (CX - sx, 354.0), (CX + sx, 354.0)
         if idx == 0:
             self.arms = [
-                [(lsh[0], lsh[1], 30), (lsh[0] - 14, 450, 25), (lsh[0] - 18, 530, 21), (lsh[0] - 14, 610, 18), (lsh[0] - 8, 680, 15)],
-                [(rsh[0], rsh[1], 30), (rsh[0] + 14, 450, 25), (rsh[0] + 18, 530, 21), (rsh[0] + 14, 610, 18), (rsh[0] + 8, 680, 15)],
+                [(lsh[0], lsh[1], 33), (lsh[0] - 14, 450, 28), (lsh[0] - 18, 530, 23), (lsh[0] - 14, 610, 19), (lsh[0] - 8, 680, 15)],
+                [(rsh[0], rsh[1], 33), (rsh[0] + 14, 450, 28), (rsh[0] + 18, 530, 23), (rsh[0] + 14, 610, 19), (rsh[0] + 8, 680, 15)],
             ]
             self.hands = [("relaxed", 4.0), ("relaxed", -4.0)]
             legs = [(296, 286, 292), (344, 354, 348)]
         elif idx == 1:
             self.arms = [
                 # raised, waving
-                [(lsh[0], lsh[1], 30), (lsh[0] - 60, 400, 25), (lsh[0] - 122, 440, 21), (lsh[0] - 150, 360, 18), (lsh[0] - 162, 286, 15)],
+                [(lsh[0], lsh[1], 33), (lsh[0] - 60, 400, 28), (lsh[0] - 122, 440, 23), (lsh[0] - 150, 360, 19), (lsh[0] - 162, 286, 15)],
                 # hand on the hip
-                [(rsh[0], rsh[1], 30), (rsh[0] + 30, 430, 25), (rsh[0] + 56, 500, 21), (rsh[0] + 30, 560, 18), (rsh[0] - 6, 596, 15)],
+                [(rsh[0], rsh[1], 33), (rsh[0] + 30, 430, 28), (rsh[0] + 56, 500, 23), (rsh[0] + 30, 560, 19), (rsh[0] - 6, 596, 15)],
             ]
             self.hands = [("open", 186.0), ("hip", 60.0)]
             legs = [(292, 284, 286), (350, 366, 376)]
         else:
             self.arms = [
-                [(lsh[0], lsh[1], 30), (lsh[0] - 8, 450, 25), (lsh[0] - 2, 530, 21), (lsh[0] + 34, 590, 18), (CX - 20, 620, 15)],
-                [(rsh[0], rsh[1], 30), (rsh[0] + 8, 450, 25), (rsh[0] + 2, 530, 21), (rsh[0] - 34, 590, 18), (CX + 20, 620, 15)],
+                [(lsh[0], lsh[1], 33), (lsh[0] - 8, 450, 28), (lsh[0] - 2, 530, 23), (lsh[0] + 34, 590, 19), (CX - 20, 620, 15)],
+                [(rsh[0], rsh[1], 33), (rsh[0] + 8, 450, 28), (rsh[0] + 2, 530, 23), (rsh[0] - 34, 590, 19), (CX + 20, 620, 15)],
             ]
             self.hands = [("clasp", -60.0), ("clasp", 60.0)]
             legs = [(292, 302, 272), (348, 338, 368)]
         self.legs = []
         for hip_x, knee_x, ankle_x in legs:
             self.legs.append([
-                (hip_x, 632, 78),
-                (lerp(hip_x, knee_x, 0.5), 770, 64),
-                (knee_x, 905, 45),
-                (lerp(knee_x, ankle_x, 0.3), 995, 50),
-                (lerp(knee_x, ankle_x, 0.75), 1120, 34),
-                (ankle_x, 1208, 27),
+                (hip_x, 632, 84),
+                (lerp(hip_x, knee_x, 0.5), 770, 70),
+                (knee_x, 905, 50),
+                (lerp(knee_x, ankle_x, 0.3), 995, 56),
+                (lerp(knee_x, ankle_x, 0.75), 1120, 37),
+                (ankle_x, 1208, 29),
             ])
 
     def head_point(self, p):
@@ -238,20 +238,20 @@ def draw_sleeve(pen, chain, t1, colour, shade, line, wadd=7.0, cuff=None, puff=F
 def hand_shape(kind):
     """Hand outline in hand space: wrist at the origin, fingers towards +y."""
     if kind == "open":
-        return smooth([(-9, -2), (-12, 14), (-22, 18), (-22, 24), (-12, 30), (-11, 46), (-7, 48), (-5, 36), (-4, 52), (0, 53),
+        return smooth([(-9, -2), (-12, 14), (-22, 19), (-22, 24), (-12, 33), (-11, 46), (-7, 48), (-5, 36), (-4, 52), (0, 53),
                        (2, 38), (4, 52), (8, 51), (8, 37), (11, 47), (14, 45), (12, 24), (11, 6), (9, -2)], tension=0.8)
     if kind == "hip":
-        return smooth([(-10, -2), (-12, 12), (-10, 26), (-2, 32), (8, 30), (13, 18), (11, 4), (9, -2)])
+        return smooth([(-10, -2), (-12, 12), (-10, 26), (-2, 32), (8, 33), (13, 19), (11, 4), (9, -2)])
     if kind == "clasp":
         return smooth([(-9, -2), (-12, 12), (-11, 28), (-4, 36), (6, 34), (12, 22), (10, 6), (9, -2)])
-    return smooth([(-9, -2), (-11, 12), (-17, 17), (-16, 24), (-11, 25), (-10, 34), (-5, 41), (3, 42), (9, 36), (11, 20),
+    return smooth([(-9, -2), (-11, 12), (-17, 17), (-16, 24), (-11, 28), (-10, 34), (-5, 41), (3, 42), (9, 36), (11, 20),
                    (10, 6), (9, -2)])
 
 
 def draw_hand(pen, chain, kind, angle, side):
     wx, wy = chain[-1][0], chain[-1][1]
     # side -1 is the viewer-left hand; the thumb points to the body
-    m = translate(wx, wy) @ rotate(angle) @ scale(-side, 1)
+    m = translate(wx, wy) @ rotate(angle) @ scale(-side * 1.18, 1.18)
     with pen.transform(m):
         pen.shape(hand_shape(kind), SKIN["fill"], SKIN["shade"], SKIN["line"], 2.6, offset=(3, -2))
         if kind == "open":
@@ -267,7 +267,10 @@ def shadow_shape(pose_idx):
 
 
 def arm_box(pose, side):
-    pts = [(j[0], j[1]) for j in sample_chain(pose.arms[side])]
+    chain = pose.arms[side]
+    if pose.idx == 2:
+        chain = chain[:3]  # the hands meet in front of the body; only the upper arm is "arm"
+    pts = [(j[0], j[1]) for j in sample_chain(chain)]
     xs = [p[0] for p in pts]
     ys = [p[1] for p in pts]
     return min(xs) - 18, min(ys) - 18, max(xs) + 18, max(ys) + 50

@@ -18,7 +18,7 @@ def swimsuit(c, trim, bow=None):
     col = cloth(c)
     return outfit(col, neck="scoop", hem=664, outset=1.0, bare_shoulders=True, skirt=None, legwear=None,
                   shoes=shoes("sandal", cloth(trim)), details=[swim_details(trim, cloth(bow) if bow else None),
-                                                               frill(col, 600, 700)])
+                                                               frill(col, 604, 692)])
 
 
 def _hair(light, base, base2, shade, line):
@@ -98,6 +98,6 @@ CAST = [
              outfit(cloth("#f4ead8", 0.84, 0.42), neck="high", hem=580, sleeve=sleeve(cloth("#f4ead8", 0.84, 0.42)),
                     skirt=skirt(cloth("#8a2a3a"), hem=1120, flare=60, waves=0, top=540), skirt_over=False,
                     shoes=shoes("flat", cloth("#1a1822")), details=[buttons([330, 370, 410, 450, 490], "#8a2a3a", "#4a0a1a")]),
-             swimsuit("#2a2834", "#d02a3a", "#d02a3a"),
+             swimsuit("#b8203a", "#ffffff", "#ffffff"),
          ]),
 ]

@@ -195,7 +195,7 @@ def swim_details(trim, bow=None):
 
 def frill(col, top, hem, waves=9):
     def draw(pen, body, pose):
-        cmds, wt, wh = skirt_outline(body, top, hem, 24, waves=waves, wave_depth=8)
+        cmds, wt, wh = skirt_outline(body, top, hem, 14, waves=waves, wave_depth=7)
         fill_shape(pen, cmds, col, offset=(-6, -3))
         pen.line([(CX - wt, top + 2), (CX, top + 6), (CX + wt, top + 2)], col["line"], 2)
     return draw

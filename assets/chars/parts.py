@@ -298,9 +298,11 @@ def hits_for(ch, pose_idx, also=None):
     for p in (pose, also) if also else (pose,):
         bx = B.arm_box(p, 1)
         arm_pts += [m(p.upper((x, y))) for x in (bx[0], bx[2]) for y in (bx[1], bx[3])]
-    arm_box = _box(arm_pts)
-    arm_box[1] = max(arm_box[1], _box(face)[3] + 40)
     breast = [m(pose.upper(p)) for p in ((B.CX - sw + 22, 340), (B.CX + sw - 22, 340), (B.CX - sw + 22, 470), (B.CX + sw - 22, 470))]
+    arm_box = _box(arm_pts)
+    # the arm area sits beside the body, so it does not swallow the chest and waist areas
+    arm_box[0] = max(arm_box[0], _box(breast)[2] - 12)
+    arm_box[1] = max(arm_box[1], _box(face)[3] + 30)
     waist = [m(pose.upper(p)) for p in ((B.CX - hw, 470), (B.CX + hw, 470), (B.CX - hw, 660), (B.CX + hw, 660))]
     leg_pts = []
     for chain in pose.legs:
