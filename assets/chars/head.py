@@ -117,6 +117,10 @@ def draw_front_hair(pen, style, hair, bangs=None, wet=False):
     top = cap_points(vol)
     edge = BANGS[bangs or style["bangs"]]
     cmds = smooth(top, closed=False) + strand_edge(edge, start_cmd=False) + [("Z",)]
+    # the fringe casts a soft shadow on the forehead
+    with pen.clip(face_outline()):
+        with pen.transform(translate(2, 9)):
+            pen.path(cmds, fill=SKIN["shade"], opacity=0.8)
     notches = [p for p in edge if p[2] == "n"]
     strands = [[(lerp(CX, n[0], 0.5), 96), (lerp(CX, n[0], 0.85), 120), (n[0], n[1] - 6)] for n in notches]
     ring = [(264, 136), (290, 120), (CX, 116), (350, 120), (376, 136)]
