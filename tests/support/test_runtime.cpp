@@ -1,0 +1,38 @@
+#include "support/test_runtime.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+Vec2 FixedFontMetrics::Measure(const std::string& utf8, int fontSize, bool /*bold*/) const {
+    float widest = 0, line = 0;
+    int lines = 1;
+    for (unsigned char c : utf8) {
+        if (c == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            ++lines;
+        } else if (c < 0x80) {
+            line += fontSize * 0.5f;
+        } else if ((c & 0xC0) != 0x80) {  // lead byte of a longer code point
+            line += float(fontSize);
+        }
+    }
+    return {std::max(widest, line), fontSize * 1.2f * lines};
+}
+
+TempFolder::TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "luminabel-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
+    path = tmpl;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+TestRuntime::TestRuntime(std::string assetRoot)
+    : rt(Services{&clock, &log, &trace, &storage, &notifications, &fonts}, std::move(assetRoot)) {}

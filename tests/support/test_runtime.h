@@ -1,0 +1,55 @@
+// A Runtime over in-memory services for tests: a settable clock, a log and
+// a trace that keep what they get, fixed font metrics, notifications in
+// memory and a FileStorage on a fresh temporary folder.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+struct ManualClock : LocalClock {
+    DateTime now;
+    DateTime Now() const override { return now; }
+};
+
+struct MemoryLog : Log {
+    std::vector<std::string> lines;
+    void Line(std::string_view text) override { lines.emplace_back(text); }
+};
+
+struct RecordingTrace : Trace {
+    struct Entry {
+        std::string ev;
+        nlohmann::json fields;
+    };
+    std::vector<Entry> events;
+    void Event(std::string_view ev, nlohmann::json fields) override { events.push_back({std::string(ev), std::move(fields)}); }
+};
+
+// Width: fontSize/2 per ASCII character, fontSize per other code point, of the
+// longest line; height: 1.2 * fontSize per line.
+struct FixedFontMetrics : FontMetrics {
+    Vec2 Measure(const std::string& utf8, int fontSize, bool bold) const override;
+};
+
+// A fresh folder under the system temp folder, removed with everything in it.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path;
+};
+
+struct TestRuntime {
+    explicit TestRuntime(std::string assetRoot = "");
+
+    ManualClock clock;
+    MemoryLog log;
+    RecordingTrace trace;
+    TempFolder folder;
+    FileStorage storage{folder.path};
+    MemoryNotificationService notifications;
+    FixedFontMetrics fonts;
+    Runtime rt;
+};
