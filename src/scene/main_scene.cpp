@@ -1,9 +1,192 @@
 #include "scene/main_scene.h"
 
+#include <string>
+
+#include "app/app_manager.h"
+#include "app/switch_button.h"
+#include "character/char_manager.h"
+#include "clock/date_manager.h"
+#include "clock/local_notification_manager.h"
 #include "platform/runtime.h"
+#include "settings/bg_manager.h"
+#include "settings/setting_menu_manager.h"
+#include "sound/alarm_voice_manager.h"
+#include "sound/bgm_manager.h"
+#include "sound/se_manager.h"
+#include "sound/voice_manager.h"
+
+namespace {
+
+constexpr int kBackgroundCount = 4;  // BG/bg_00 .. BG/bg_03
+
+GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer) {
+    GameObject& o = parent.AddChild(name);
+    o.layer = layer;
+    o.rect.Stretch();
+    return o;
+}
+
+// A picture from the asset build; a missing one leaves the slot empty.
+Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path) {
+    Image& image = o.AddComponent<Image>();
+    image.sprite = rt.resources().LoadSprite(path);
+    if (!image.sprite) image.color.a = 0;
+    return image;
+}
+
+// A character's display object, placed by its CharManager.
+CharManager& AddCharacter(GameObject& parent, const std::string& name) {
+    GameObject& o = parent.AddChild(name);
+    o.layer = Layer::Screen;
+    o.rect.sizeDelta = {1080, 1920};
+    return o.AddComponent<CharManager>();
+}
+
+// --- screen objects -----------------------------------------------------------------------
+
+BGManager& BuildGameBG(Runtime& rt, GameObject& canvas, AppManager& app) {
+    GameObject& bg = FullScreen(canvas, "GameBG", Layer::Screen);
+    BGManager& bgMan = bg.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        std::string name = "bg_0" + std::to_string(i);
+        GameObject& picture = FullScreen(bg, name, Layer::Screen);
+        AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
+        bgMan.BG.push_back(&picture);
+    }
+    // The clock character stands on the clock background and goes with it.
+    app._gameChar = &AddCharacter(bg, "GameChar");
+    app.GameBG = &bg;
+    return bgMan;
+}
+
+void BuildPhotoBG(Runtime& rt, GameObject& canvas, AppManager& app) {
+    const Vec2 fullScreen = rt.referenceResolution();
+    GameObject& photo = FullScreen(canvas, "PhotoBG", Layer::Screen);
+    photo.AddComponent<Image>().color = {0.93f, 0.90f, 0.98f, 1};  // behind a figure smaller than the screen
+    photo.GetComponent<Image>()->raycastTarget = false;
+    GameObject& picture = photo.AddChild("PhotoImage");  // must stay the first child
+    picture.rect.sizeDelta = fullScreen;
+    Image& image = picture.AddComponent<Image>();
+    image.color.a = 0;  // empty until a picture or a figure is put here
+    image.raycastTarget = false;
+    app._photoChar = &AddCharacter(photo, "PhotoChar");
+    photo.SetActive(false);
+    app.PhotoBG = &photo;
+}
+
+void BuildCameraObj(GameObject& canvas, AppManager& app) {
+    GameObject& camera = FullScreen(canvas, "CameraObj", Layer::Camera);
+    app._cameraChar = &AddCharacter(camera, "CameraChar");
+    camera.SetActive(false);
+    app.CameraObj = &camera;
+}
+
+void BuildClockObj(GameObject& canvas, AppManager& app) {
+    GameObject& clock = FullScreen(canvas, "ClockObj", Layer::UI);
+    clock.AddComponent<DateManager>();
+    app.ClockObj = &clock;
+}
+
+void BuildOmikujiObj(GameObject& canvas, AppManager& app) {
+    GameObject& omikuji = FullScreen(canvas, "OmikujiObj", Layer::UI);
+    omikuji.SetActive(false);
+    app.OmikujiObj = &omikuji;
+}
+
+void BuildSideMenu(Runtime& rt, GameObject& group, AppManager& app) {
+    GameObject& menu = FullScreen(group, "SideMenu", Layer::UI);
+    menu.AddComponent<CanvasGroup>();
+    GameObject& tab = menu.AddChild("Tab");
+    tab.rect.anchorMin = tab.rect.anchorMax = {1, 0.5f};
+    tab.rect.pivot = {1, 0.5f};
+    tab.rect.sizeDelta = {120, 240};
+    AddPicture(rt, tab, "UI/SideMenu/tab");
+    app.SideMenu = &menu;
+}
+
+void BuildSwitchBtn(Runtime& rt, GameObject& group, AppManager& app) {
+    GameObject& btn = group.AddChild("SwitchBtn");
+    btn.rect.anchorMin = btn.rect.anchorMax = {0, 0};
+    btn.rect.pivot = {0, 0};
+    btn.rect.anchoredPosition = {40, 40};
+    btn.rect.sizeDelta = {180, 180};
+    AddPicture(rt, btn, "UI/btn_switch_photo");
+    app._switchBtn = &btn.AddComponent<SwitchButton>();
+}
+
+// The controls that the auto-hide fades together.
+void BuildUIFadeGroup(Runtime& rt, GameObject& canvas, AppManager& app) {
+    GameObject& group = FullScreen(canvas, "UIFadeGroup", Layer::UI);
+    app.UIFadeCanvass.push_back(&group.AddComponent<CanvasGroup>());
+    BuildSideMenu(rt, group, app);
+    BuildSwitchBtn(rt, group, app);
+}
+
+void BuildSettingMenu(GameObject& canvas) {
+    FullScreen(canvas, "SettingMenu", Layer::UI).AddComponent<SettingMenuManager>();
+}
+
+void BuildTitleObj(Runtime& rt, GameObject& canvas, AppManager& app) {
+    GameObject& title = FullScreen(canvas, "TitleObj", Layer::UI);
+    AddPicture(rt, title, "UI/title");
+    title.SetActive(false);
+    app.TitleObj = &title;
+}
+
+void BuildFadeImage(Runtime& rt, GameObject& canvas, AppManager& app) {
+    GameObject& fade = FullScreen(canvas, "FadeImage", Layer::UI);
+    Image& image = fade.AddComponent<Image>();
+    image.sprite = rt.resources().LoadSprite("UI/white");  // without it a plain rectangle does the same
+    image.color = Color::Black();
+    fade.SetActive(false);
+    app.FadeImage = &image;
+}
+
+void BuildTouchGuard(Runtime& rt, GameObject& canvas, AppManager& app) {
+    GameObject& guard = FullScreen(canvas, "TouchGuardObj", Layer::UI);
+    Image& image = AddPicture(rt, guard, "UI/touch_guard");
+    image.color.a = 0;  // invisible; it only takes the touches
+    image.raycastTarget = true;
+    guard.SetActive(false);
+    app.TouchGuardObj = &guard;
+}
+
+template <class Channel>
+void BuildChannel(GameObject& canvas, const char* name) {
+    GameObject& o = canvas.AddChild(name);
+    o.AddComponent<AudioSource>();
+    o.AddComponent<Channel>();
+}
+
+void BuildChannels(GameObject& canvas) {
+    BuildChannel<BgmManager>(canvas, "BgmManager");
+    BuildChannel<SeManager>(canvas, "SeManager");
+    BuildChannel<VoiceManager>(canvas, "VoiceManager");
+    BuildChannel<AlarmVoiceManager>(canvas, "AlarmVoiceManager");
+}
+
+}  // namespace
 
 void RegisterTemplates(Runtime&) {}
 
 void BuildMainScene(Runtime& runtime) {
-    runtime.root().SetName("Canvas");
+    GameObject& canvas = runtime.root();
+    canvas.SetName("Canvas");
+    // First, so that every screen object below can be wired to it as it is built.
+    GameObject& controller = canvas.AddChild("AppManager");
+    AppManager& app = controller.AddComponent<AppManager>();
+    app._topCanvas = canvas.GetComponent<CanvasScaler>();
+
+    app._bgMan = &BuildGameBG(runtime, canvas, app);
+    BuildPhotoBG(runtime, canvas, app);
+    BuildCameraObj(canvas, app);
+    BuildClockObj(canvas, app);
+    BuildOmikujiObj(canvas, app);
+    BuildUIFadeGroup(runtime, canvas, app);
+    BuildSettingMenu(canvas);
+    BuildTitleObj(runtime, canvas, app);
+    BuildFadeImage(runtime, canvas, app);
+    BuildTouchGuard(runtime, canvas, app);
+    BuildChannels(canvas);
+    canvas.AddChild("LocalNotificationManager").AddComponent<LocalNotificationManager>();
 }

@@ -1,0 +1,352 @@
+#include "app/app_manager.h"
+
+#include <array>
+
+#include "character/char_manager.h"
+#include "clock/date_manager.h"
+#include "clock/local_notification_manager.h"
+#include "platform/runtime.h"
+#include "settings/bg_manager.h"
+#include "settings/setting_menu_manager.h"
+
+namespace {
+
+// Small figures shown in photo mode when no camera picture is kept.
+constexpr const char* kPhotoFigureAtlas = "SDAtlas/SD";
+constexpr std::array<const char*, 10> kPhotoFigures = {
+    "mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn", "mini_yrn_01",
+    "mini_tlk", "mini_tlk_01", "mini_vne", "mini_vne_01", "mini_zub",
+};
+
+void SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+const char* ModeName(AppMode::Mode mode) {
+    switch (mode) {
+        case AppMode::Title: return "Title";
+        case AppMode::Game: return "Game";
+        case AppMode::Photo: return "Photo";
+        case AppMode::Camera: return "Camera";
+        case AppMode::Omikuji: return "Omikuji";
+    }
+    return "Game";
+}
+
+// --- settings file --------------------------------------------------------------
+
+std::string AppManager::GetSaveFolderPath() {
+    if (!Instance) return "";
+    return Instance->runtime().storage().DataFolder() + "/" + SAVE_FOLDER_NAME + "/";
+}
+
+void AppManager::SettingsLoad() {
+    if (!Instance) return;
+    Runtime& rt = Instance->runtime();
+    std::string path = GetSaveFolderPath() + SETTINGS_FILE_NAME;
+    if (rt.storage().Exists(path)) {
+        std::string error;
+        std::optional<std::string> text = rt.storage().ReadText(path, &error);
+        if (!text) {
+            rt.log().Line("SettingsLoad: " + path + ": " + error);
+            return;
+        }
+        std::optional<::SaveData> loaded = SaveDataFromJson(*text, &error);
+        if (!loaded) {
+            rt.log().Line("SettingsLoad: " + path + ": " + error);
+            return;
+        }
+        SaveData = *loaded;
+    }
+    _fromSave_Char();
+    if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
+}
+
+void AppManager::SettingsSave() {
+    if (!Instance) return;
+    Runtime& rt = Instance->runtime();
+    _toSave_Char();
+    std::string folder = GetSaveFolderPath();
+    std::string error;
+    if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error)) {
+        rt.log().Line("SettingsSave: " + folder + ": " + error);
+        return;
+    }
+    std::string path = folder + SETTINGS_FILE_NAME;
+    std::string text = SaveDataToJson(SaveData);
+    // Written to a temporary file and renamed: a failure leaves the old file whole.
+    if (!rt.storage().WriteTextAtomic(path, text, &error)) {
+        rt.log().Line("SettingsSave: " + path + ": " + error);
+        return;
+    }
+    rt.trace().Event("save", {{"text", text}});
+}
+
+void AppManager::_toSave_Char() {
+    if (!Instance) return;
+    if (Instance->_gameChar) SaveData.GameCharSetting = Instance->_gameChar->CharSetting();
+    if (Instance->_photoChar) SaveData.PhotoCharSetting = Instance->_photoChar->CharSetting();
+    if (Instance->_bgMan) SaveData.GameBgNo = Instance->_bgMan->No();
+}
+
+void AppManager::_fromSave_Char() {
+    if (!Instance) return;
+    CharManager* gameChar = Instance->_gameChar;
+    CharManager* photoChar = Instance->_photoChar;
+    if (gameChar) gameChar->SetChar(SaveData.GameCharSetting);
+    if (photoChar) {
+        if (SaveData.PhotoScale > 0) {
+            photoChar->SetChar(SaveData.PhotoCharSetting);
+            photoChar->SetPosScale(SaveData.PhotoPos, SaveData.PhotoScale);
+        } else if (gameChar) {
+            photoChar->CopySettings(*gameChar, true);
+        }
+    }
+    if (Instance->_bgMan) Instance->_bgMan->ChangeBg(SaveData.GameBgNo);
+}
+
+// --- engine steps ---------------------------------------------------------------------
+
+void AppManager::Awake() {
+    Instance = this;
+    SaveData = ::SaveData{};  // each run starts from the defaults until the file is read
+    ActiveChar = nullptr;
+    canvasResolution = _topCanvas ? _topCanvas->referenceResolution : runtime().referenceResolution();
+    SetPhotoBG();
+}
+
+void AppManager::Start() {
+    runtime().trace().Event("mode", {{"mode", ModeName(curMode)}});
+    ActiveChar = _gameChar;
+    TouchEnable(true);
+    SettingsLoad();
+    if (SaveData.AlarmAlert && DateManager::Instance) DateManager::Instance->ApplyAlarmVoice();
+    SetShown(TitleObj, true);
+    if (FadeImage) {
+        _setFadeAlpha(1);
+        FadeImage->gameObject().SetActive(true);
+    }
+    StartRoutine(_fadeTitle());
+}
+
+void AppManager::OnDestroy() {
+    if (Instance != this) return;
+    Instance = nullptr;
+    ActiveChar = nullptr;
+}
+
+void AppManager::Update() {
+    if (!SaveData.UIFadeEnable) return;
+    bool pointerDown = runtime().input().primaryDown();
+    if (isUiVisible) {
+        if (pointerDown) {
+            uiFadeTimer = 0;
+        } else if (!isTitleFadeing && !SettingMenuManager::IsOpen() &&
+                   (curMode == Mode::Game || curMode == Mode::Photo)) {
+            uiFadeTimer += runtime().time().deltaTime;
+            if (uiFadeTimer > UIFadeDispTime) {
+                uiFadeTimer = 0;
+                HideUI();
+            }
+        }
+    } else if (pointerDown) {
+        // The touch also goes on to whatever it landed on.
+        uiFadeTimer = 0;
+        ShowUI();
+    }
+}
+
+// --- title and fades ------------------------------------------------------------------------
+
+void AppManager::_setFadeAlpha(float alpha) {
+    if (FadeImage) FadeImage->color.a = alpha;
+}
+
+TweenPtr AppManager::_fadeTo(float alpha, float duration) {
+    if (!FadeImage) return nullptr;
+    return runtime().tweens().Fade(*FadeImage, alpha, duration);
+}
+
+Routine AppManager::_fadeTitle() {
+    float r = 1;
+    co_await WaitSeconds{0.1f};
+    if (LocalNotificationManager::Instance &&
+        LocalNotificationManager::Instance->responseStatus == LocalNotificationManager::ResponseStatus::Launch)
+        r = 0.5f;
+    isTitleFadeing = true;
+    co_await WaitTween{_fadeTo(0, 1.5f * r)};
+    co_await WaitSeconds{r};
+    co_await WaitTween{_fadeTo(1, r)};
+    SetMode(SaveData.GetBootMode());
+    SetShown(TitleObj, false);
+    co_await WaitTween{_fadeTo(0, r)};
+    if (FadeImage) FadeImage->gameObject().SetActive(false);
+    isTitleFadeing = false;
+}
+
+void AppManager::ChangeModeAndFade(Mode mode, float fadeTime, float waitTime, std::function<void()> action) {
+    if (isTitleFadeing) return;
+    StartRoutine(_changeModeAndFadeCol(mode, fadeTime, waitTime, std::move(action)));
+}
+
+Routine AppManager::_changeModeAndFadeCol(Mode mode, float fadeTime, float waitTime, std::function<void()> action) {
+    isTitleFadeing = true;
+    _setFadeAlpha(0);
+    if (FadeImage) FadeImage->gameObject().SetActive(true);
+    co_await WaitTween{_fadeTo(1, fadeTime)};
+    SetMode(mode);
+    if (action) action();
+    co_await WaitSeconds{waitTime};
+    co_await WaitTween{_fadeTo(0, fadeTime)};
+    if (FadeImage) FadeImage->gameObject().SetActive(false);
+    isTitleFadeing = false;
+}
+
+// --- modes ------------------------------------------------------------------------------------
+
+void AppManager::SetMode(Mode mode) {
+    struct Shown {
+        bool clock, gameBg, photoBg, sideMenu, camera, omikuji;
+    };
+    Shown shown{};
+    switch (mode) {
+        case Mode::Photo:
+            shown = {true, false, true, false, false, false};
+            ActiveChar = _photoChar;
+            SaveData.bootMode = Mode::Photo;
+            curMode = Mode::Photo;
+            break;
+        case Mode::Camera:
+            shown = {false, false, false, false, true, false};
+            ActiveChar = _cameraChar;
+            curMode = Mode::Camera;
+            break;
+        case Mode::Omikuji:
+            shown = {false, false, false, false, false, true};
+            ActiveChar = _gameChar;
+            curMode = Mode::Omikuji;
+            break;
+        default:  // Game, Title and any stray value
+            shown = {true, true, false, true, false, false};
+            ActiveChar = _gameChar;
+            SaveData.bootMode = Mode::Game;
+            curMode = Mode::Game;
+            break;
+    }
+    SetShown(ClockObj, shown.clock);
+    SetShown(GameBG, shown.gameBg);
+    SetShown(PhotoBG, shown.photoBg);
+    SetShown(SideMenu, shown.sideMenu);
+    SetShown(CameraObj, shown.camera);
+    SetShown(OmikujiObj, shown.omikuji);
+
+    if (curMode == Mode::Photo) {
+        bool kept = SaveData.PhotoScale > 0;
+        if (_photoChar) _photoChar->gameObject().SetActive(kept);
+        if (!kept) SetPhotoChar();
+    }
+    runtime().trace().Event("mode", {{"mode", ModeName(curMode)}});
+}
+
+void AppManager::SwitchMode() {
+    SetMode(curMode == Mode::Game ? Mode::Photo : Mode::Game);
+    SettingsSave();
+}
+
+// --- auto-hide and touch guard --------------------------------------------------------------
+
+void AppManager::_setUiGroupsInteractive(bool interactive) {
+    for (CanvasGroup* group : UIFadeCanvass) {
+        if (!group) continue;
+        group->interactable = interactive;
+        group->blocksRaycasts = interactive;
+    }
+}
+
+void AppManager::HideUI() {
+    uiFadeTimer = 0;
+    isUiVisible = false;
+    CanvasGroup* first = UIFadeCanvass.empty() ? nullptr : UIFadeCanvass.front();
+    if (!first) return;
+    if (first->alpha == 0 && !first->interactable && !first->blocksRaycasts) return;
+    runtime().trace().Event("ui", {{"state", "hide"}});
+    runtime().tweens()
+        .To(first->alpha, 0.0f, UIFadeAnimeTime,
+            [this](float a) {
+                for (CanvasGroup* group : UIFadeCanvass)
+                    if (group) group->alpha = a;
+            })
+        ->OnStart([this] { _setUiGroupsInteractive(false); })
+        .SetLink(gameObject());
+}
+
+void AppManager::ShowUI() {
+    uiFadeTimer = 0;
+    isUiVisible = true;
+    CanvasGroup* first = UIFadeCanvass.empty() ? nullptr : UIFadeCanvass.front();
+    if (!first) return;
+    if (first->alpha == 1 && first->interactable && first->blocksRaycasts) return;
+    runtime().trace().Event("ui", {{"state", "show"}});
+    runtime().tweens()
+        .To(first->alpha, 1.0f, UIFadeAnimeTime,
+            [this](float a) {
+                for (CanvasGroup* group : UIFadeCanvass)
+                    if (group) group->alpha = a;
+            })
+        ->OnComplete([this] { _setUiGroupsInteractive(true); })
+        .SetLink(gameObject());
+}
+
+void AppManager::TouchEnable(bool bEnable) {
+    if (!Instance) return;
+    SetShown(Instance->TouchGuardObj, !bEnable);
+    Instance->runtime().trace().Event("guard", {{"on", !bEnable}});
+}
+
+// --- photo background ---------------------------------------------------------------------
+
+void AppManager::_showPhotoPicture(SpritePtr sprite, Vec2 size) {
+    GameObject* picture = PhotoBG ? PhotoBG->child(0) : nullptr;
+    if (!picture) return;
+    if (Image* image = picture->GetComponent<Image>()) {
+        image->sprite = sprite;
+        // Without a picture the slot stays empty rather than a white rectangle.
+        image->color = sprite ? Color::White() : Color{1, 1, 1, 0};
+    }
+    picture->rect.sizeDelta = size;
+}
+
+void AppManager::SetPhotoBG() {
+    Runtime& rt = runtime();
+    std::string path = GetSaveFolderPath() + BG_FILE_NAME;
+    if (!rt.storage().Exists(path)) return;
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = rt.storage().ReadFile(path, &error);
+    PicturePtr picture = bytes ? DecodePng(*bytes, &error) : nullptr;
+    if (!picture || !picture->Valid()) {
+        rt.log().Line("SetPhotoBG: " + path + ": " + error);
+        return;
+    }
+    float w = float(picture->width), h = float(picture->height);
+    Vec2 r = canvasResolution;
+    Vec2 size = w > h ? Vec2{r.x, r.y * h / w} : Vec2{r.x * w / h, r.y};
+    _showPhotoPicture(std::make_shared<Sprite>(BG_FILE_NAME, picture), size);
+}
+
+void AppManager::ClearPhotoBG() {
+    Runtime& rt = runtime();
+    std::string path = GetSaveFolderPath() + BG_FILE_NAME;
+    std::string error;
+    if (rt.storage().Exists(path) && !rt.storage().Remove(path, &error))
+        rt.log().Line("ClearPhotoBG: " + path + ": " + error);
+    SaveData.PhotoPos = {0, 0};
+    SaveData.PhotoScale = 0;
+}
+
+void AppManager::SetPhotoChar() {
+    int i = runtime().random().Range(0, int(kPhotoFigures.size()));
+    SpritePtr sprite = runtime().resources().LoadFromSheet(kPhotoFigureAtlas, kPhotoFigures[size_t(i)]);
+    _showPhotoPicture(sprite, sprite ? sprite->size() : Vec2{0, 0});
+}

@@ -1,0 +1,126 @@
+// The application controller: start-up behind the title, the screen modes
+// and their fades, the auto-hide of the controls, the touch blocker, the
+// volumes, the settings file and the photo background.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_mode.h"
+#include "app/save_data.h"
+#include "platform/graphics.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/tween.h"
+
+class BGManager;
+class CharManager;
+class HomeUploadButton;
+class SideMenuTab;
+class SwitchButton;
+
+class AppManager : public Component {
+public:
+    using Mode = AppMode::Mode;
+
+    static constexpr const char* APP_TITLE_NAME = "ルミナベル";
+    static constexpr const char* SNS_HASHTAG = "#ミモザ工房 #ルミナベル";
+    static constexpr const char* ALBUM_NAME = "Luminabel";
+    static constexpr const char* SCREENSHOT_FOLDER_NAME = "ScreenShot";
+    static constexpr const char* SAVE_FOLDER_NAME = "SaveData";
+    static constexpr const char* BG_FILE_NAME = "screenshot.png";
+    static constexpr const char* POST_FILE_NAME = "post.png";
+    static constexpr const char* SETTINGS_FILE_NAME = "settings.json";
+
+    static inline AppManager* Instance = nullptr;
+    // The one settings record of the run; every subsystem changes it in place.
+    static inline ::SaveData SaveData;
+    // The character the current mode shows; voices and taps refer to it.
+    static inline CharManager* ActiveChar = nullptr;
+
+    // --- set by the scene ---------------------------------------------------
+    CanvasScaler* _topCanvas = nullptr;
+    GameObject* ClockObj = nullptr;
+    GameObject* GameBG = nullptr;
+    GameObject* PhotoBG = nullptr;  // first child: the picture
+    GameObject* SideMenu = nullptr;
+    GameObject* CameraObj = nullptr;
+    GameObject* OmikujiObj = nullptr;
+    GameObject* TitleObj = nullptr;
+    GameObject* TouchGuardObj = nullptr;
+    Image* FadeImage = nullptr;
+    CharManager* _gameChar = nullptr;
+    CharManager* _photoChar = nullptr;
+    CharManager* _cameraChar = nullptr;
+    BGManager* _bgMan = nullptr;
+    ::SideMenuTab* _sideMenuTab = nullptr;
+    SwitchButton* _switchBtn = nullptr;
+    HomeUploadButton* _shareBtnObj = nullptr;
+    std::vector<CanvasGroup*> UIFadeCanvass;  // the first entry is the one whose state is read
+    float UIFadeDispTime = 6;
+    float UIFadeAnimeTime = 0.2f;
+
+    // A title or mode-change fade is running: clicks, the clock and mode changes wait.
+    bool isTitleFadeing = false;
+
+    // --- static accessors ---------------------------------------------------
+    static CanvasScaler* TopCanvas() { return Instance ? Instance->_topCanvas : nullptr; }
+    static CharManager* GameChar() { return Instance ? Instance->_gameChar : nullptr; }
+    static CharManager* PhotoChar() { return Instance ? Instance->_photoChar : nullptr; }
+    static CharManager* CameraChar() { return Instance ? Instance->_cameraChar : nullptr; }
+    static BGManager* BGMan() { return Instance ? Instance->_bgMan : nullptr; }
+    static ::SideMenuTab* SideMenuTab() { return Instance ? Instance->_sideMenuTab : nullptr; }
+    static SwitchButton* SwitchBtn() { return Instance ? Instance->_switchBtn : nullptr; }
+    static HomeUploadButton* ShareBtnObj() { return Instance ? Instance->_shareBtnObj : nullptr; }
+
+    // A stored level 0..VOL_MAX plays with gain level / 5, unclamped.
+    static float AlarmVol() { return float(SaveData.VolAlarm) / float(::SaveData::VOL_MAX); }
+    static float VoiceVol() { return float(SaveData.VolVoice) / float(::SaveData::VOL_MAX); }
+    static float UranaiVol() { return float(SaveData.VolUranai) / float(::SaveData::VOL_MAX); }
+
+    // Private data folder + "/SaveData/"; empty while no controller exists.
+    static std::string GetSaveFolderPath();
+    static void SettingsLoad();
+    static void SettingsSave();
+    static void _toSave_Char();
+    static void _fromSave_Char();
+    // false shows the touch blocker, true hides it.
+    static void TouchEnable(bool bEnable);
+
+    void SetMode(Mode mode);
+    void SwitchMode();
+    void ChangeModeAndFade(Mode mode, float fadeTime, float waitTime, std::function<void()> action = nullptr);
+    bool CanModeChange() const { return !isTitleFadeing; }
+    void HideUI();
+    void ShowUI();
+
+    Mode CurMode() const { return curMode; }
+    Vec2 CanvasResolution() const { return canvasResolution; }
+    bool IsUiVisible() const { return isUiVisible; }
+
+    // Photo background.
+    void SetPhotoBG();
+    void ClearPhotoBG();
+    void SetPhotoChar();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    Routine _fadeTitle();
+    Routine _changeModeAndFadeCol(Mode mode, float fadeTime, float waitTime, std::function<void()> action);
+    TweenPtr _fadeTo(float alpha, float duration);
+    void _setFadeAlpha(float alpha);
+    void _setUiGroupsInteractive(bool interactive);
+    void _showPhotoPicture(SpritePtr sprite, Vec2 size);
+
+    Mode curMode = Mode::Title;
+    Vec2 canvasResolution{1080, 1920};
+    float uiFadeTimer = 0;
+    bool isUiVisible = true;
+};
+
+// Name of a mode as the trace writes it.
+const char* ModeName(AppMode::Mode mode);

@@ -1,0 +1,149 @@
+// An audio channel: plays a list of named clips one after another on its
+// own sound source, optionally looping, optionally blocking every touch
+// while it plays, and calls back once when the list has finished.
+//
+// T is the channel class itself, so every channel has its own Instance and
+// playing state. Callers reach a channel only through the static operations.
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_manager.h"
+#include "platform/audio.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/runtime.h"
+
+template <class T>
+class AudioManager : public Component {
+public:
+    using Callback = std::function<void()>;
+
+    static inline T* Instance = nullptr;
+
+    // True from a play request until its list ends or the channel is stopped.
+    static bool IsPlaying() { return isPlaying; }
+
+    // `audioSrc` none: the channel's own source.
+    static void PlayAudios(const std::vector<std::string>& names, float vol, bool bLoop, Callback onFinish = nullptr,
+                           AudioSource* audioSrc = nullptr) {
+        Request(names, vol, false, bLoop, std::move(onFinish), audioSrc);
+    }
+    static void PlayAudios(std::initializer_list<std::string> names, float vol, bool bLoop,
+                           Callback onFinish = nullptr, AudioSource* audioSrc = nullptr) {
+        Request(std::vector<std::string>(names), vol, false, bLoop, std::move(onFinish), audioSrc);
+    }
+    static void PlayAudios(const std::string& name, float vol, bool bLoop, Callback onFinish = nullptr,
+                           AudioSource* audioSrc = nullptr) {
+        Request({name}, vol, false, bLoop, std::move(onFinish), audioSrc);
+    }
+    static void PlayAudiosAndTouchGuard(const std::vector<std::string>& names, float vol, bool bLoop,
+                                        Callback onFinish = nullptr, AudioSource* audioSrc = nullptr) {
+        Request(names, vol, true, bLoop, std::move(onFinish), audioSrc);
+    }
+    static void PlayAudiosAndTouchGuard(std::initializer_list<std::string> names, float vol, bool bLoop,
+                                        Callback onFinish = nullptr, AudioSource* audioSrc = nullptr) {
+        Request(std::vector<std::string>(names), vol, true, bLoop, std::move(onFinish), audioSrc);
+    }
+    static void PlayAudiosAndTouchGuard(const std::string& name, float vol, bool bLoop, Callback onFinish = nullptr,
+                                        AudioSource* audioSrc = nullptr) {
+        Request({name}, vol, true, bLoop, std::move(onFinish), audioSrc);
+    }
+
+    static void Stop(bool bCallFinishCallback) {
+        if (Instance) Instance->_stop(bCallFinishCallback);
+    }
+
+    void Awake() override {
+        Instance = static_cast<T*>(this);
+        isPlaying = false;
+        mAudioSrc = GetComponent<AudioSource>();
+    }
+
+    void OnDestroy() override {
+        if (Instance != static_cast<T*>(this)) return;
+        Instance = nullptr;
+        isPlaying = false;
+    }
+
+protected:
+    AudioSource* mAudioSrc = nullptr;
+    AudioSource* mPlaySrc = nullptr;
+    Callback mOnFinish;
+    bool mbTouchGuard = false;
+
+private:
+    static void Request(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
+                        AudioSource* audioSrc) {
+        if (Instance)
+            Instance->_playAudios(std::move(names), vol, bTouchGuard, bLoop, std::move(onFinish), audioSrc);
+    }
+
+    void _playAudios(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
+                     AudioSource* audioSrc) {
+        if (!audioSrc) audioSrc = mAudioSrc;
+        StartRoutine(_playAudiosCol(std::move(names), vol, bTouchGuard, bLoop, std::move(onFinish), audioSrc));
+    }
+
+    // The first step, up to the first wait, runs inside the request.
+    Routine _playAudiosCol(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop,
+                           Callback onFinish, AudioSource* src) {
+        isPlaying = true;
+        mPlaySrc = src;
+        mOnFinish = std::move(onFinish);
+        mbTouchGuard = bTouchGuard;
+        if (bTouchGuard) AppManager::TouchEnable(false);
+
+        std::vector<AudioClipPtr> clips;
+        nlohmann::json loaded = nlohmann::json::array();
+        if (src) {
+            for (const std::string& name : names) {
+                if (AudioClipPtr clip = runtime().resources().LoadAudioClip(name)) {
+                    clips.push_back(std::move(clip));
+                    loaded.push_back(name);
+                }
+            }
+        }
+        runtime().trace().Event("play", {{"channel", T::ChannelName},
+                                         {"clips", loaded},
+                                         {"vol", vol},
+                                         {"loop", bLoop},
+                                         {"guard", bTouchGuard}});
+
+        // A loop with nothing to play would restart without end in one frame; it ends like a single pass.
+        do {
+            for (const AudioClipPtr& clip : clips) {
+                src->PlayOneShot(clip, vol);
+                co_await WaitUntil{[src] { return !src->isPlaying(); }};
+            }
+        } while (bLoop && !clips.empty());
+
+        if (bTouchGuard) AppManager::TouchEnable(true);
+        isPlaying = false;
+        mPlaySrc = nullptr;
+        // Taken out first: the callback may start the next request on this channel.
+        Callback finish = std::move(mOnFinish);
+        mOnFinish = nullptr;
+        if (finish) finish();
+    }
+
+    void _stop(bool bCallFinishCallback) {
+        if (!isPlaying) return;
+        StopAllRoutines();
+        if (mPlaySrc) mPlaySrc->Stop();
+        if (mbTouchGuard) AppManager::TouchEnable(true);
+        isPlaying = false;
+        mPlaySrc = nullptr;
+        runtime().trace().Event("stop", {{"channel", T::ChannelName}, {"callback", bCallFinishCallback}});
+        Callback finish = std::move(mOnFinish);
+        mOnFinish = nullptr;
+        if (bCallFinishCallback && finish) finish();
+    }
+
+    static inline bool isPlaying = false;
+};

@@ -1,0 +1,84 @@
+#include "ui/image_button.h"
+
+#include <algorithm>
+
+#include "app/app_manager.h"
+#include "platform/runtime.h"
+#include "util/array_extension.h"
+
+void ImageButton::Awake() {
+    targetTransform = &gameObject();
+    baseScale = gameObject().rect.localScale.x;
+    myImage = GetComponent<Image>();
+    myGroup = GetComponent<CanvasGroup>();
+}
+
+void ImageButton::OnClick() {
+    if (AppManager::Instance && AppManager::Instance->isTitleFadeing) return;
+    double now = runtime().time().time;
+    if (now - execTime > intarval) Exec();
+    // A click that came too soon still restarts the spacing.
+    execTime = now;
+}
+
+void ImageButton::OnDown() {
+    if (!targetTransform) return;
+    float s = baseScale * downScale;
+    runtime().tweens().ScaleTo(*targetTransform, {s, s, s}, 0.025f)->SetEase(Ease::OutSine);
+}
+
+void ImageButton::OnUp() {
+    if (!targetTransform) return;
+    HermiteCurve curve = ArrayExtension::SafeGet(upCurves, curveIdx, upCurves[0]);
+    runtime().tweens().ScaleTo(*targetTransform, {baseScale, baseScale, baseScale}, 0.15f)->SetEase(curve);
+}
+
+void ImageButton::SetCurveIdx(int val) {
+    if (ArrayExtension::IsAccess(upCurves, val)) curveIdx = val;
+}
+
+void ImageButton::_fade(float from, float to, float time) {
+    if (myGroup) {
+        myGroup->alpha = from;
+        runtime().tweens().Fade(*myGroup, to, time);
+    } else if (myImage) {
+        myImage->color.a = from;
+        runtime().tweens().Fade(*myImage, to, time);
+    }
+}
+
+void ImageButton::FadeOut(float time) { _fade(1, 0, time); }
+void ImageButton::FadeIn(float time) { _fade(0, 1, time); }
+
+// --- RepeatButton ------------------------------------------------------------------
+
+namespace {
+// Frame times add up with rounding; a gap that has exactly run out is not yet over.
+constexpr float kTimerEpsilon = 1e-5f;
+}  // namespace
+
+void RepeatButton::OnDown() {
+    isDown = true;
+    ImageButton::OnDown();
+    timer = 0;
+    interval = firstInterval;
+}
+
+void RepeatButton::OnUp() {
+    isDown = false;
+    ImageButton::OnUp();
+}
+
+void RepeatButton::Reset() {
+    isDown = false;
+    timer = 0;
+}
+
+void RepeatButton::Update() {
+    if (!isDown) return;
+    timer -= runtime().time().deltaTime;
+    if (timer >= -kTimerEpsilon) return;
+    Exec();
+    timer = interval;
+    interval = std::max(lastInterval, interval * decay);
+}
