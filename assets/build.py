@@ -3,26 +3,18 @@
 sources under assets/ into OUT_DIR. Each part keeps its own stamp, so a
 build with nothing changed does nothing."""
 import argparse
-import importlib.util
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PARTS = ["ui", "chars", "sounds"]
 
 
-def load(part):
-    path = os.path.join(HERE, part, "build.py")
-    if not os.path.exists(path):
-        return None
-    spec = importlib.util.spec_from_file_location(f"assets_{part}", path)
-    module = importlib.util.module_from_spec(spec)
-    sys.path.insert(0, os.path.dirname(path))
-    try:
-        spec.loader.exec_module(module)
-    finally:
-        sys.path.pop(0)
-    return module
+def run(part, out_dir, jobs):
+    script = os.path.join(HERE, part, "build.py")
+    # Each generator runs as its own program, so its worker pool can import it.
+    return subprocess.run([sys.executable, script, out_dir, "--jobs", str(jobs)]).returncode
 
 
 def main():
@@ -32,14 +24,10 @@ def main():
     ap.add_argument("--only", choices=PARTS)
     args = ap.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
-    for part in PARTS:
-        if args.only and part != args.only:
-            continue
-        module = load(part)
-        if module is None:
-            print(f"assets: no generator for {part} yet", file=sys.stderr)
-            continue
-        module.build(args.out_dir, args.jobs)
+    failed = [p for p in PARTS if (not args.only or p == args.only) and run(p, args.out_dir, args.jobs) != 0]
+    if failed:
+        print("assets: failed: " + ", ".join(failed), file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":
