@@ -1,0 +1,310 @@
+#include "platform/desktop/desktop_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "platform/desktop/desktop_audio.h"
+#include "platform/desktop/desktop_input.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/headless/trace_writer.h"
+#include "platform/render/capture.h"
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/visible_tree.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "ルミナベル";
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kMaxFrameSeconds = 1.0f / 3;  // after a stall, time jumps at most this far per frame
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+bool WritePng(const std::string& path, const Picture& picture, std::string* error) {
+    std::vector<uint8_t> bytes = EncodePngRgb(picture);
+    if (bytes.empty()) {
+        if (error) *error = "PNG encoding failed";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+// A 9:16 window that fits the usable area of the first display.
+SDL_Point InitialWindowSize() {
+    SDL_Rect usable{0, 0, 1920, 1080};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1920, 1080};
+    int h = std::min(int(usable.h * 0.9), 960);
+    int w = h * 9 / 16;
+    if (w > usable.w * 0.9) {
+        w = int(usable.w * 0.9);
+        h = w * 16 / 9;
+    }
+    return {std::max(w, 180), std::max(h, 320)};
+}
+
+// The largest 9:16 rectangle centred in the drawable.
+SDL_Rect Letterbox(int width, int height, Vec2 canvas) {
+    if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+    float scale = std::min(float(width) / canvas.x, float(height) / canvas.y);
+    int w = std::max(1, int(std::lround(canvas.x * scale)));
+    int h = std::max(1, int(std::lround(canvas.y * scale)));
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
+    std::ifstream in(assetDir + "/icon/luminabel.png", std::ios::binary);
+    if (!in) return;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PicturePtr icon = DecodePng(bytes, nullptr);
+    if (!icon || !icon->Valid()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height,
+                                                        32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+ScheduledNotification LaunchingAlarm(const DateTime& when) {
+    ScheduledNotification n;
+    n.id = 1;
+    n.channelId = "vne_alarm_01";
+    n.intentData = "Week:0x7F";
+    n.fireTime = when;
+    return n;
+}
+
+struct SdlSession {
+    bool ok = false;
+    SdlSession() {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches, not also as a mouse
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (ok) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional
+    }
+    ~SdlSession() { SDL_Quit(); }
+};
+
+}  // namespace
+
+int RunDesktopApp(const DesktopOptions& options) {
+    const AppOptions& app = options.app;
+    const std::string dataDir = app.dataDir.empty() ? DefaultDataDir() : app.dataDir;
+
+    // One writer per settings file: a second start for the same folder steps aside.
+    InstanceLock lock;
+    std::string lockError;
+    switch (lock.Acquire(dataDir, &lockError)) {
+    case InstanceLock::Result::Acquired: break;
+    case InstanceLock::Result::HeldByOther:
+        std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")\n";
+        return 0;
+    case InstanceLock::Result::Failed:
+        std::cerr << "luminabel: " << lockError << "\n";
+        return 1;
+    }
+
+    std::optional<Script> script;
+    if (!app.scriptPath.empty()) {
+        auto text = ReadWholeFile(app.scriptPath);
+        if (!text) {
+            std::cerr << "luminabel: cannot read script " << app.scriptPath << "\n";
+            return 2;
+        }
+        std::string parseError;
+        script = Script::Parse(*text, &parseError);
+        if (!script) {
+            std::cerr << parseError << "\n";
+            return 2;
+        }
+    }
+    std::ofstream traceFile;
+    if (!app.traceFile.empty()) {
+        traceFile.open(app.traceFile, std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << "luminabel: cannot write trace file " << app.traceFile << "\n";
+            return 1;
+        }
+    }
+
+    FileLog log(DefaultLogPath());
+    SdlSession sdl;
+    if (!sdl.ok) {
+        std::cerr << "luminabel: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    FontLibrary fonts;
+    if (!fonts.ok()) {
+        std::cerr << "luminabel: " << fonts.error() << "\n";
+        return 1;
+    }
+
+    SDL_Point size = InitialWindowSize();
+    SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::cerr << "luminabel: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    SetWindowIcon(window, app.assetDir);
+    // No vsync: the loop paces itself and draws only changed frames.
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        std::cerr << "luminabel: cannot draw into the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        DesktopClock clock(app.clock);
+        TtfFontMetrics metrics(fonts);
+        FileStorage storage(dataDir);
+        MemoryNotificationService notifications;
+        if (app.fromNotification) notifications.launchedFrom = LaunchingAlarm(clock.Now());
+        const uint64_t startTicks = SDL_GetTicks64();
+        auto seconds = [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; };
+        std::unique_ptr<TraceWriter> trace;
+        if (traceFile.is_open()) trace = std::make_unique<TraceWriter>(traceFile, seconds);
+
+        Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics}, app.assetDir);
+        // A scripted run repeats; a normal start draws its voices afresh.
+        runtime.random().Seed(script ? app.seed : std::random_device{}());
+        DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
+        runtime.SetAudioDevicePulls(audio.open());
+        if (options.buildScene) options.buildScene(runtime);
+        runtime.Boot();
+
+        DesktopInput input(runtime);
+        SceneRenderer scene(renderer, fonts);
+        std::optional<ScriptRunner> runner;
+        if (script) {
+            ScriptRunner::Hooks hooks;
+            hooks.setClock = [&clock](const DateTime& t) { clock.Set(t); };
+            hooks.screenshot = [&](const std::string& file, LayerMask layers, std::string* error) {
+                Vec2 canvas = runtime.referenceResolution();
+                PicturePtr picture = CaptureScene(runtime, layers, int(canvas.x), int(canvas.y), &fonts);
+                if (!picture || !picture->Valid()) {
+                    if (error) *error = "the capture failed";
+                    return false;
+                }
+                return WritePng(file, *picture, error);
+            };
+            runner.emplace(*script, runtime, hooks);
+        }
+
+        SDL_Rect viewport{};
+        auto updateView = [&] {
+            int ow = 0, oh = 0, ww = 0, wh = 0;
+            SDL_GetRendererOutputSize(renderer, &ow, &oh);
+            SDL_GetWindowSize(window, &ww, &wh);
+            viewport = Letterbox(ow, oh, runtime.referenceResolution());
+            input.SetView({float(ww), float(wh)}, {float(ow), float(oh)}, viewport);
+        };
+        updateView();
+
+        std::vector<VisibleItem> items;
+        uint64_t drawnHash = 0;
+        bool mustDraw = true, minimized = false, running = true;
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        const uint64_t period = uint64_t(double(freq) * kFrameSeconds);
+        uint64_t last = SDL_GetPerformanceCounter();
+        uint64_t next = last;
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) {
+                    running = false;
+                } else if (e.type == SDL_WINDOWEVENT) {
+                    switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!minimized) runtime.SetPaused(true);
+                        minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (minimized) runtime.SetPaused(false);
+                        minimized = false;
+                        mustDraw = true;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        updateView();
+                        mustDraw = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED: mustDraw = true; break;
+                    default: break;
+                    }
+                } else {
+                    input.Handle(e);
+                }
+            }
+            if (!running) break;
+            if (runner) {
+                runner->BeforeFrame();
+                if (runner->finished()) break;
+            }
+            input.BeforeFrame();
+
+            uint64_t now = SDL_GetPerformanceCounter();
+            float real = float(double(now - last) / double(freq));
+            last = now;
+            runtime.Frame(std::min(real, kMaxFrameSeconds), real);
+
+            // Minimised, the frame steps go on (an alarm must still ring) but nothing is drawn.
+            if (!minimized) {
+                CollectVisible(runtime.root(), kAllLayers, items);
+                uint64_t hash = HashVisible(items);
+                if (mustDraw || hash != drawnHash) {
+                    scene.Draw(items, viewport, runtime.referenceResolution());
+                    SDL_RenderPresent(renderer);
+                    drawnHash = hash;
+                    mustDraw = false;
+                }
+            }
+
+            next += period;
+            now = SDL_GetPerformanceCounter();
+            if (now > next + period) next = now;  // fell behind: do not rush to catch up
+            if (next > now) SDL_Delay(Uint32((next - now) * 1000 / freq));
+        }
+        if (runner && runner->error()) {
+            std::cerr << *runner->error() << "\n";
+            exitCode = 2;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    return exitCode;
+}

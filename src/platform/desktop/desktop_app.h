@@ -1,0 +1,35 @@
+// The desktop backend: one portrait window over SDL2.
+// Implements: the window (9:16 canvas letterboxed, resizable, HiDPI), drawing
+// only when the picture changed with 60 Hz frame steps, SDL audio (silent
+// with correct playing states when there is no device), mouse, touchscreen,
+// pinch by Ctrl+drag or wheel, tilt by arrow keys or a game controller's
+// accelerometer, focus and minimise as focus and pause, text field editing,
+// one instance per data folder, captures and the --script driver.
+// Does not: real desktop notifications (kept in memory), a camera device, a
+// share sheet or a picture gallery.
+#pragma once
+#include <functional>
+
+#include "platform/app_options.h"
+#include "scene/main_scene.h"
+
+class Runtime;
+
+struct DesktopOptions {
+    AppOptions app;
+    // Registers the templates and builds the scene under runtime.root(); Boot follows.
+    std::function<void(Runtime&)> buildScene;
+};
+
+// 0 on a normal end (window closed, script done, or another instance already
+// runs for the data folder); 1 when the window, the font or the data folder
+// cannot be had; 2 when the script cannot be read or fails.
+int RunDesktopApp(const DesktopOptions& options);
+
+// The app's own scene in a window.
+inline int RunDesktop(const AppOptions& app) {
+    return RunDesktopApp(DesktopOptions{app, [](Runtime& runtime) {
+                                            RegisterTemplates(runtime);
+                                            BuildMainScene(runtime);
+                                        }});
+}

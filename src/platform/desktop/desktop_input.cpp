@@ -1,0 +1,274 @@
+#include "platform/desktop/desktop_input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr float kMirrorOffset = 120;   // canvas pixels from the press to the mirror point
+constexpr float kWheelStep = 20;       // canvas pixels of finger spread per wheel notch
+
+size_t CodePoints(const std::string& s) {
+    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void PopCodePoint(std::string& s) {
+    while (!s.empty()) {
+        bool lead = (static_cast<unsigned char>(s.back()) & 0xC0) != 0x80;
+        s.pop_back();
+        if (lead) break;
+    }
+}
+
+}  // namespace
+
+DesktopInput::~DesktopInput() {
+    if (editing_) SDL_StopTextInput();
+    if (controller_) SDL_GameControllerClose(controller_);
+}
+
+void DesktopInput::SetView(Vec2 windowPoints, Vec2 drawablePixels, SDL_Rect viewport) {
+    drawable_ = drawablePixels;
+    pixelsPerPoint_ = {windowPoints.x > 0 ? drawablePixels.x / windowPoints.x : 1,
+                       windowPoints.y > 0 ? drawablePixels.y / windowPoints.y : 1};
+    viewport_ = viewport;
+}
+
+Vec2 DesktopInput::WindowToCanvas(Vec2 p) const {
+    Vec2 canvas = runtime_.referenceResolution();
+    Vec2 px{p.x * pixelsPerPoint_.x, p.y * pixelsPerPoint_.y};
+    float w = std::max(1, viewport_.w), h = std::max(1, viewport_.h);
+    return {(px.x - float(viewport_.x)) / w * canvas.x, canvas.y - (px.y - float(viewport_.y)) / h * canvas.y};
+}
+
+void DesktopInput::Handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        MouseDown(WindowToCanvas({float(e.button.x), float(e.button.y)}), (SDL_GetModState() & KMOD_CTRL) != 0);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        MouseMove(WindowToCanvas({float(e.motion.x), float(e.motion.y)}));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        MouseUp(WindowToCanvas({float(e.button.x), float(e.button.y)}));
+        break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        Wheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+        break;
+    case SDL_FINGERDOWN: {
+        Vec2 p = WindowToCanvas({e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        int id = FreeTouchId();
+        touchIds_[e.tfinger.fingerId] = id;
+        if (id == 0 && editing_) EndEdit(true);
+        runtime_.input().SetFinger(id, p);
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        auto it = touchIds_.find(e.tfinger.fingerId);
+        if (it == touchIds_.end()) break;
+        Vec2 p = WindowToCanvas({e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        runtime_.input().SetFinger(it->second, p);
+        break;
+    }
+    case SDL_FINGERUP: {
+        auto it = touchIds_.find(e.tfinger.fingerId);
+        if (it == touchIds_.end()) break;
+        int id = it->second;
+        touchIds_.erase(it);
+        runtime_.input().ReleaseFinger(id);
+        if (id == 0)
+            BeginEdit(WindowToCanvas({e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y}));
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (editing_) {
+            HandleTextKey(e.key);
+            break;
+        }
+        switch (e.key.keysym.sym) {
+        case SDLK_LEFT: Tilt(-1, 0); break;
+        case SDLK_RIGHT: Tilt(1, 0); break;
+        case SDLK_UP: Tilt(0, 1); break;
+        case SDLK_DOWN: Tilt(0, -1); break;
+        case SDLK_HOME: Tilt(-tiltX_, -tiltY_); break;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            if (mouseDown_ && !pinching_) StartMirror(mouse_);
+            break;
+        default: break;
+        }
+        break;
+    case SDL_TEXTINPUT:
+        if (editing_) {
+            std::string add = e.text.text;
+            size_t limit = editing_->characterLimit;
+            while (!add.empty() && limit > 0 && CodePoints(editText_) + CodePoints(add) > limit) PopCodePoint(add);
+            editText_ += add;
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+            SDL_GameControllerClose(controller_);
+            controller_ = nullptr;
+            controllerAccel_ = false;
+            ApplyKeyTilt();
+        }
+        break;
+    case SDL_CONTROLLERSENSORUPDATE: ControllerSensor(e.csensor); break;
+    default: break;
+    }
+}
+
+void DesktopInput::BeforeFrame() {
+    if (editing_ && !FieldAlive(editing_)) {
+        editing_ = nullptr;
+        SDL_StopTextInput();
+    }
+}
+
+// --- mouse --------------------------------------------------------------------
+
+void DesktopInput::MouseDown(Vec2 p, bool ctrl) {
+    if (editing_) EndEdit(true);
+    if (touchIds_.size() > 0) return;  // a finger on the touchscreen owns finger 0 now
+    mouseDown_ = true;
+    mouse_ = p;
+    wheelSpread_ = 0;
+    runtime_.input().SetFinger(0, p);
+    if (ctrl) StartMirror(p);
+}
+
+void DesktopInput::MouseMove(Vec2 p) {
+    if (!mouseDown_) return;  // hovering is not a touch
+    mouse_ = p;
+    PlaceMouseFingers();
+}
+
+void DesktopInput::MouseUp(Vec2 p) {
+    if (!mouseDown_) return;
+    mouse_ = p;
+    PlaceMouseFingers();
+    runtime_.input().ReleaseFinger(0);
+    if (pinching_) runtime_.input().ReleaseFinger(kPinchFinger);
+    mouseDown_ = pinching_ = false;
+    BeginEdit(p);
+}
+
+void DesktopInput::Wheel(float steps) {
+    if (!mouseDown_ || steps == 0) return;  // a bare wheel must not press whatever is under the pointer
+    if (!pinching_) StartMirror(mouse_);
+    wheelSpread_ += steps * kWheelStep;
+    float base = 2 * kMirrorOffset;
+    wheelSpread_ = std::clamp(wheelSpread_, 10 - base, 3000.0f);
+    PlaceMouseFingers();
+}
+
+void DesktopInput::StartMirror(Vec2 p) {
+    pinchCentre_ = p + Vec2{kMirrorOffset, 0};
+    pinching_ = true;
+    wheelSpread_ = 0;
+    PlaceMouseFingers();
+}
+
+// Finger 0 follows the mouse; the second finger mirrors it around the
+// pinch centre. The wheel pushes both apart along the line between them.
+void DesktopInput::PlaceMouseFingers() {
+    if (!pinching_) {
+        runtime_.input().SetFinger(0, mouse_);
+        return;
+    }
+    Vec2 mirror = pinchCentre_ * 2 - mouse_;
+    Vec2 d = mirror - mouse_;
+    float len = d.Length();
+    Vec2 u = len > 1e-3f ? d * (1 / len) : Vec2{1, 0};
+    runtime_.input().SetFinger(0, mouse_ - u * (wheelSpread_ / 2));
+    runtime_.input().SetFinger(kPinchFinger, mirror + u * (wheelSpread_ / 2));
+}
+
+int DesktopInput::FreeTouchId() const {
+    for (int id = 0;; ++id) {
+        if (id == 0 && mouseDown_) continue;
+        if (id == kPinchFinger && pinching_) continue;
+        bool used = std::any_of(touchIds_.begin(), touchIds_.end(), [id](auto& kv) { return kv.second == id; });
+        if (!used) return id;
+    }
+}
+
+// --- tilt ---------------------------------------------------------------------
+
+void DesktopInput::Tilt(int dx, int dy) {
+    const int maxSteps = int(std::lround(1 / kTiltStep));
+    tiltX_ = std::clamp(tiltX_ + dx, -maxSteps, maxSteps);
+    tiltY_ = std::clamp(tiltY_ + dy, -maxSteps, maxSteps);
+    ApplyKeyTilt();
+}
+
+void DesktopInput::ApplyKeyTilt() {
+    if (controllerAccel_) return;
+    float x = float(tiltX_) * kTiltStep, y = float(tiltY_) * kTiltStep;
+    // Gravity keeps its length, so lying flat screen up reads (0, 0, -1).
+    float z = -std::sqrt(std::max(0.0f, 1 - x * x - y * y));
+    runtime_.input().SetAcceleration({x, y, z});
+}
+
+void DesktopInput::OpenController(int index) {
+    if (controller_) return;
+    controller_ = SDL_GameControllerOpen(index);
+    if (!controller_) return;
+    if (SDL_GameControllerHasSensor(controller_, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerSetSensorEnabled(controller_, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+        controllerAccel_ = true;
+}
+
+void DesktopInput::ControllerSensor(const SDL_ControllerSensorEvent& e) {
+    if (!controllerAccel_ || e.sensor != SDL_SENSOR_ACCEL) return;
+    // The controller reads +g on its y axis lying flat; the app expects a
+    // phone lying flat screen up to read (0, 0, -1).
+    float g = SDL_STANDARD_GRAVITY;
+    runtime_.input().SetAcceleration({e.data[0] / g, e.data[2] / g, -e.data[1] / g});
+}
+
+// --- text fields ----------------------------------------------------------------
+
+bool DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
+    switch (e.keysym.sym) {
+    case SDLK_BACKSPACE: PopCodePoint(editText_); return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: EndEdit(true); return true;
+    case SDLK_ESCAPE: EndEdit(false); return true;
+    default: return true;  // keys belong to the edit while it lasts
+    }
+}
+
+void DesktopInput::BeginEdit(Vec2 canvasPoint) {
+    if (editing_) return;
+    const Graphic* top = runtime_.TopGraphicAt(canvasPoint);
+    if (!top) return;
+    InputField* field = top->gameObject().GetComponentInParent<InputField>();
+    if (!field || !field->enabled) return;
+    editing_ = field;
+    editText_ = field->text;
+    SDL_StartTextInput();
+}
+
+void DesktopInput::EndEdit(bool commit) {
+    InputField* field = editing_;
+    editing_ = nullptr;
+    SDL_StopTextInput();
+    if (field && commit && FieldAlive(field)) field->EndEdit(editText_);
+}
+
+// The field may have been destroyed since the edit began.
+bool DesktopInput::FieldAlive(const InputField* field) const {
+    std::vector<InputField*> fields;
+    runtime_.root().GetComponentsInChildren<InputField>(fields);
+    return std::find(fields.begin(), fields.end(), field) != fields.end();
+}

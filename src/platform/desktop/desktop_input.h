@@ -1,0 +1,78 @@
+// Turns SDL events into the runtime's input: the mouse is finger 0 (the
+// primary pointer); touchscreen fingers are touches (the first one on an
+// empty screen is finger 0 too, so taps press buttons); Ctrl+drag, or the
+// wheel while the button is held, adds a mirrored second finger for
+// pinching; arrow keys tilt the accelerometer reading (Home levels it); a
+// game controller's accelerometer replaces the keys while one reports.
+// Clicks on a text field start a keyboard edit that Return ends.
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <string>
+
+#include "platform/math.h"
+
+class Runtime;
+class InputField;
+
+class DesktopInput {
+public:
+    explicit DesktopInput(Runtime& runtime) : runtime_(runtime) {}
+    ~DesktopInput();
+    DesktopInput(const DesktopInput&) = delete;
+    DesktopInput& operator=(const DesktopInput&) = delete;
+
+    // Where the canvas sits: window size in points, the drawable's size in
+    // pixels and the canvas viewport in pixels.
+    void SetView(Vec2 windowPoints, Vec2 drawablePixels, SDL_Rect viewport);
+    void Handle(const SDL_Event& e);
+    // Once per frame before Runtime::Frame: drops a text edit whose field went away.
+    void BeforeFrame();
+
+    Vec2 WindowToCanvas(Vec2 windowPoint) const;
+    // Tilt by the keyboard, in steps that clear the accelerometer's dead zone.
+    static constexpr float kTiltStep = 0.125f;
+    static constexpr int kPinchFinger = 1;
+
+private:
+    void MouseDown(Vec2 p, bool ctrl);
+    void MouseMove(Vec2 p);
+    void MouseUp(Vec2 p);
+    void Wheel(float steps);
+    void StartMirror(Vec2 p);
+    void PlaceMouseFingers();
+    int FreeTouchId() const;
+    void Tilt(int dx, int dy);
+    void ApplyKeyTilt();
+    void OpenController(int index);
+    void ControllerSensor(const SDL_ControllerSensorEvent& e);
+    bool HandleTextKey(const SDL_KeyboardEvent& e);
+    void BeginEdit(Vec2 canvasPoint);
+    void EndEdit(bool commit);
+    bool FieldAlive(const InputField* field) const;
+
+    Runtime& runtime_;
+    Vec2 pixelsPerPoint_{1, 1};
+    Vec2 drawable_{540, 960};
+    SDL_Rect viewport_{0, 0, 540, 960};
+
+    // Mouse.
+    bool mouseDown_ = false;
+    Vec2 mouse_;              // canvas
+    bool pinching_ = false;   // the mirrored second finger is down
+    Vec2 pinchCentre_;        // the mirror point (Ctrl+drag)
+    float wheelSpread_ = 0;   // extra distance from the wheel, canvas pixels
+
+    // Touchscreen fingers -> our finger ids.
+    std::map<SDL_FingerID, int> touchIds_;
+
+    // Tilt.
+    int tiltX_ = 0, tiltY_ = 0;  // key steps
+    SDL_GameController* controller_ = nullptr;
+    bool controllerAccel_ = false;
+
+    // Text edit.
+    InputField* editing_ = nullptr;
+    std::string editText_;
+};

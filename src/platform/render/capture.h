@@ -1,0 +1,14 @@
+// Off-screen drawing of the scene into a picture, with a layer mask. Uses
+// SDL's software renderer on a plain surface, so it needs neither a window
+// nor SDL's video subsystem: the headless backend captures the same way.
+#pragma once
+#include "platform/graphics.h"
+#include "platform/object.h"
+
+class Runtime;
+class FontLibrary;
+
+// An opaque RGBA picture (alpha 255) of width x height showing the whole
+// canvas. `fonts` may be null: a font library is opened for this capture.
+// Null when the surface cannot be made.
+PicturePtr CaptureScene(Runtime& runtime, LayerMask mask, int width = 1080, int height = 1920, FontLibrary* fonts = nullptr);

@@ -1,0 +1,103 @@
+#include "platform/render/font_library.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kPreferredFamily = "IPAexGothic";
+constexpr const char* kFontPackage = "fonts-ipaexfont-gothic";
+
+// The file of the first font matching `pattern` that has one.
+std::string FirstFontFile(FcConfig* config, const char* pattern) {
+    std::string file;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return file;
+    FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(config, pat, os);
+    if (set) {
+        for (int i = 0; i < set->nfont && file.empty(); ++i) {
+            FcChar8* f = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &f) == FcResultMatch && f)
+                file = reinterpret_cast<const char*>(f);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    return file;
+}
+
+}  // namespace
+
+std::string FindJapaneseFontFile() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    std::string file = FirstFontFile(config, (std::string(kPreferredFamily) + ":lang=ja").c_str());
+    if (file.empty()) file = FirstFontFile(config, ":lang=ja");
+    FcConfigDestroy(config);
+    return file;
+}
+
+FontLibrary::FontLibrary() {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        return;
+    }
+    ttfReady_ = true;
+    path_ = FindJapaneseFontFile();
+    if (path_.empty())
+        error_ = std::string("no Japanese font found through fontconfig; install one with: apt-get install ") + kFontPackage;
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    // SDL_ttf counts its initialisations, so every library may quit its own.
+    if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* FontLibrary::Get(int pixelSize, bool bold, int outline) {
+    if (!ok()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 1, 1000);
+    outline = std::clamp(outline, 0, 100);
+    auto key = std::make_tuple(pixelSize, bold, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path_.c_str(), pixelSize);
+    if (font) {
+        if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    fonts_[key] = font;  // a failure is remembered too, so it is not retried every frame
+    return font;
+}
+
+Vec2 TtfFontMetrics::Measure(const std::string& utf8, int fontSize, bool bold) const {
+    TTF_Font* font = fonts_.Get(fontSize, bold);
+    int lines = 1;
+    float widest = 0;
+    size_t start = 0;
+    while (true) {
+        size_t end = utf8.find('\n', start);
+        std::string line = utf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        float w = 0;
+        if (font) {
+            int tw = 0, th = 0;
+            if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &tw, &th) == 0) w = float(tw);
+        } else {
+            // No font: count code points at a CJK-ish full width.
+            size_t points = size_t(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+            w = float(points) * float(fontSize);
+        }
+        widest = std::max(widest, w);
+        if (end == std::string::npos) break;
+        start = end + 1;
+        ++lines;
+    }
+    float lineHeight = font ? float(TTF_FontLineSkip(font)) : float(fontSize) * 1.2f;
+    return {widest, lineHeight * float(lines)};
+}

@@ -1,0 +1,45 @@
+// The app's font: found through fontconfig (IPAex Gothic first, then any
+// font for Japanese), opened with SDL_ttf once per pixel size and style.
+// Main thread only.
+#pragma once
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/graphics.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+class FontLibrary {
+public:
+    FontLibrary();  // initialises SDL_ttf and looks the font file up
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    bool ok() const { return !path_.empty() && ttfReady_; }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }  // why there is no font
+
+    // Null without a font. Sizes are clamped to a sane range.
+    TTF_Font* Get(int pixelSize, bool bold, int outline = 0);
+
+private:
+    std::string path_;
+    std::string error_;
+    bool ttfReady_ = false;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+};
+
+// The fontconfig file of the first font that fits; empty when none does.
+std::string FindJapaneseFontFile();
+
+// Text sizes from the real font; a rough estimate when there is none.
+class TtfFontMetrics : public FontMetrics {
+public:
+    explicit TtfFontMetrics(FontLibrary& fonts) : fonts_(fonts) {}
+    Vec2 Measure(const std::string& utf8, int fontSize, bool bold) const override;
+
+private:
+    FontLibrary& fonts_;
+};

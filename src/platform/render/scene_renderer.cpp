@@ -1,0 +1,279 @@
+#include "platform/render/scene_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Uint8 ToByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+enum class HAlign { Left, Center, Right };
+HAlign Horizontal(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return HAlign::Left;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return HAlign::Right;
+    default: return HAlign::Center;
+    }
+}
+enum class VAlign { Upper, Middle, Lower };
+VAlign Vertical(TextAnchor a) {
+    switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return VAlign::Upper;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return VAlign::Lower;
+    default: return VAlign::Middle;
+    }
+}
+
+// Renders the lines in white into one surface; each line is placed by the
+// horizontal alignment inside the widest line. `grow` is the outline's
+// extra size on every side of a line surface.
+SDL_Surface* RenderBlock(TTF_Font* font, const std::vector<std::string>& lines, const std::vector<int>& widths,
+                         int blockWidth, int lineSkip, int blockHeight, HAlign align, int grow) {
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockWidth + 2 * grow, blockHeight + 2 * grow, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!block) return nullptr;
+    // White with zero alpha, so blending glyph edges onto it keeps them white.
+    SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+    const SDL_Color white{255, 255, 255, 255};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        if (!line) continue;
+        int x = align == HAlign::Left ? 0 : align == HAlign::Right ? blockWidth - widths[i] : (blockWidth - widths[i]) / 2;
+        SDL_Rect at{x, int(i) * lineSkip, line->w, line->h};
+        SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(line, nullptr, block, &at);
+        SDL_FreeSurface(line);
+    }
+    return block;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        maxTextureSize_ = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, s] : sprites_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [key, t] : texts_) {
+        if (t.fill) SDL_DestroyTexture(t.fill);
+        if (t.outline) SDL_DestroyTexture(t.outline);
+    }
+}
+
+void SceneRenderer::Draw(const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize) {
+    ForgetDeadSprites();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetClipRect(renderer_, &viewport);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (canvasSize.x <= 0 || canvasSize.y <= 0) return;
+    Mapping map{float(viewport.x), float(viewport.y), float(viewport.w) / canvasSize.x, float(viewport.h) / canvasSize.y,
+                canvasSize.y};
+    for (const VisibleItem& item : items) {
+        if (item.image) DrawImage(item, map);
+        else if (item.text) DrawText(item, map);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint,
+                             const Mapping& map) {
+    if (mesh.empty() || tint.a <= 0) return;
+    SDL_Color c{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
+    if (c.a == 0) return;
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(mesh.size());
+    for (const MeshPoint& p : mesh) {
+        Vec2 w = world.Apply(p.position);
+        verts.push_back(SDL_Vertex{{map.ox + w.x * map.sx, map.oy + (map.canvasHeight - w.y) * map.sy}, c, {p.uv.x, p.uv.y}});
+    }
+    SDL_RenderGeometry(renderer_, texture, verts.data(), int(verts.size()), nullptr, 0);
+}
+
+void SceneRenderer::DrawImage(const VisibleItem& item, const Mapping& map) {
+    const Image& img = *item.image;
+    SDL_Texture* texture = nullptr;
+    if (img.sprite) {
+        texture = SpriteTextureFor(img.sprite);
+        if (!texture) return;  // a picture that cannot be shown leaves its place empty
+    }
+    mesh_.clear();
+    BuildImageMesh(img, item.local, mesh_);
+    Color tint = img.color;
+    tint.a = item.alpha;
+    DrawMesh(texture, mesh_, item.world, tint, map);
+}
+
+void SceneRenderer::DrawText(const VisibleItem& item, const Mapping& map) {
+    const Text& text = *item.text;
+    float scale = map.sy;
+    int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * scale)));
+    bool wantOutline = text.outlineColor.a > 0 && text.outlineWidth > 0;
+    int outlinePx = wantOutline ? std::max(1, int(std::lround(text.outlineWidth * scale))) : 0;
+    const TextTexture* tex = TextTextureFor(text, pixelSize, outlinePx);
+    if (!tex) return;
+
+    float bw = float(tex->width) / scale, bh = float(tex->height) / scale;
+    const Rect& r = item.local;
+    HAlign ha = Horizontal(text.alignment);
+    VAlign va = Vertical(text.alignment);
+    float x = ha == HAlign::Left ? r.x : ha == HAlign::Right ? r.x + r.w - bw : r.x + (r.w - bw) / 2;
+    float y = va == VAlign::Upper ? r.y + r.h - bh : va == VAlign::Lower ? r.y : r.y + (r.h - bh) / 2;
+    Rect block{x, y, bw, bh};
+
+    if (tex->outline) {
+        float g = float(tex->outlinePx) / scale;
+        Rect outer{block.x - g, block.y - g, block.w + 2 * g, block.h + 2 * g};
+        mesh_.clear();
+        AppendQuad(outer, mesh_);
+        Color oc = text.outlineColor;
+        oc.a *= item.groupAlpha;
+        DrawMesh(tex->outline, mesh_, item.world, oc, map);
+    }
+    mesh_.clear();
+    AppendQuad(block, mesh_);
+    Color tint = text.color;
+    tint.a = item.alpha;
+    DrawMesh(tex->fill, mesh_, item.world, tint, map);
+}
+
+SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
+    auto it = sprites_.find(sprite.get());
+    if (it != sprites_.end()) return it->second.texture;
+
+    SpriteTexture entry;
+    entry.sprite = sprite;
+    const Picture* pic = sprite->Pixels();
+    if (pic && pic->Valid()) {
+        int w = pic->width, h = pic->height;
+        const uint8_t* pixels = pic->rgba.data();
+        // Pictures larger than the GPU allows are shrunk by a whole factor.
+        int factor = 1;
+        if (maxTextureSize_ > 0)
+            while (w / factor > maxTextureSize_ || h / factor > maxTextureSize_) ++factor;
+        if (factor > 1) {
+            int sw = w / factor, sh = h / factor;
+            scratch_.assign(size_t(sw) * sh * 4, 0);
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    for (int ch = 0; ch < 4; ++ch)
+                        scratch_[(size_t(y) * sw + x) * 4 + ch] = pic->rgba[(size_t(y) * factor * w + size_t(x) * factor) * 4 + ch];
+            w = sw;
+            h = sh;
+            pixels = scratch_.data();
+        }
+        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (entry.texture) {
+            SDL_UpdateTexture(entry.texture, nullptr, pixels, w * 4);
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    SDL_Texture* t = entry.texture;
+    sprites_.emplace(sprite.get(), std::move(entry));
+    return t;
+}
+
+void SceneRenderer::ForgetDeadSprites() {
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (it->second.sprite.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text, int pixelSize, int outlinePx) {
+    HAlign ha = Horizontal(text.alignment);
+    std::string key = text.text;
+    key += '\0';
+    key += std::to_string(pixelSize) + '/' + std::to_string(outlinePx) + '/' + (text.bold ? 'b' : 'r') + '/' +
+           std::to_string(std::lround(text.lineSpacing * 1000)) + '/' + std::to_string(int(ha));
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+        return &it->second;
+    }
+
+    TTF_Font* font = fonts_.Get(pixelSize, text.bold);
+    if (!font) return nullptr;
+    std::vector<std::string> lines = SplitLines(text.text);
+    std::vector<int> widths(lines.size(), 0);
+    int blockWidth = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int h = 0;
+        if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
+        blockWidth = std::max(blockWidth, widths[i]);
+    }
+    if (blockWidth <= 0) return nullptr;
+    int lineSkip = std::max(1, int(std::lround(float(TTF_FontLineSkip(font)) * std::max(0.0f, text.lineSpacing))));
+    int blockHeight = lineSkip * int(lines.size() - 1) + TTF_FontHeight(font);
+
+    TextTexture entry;
+    entry.width = blockWidth;
+    entry.height = blockHeight;
+    if (SDL_Surface* s = RenderBlock(font, lines, widths, blockWidth, lineSkip, blockHeight, ha, 0)) {
+        entry.fill = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+    }
+    if (!entry.fill) return nullptr;
+    SDL_SetTextureBlendMode(entry.fill, SDL_BLENDMODE_BLEND);
+    entry.bytes = size_t(blockWidth) * blockHeight * 4;
+    if (outlinePx > 0) {
+        if (TTF_Font* outlined = fonts_.Get(pixelSize, text.bold, outlinePx)) {
+            if (SDL_Surface* s = RenderBlock(outlined, lines, widths, blockWidth, lineSkip, blockHeight, ha, outlinePx)) {
+                entry.outline = SDL_CreateTextureFromSurface(renderer_, s);
+                SDL_FreeSurface(s);
+            }
+            if (entry.outline) {
+                SDL_SetTextureBlendMode(entry.outline, SDL_BLENDMODE_BLEND);
+                entry.outlinePx = outlinePx;
+                entry.bytes += size_t(blockWidth + 2 * outlinePx) * (blockHeight + 2 * outlinePx) * 4;
+            }
+        }
+    }
+    textLru_.push_front(key);
+    entry.lru = textLru_.begin();
+    textBytes_ += entry.bytes;
+    auto [pos, inserted] = texts_.emplace(std::move(key), entry);
+    (void)inserted;
+    const TextTexture* result = &pos->second;
+    EvictTexts();
+    return result;
+}
+
+// Drops the least recently drawn texts beyond the budget; the newest one stays.
+void SceneRenderer::EvictTexts() {
+    while ((textBytes_ > kTextCacheBytes || textLru_.size() > kTextCacheEntries) && textLru_.size() > 1) {
+        auto it = texts_.find(textLru_.back());
+        textLru_.pop_back();
+        if (it == texts_.end()) continue;
+        if (it->second.fill) SDL_DestroyTexture(it->second.fill);
+        if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+        textBytes_ -= it->second.bytes;
+        texts_.erase(it);
+    }
+}

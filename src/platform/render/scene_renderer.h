@@ -1,0 +1,71 @@
+// Draws a list of visible items through an SDL_Renderer: images (tint,
+// alpha, fills, rotation and scale as triangle meshes) and texts (SDL_ttf,
+// outlines, lines and alignment). Keeps the textures it made: sprites by
+// their Sprite, texts in a small least-recently-used cache so a ticking
+// clock does not pile up textures. One renderer per SDL_Renderer.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/font_library.h"
+#include "platform/render/image_mesh.h"
+#include "platform/render/visible_tree.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the whole target black and draws `items` into `viewport`
+    // (target pixels), which shows the canvas of `canvasSize` reference pixels.
+    void Draw(const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize);
+
+    size_t textCacheCount() const { return texts_.size(); }
+    size_t spriteCacheCount() const { return sprites_.size(); }
+    static constexpr size_t kTextCacheBytes = 48u << 20;
+    static constexpr size_t kTextCacheEntries = 256;
+
+private:
+    struct SpriteTexture {
+        std::weak_ptr<const Sprite> sprite;  // tells a live sprite from a new one at the same address
+        SDL_Texture* texture = nullptr;      // null: the picture could not be uploaded
+    };
+    struct TextTexture {
+        SDL_Texture* fill = nullptr;     // white; tinted when drawn
+        SDL_Texture* outline = nullptr;  // white, `outlinePx` larger on every side
+        int width = 0, height = 0, outlinePx = 0;
+        size_t bytes = 0;
+        std::list<std::string>::iterator lru;
+    };
+    struct Mapping {  // canvas -> target pixels
+        float ox, oy, sx, sy, canvasHeight;
+    };
+
+    void DrawImage(const VisibleItem& item, const Mapping& map);
+    void DrawText(const VisibleItem& item, const Mapping& map);
+    void DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint, const Mapping& map);
+    SDL_Texture* SpriteTextureFor(const SpritePtr& sprite);
+    const TextTexture* TextTextureFor(const Text& text, int pixelSize, int outlinePx);
+    void EvictTexts();
+    void ForgetDeadSprites();
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    int maxTextureSize_ = 0;  // 0: no limit
+    std::unordered_map<const Sprite*, SpriteTexture> sprites_;
+    std::unordered_map<std::string, TextTexture> texts_;
+    std::list<std::string> textLru_;  // most recent first
+    size_t textBytes_ = 0;
+    std::vector<MeshPoint> mesh_;
+    std::vector<uint8_t> scratch_;
+};

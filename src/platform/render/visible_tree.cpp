@@ -1,0 +1,123 @@
+#include "platform/render/visible_tree.h"
+
+#include <cstring>
+#include <numbers>
+#include <string_view>
+
+namespace {
+
+struct ParentFrame {
+    Affine2 world;
+    Rect rect;
+    float groupAlpha = 1;
+};
+
+void Visit(const GameObject& o, const ParentFrame* parent, LayerMask mask, std::vector<VisibleItem>& out) {
+    if (!o.activeSelf()) return;
+    ParentFrame self;
+    if (parent) {
+        Vec2 ps{parent->rect.w, parent->rect.h};
+        Vec2 size{ps.x * (o.rect.anchorMax.x - o.rect.anchorMin.x) + o.rect.sizeDelta.x,
+                  ps.y * (o.rect.anchorMax.y - o.rect.anchorMin.y) + o.rect.sizeDelta.y};
+        self.rect = {-o.rect.pivot.x * size.x, -o.rect.pivot.y * size.y, size.x, size.y};
+        self.world = parent->world * LocalToParent(o.rect, parent->rect);
+        self.groupAlpha = parent->groupAlpha;
+    } else {
+        self.rect = o.LocalRect();
+        self.world = o.LocalToWorld();
+    }
+
+    const Graphic* graphic = nullptr;
+    for (auto& c : o.components()) {
+        if (!c->enabled) continue;
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) self.groupAlpha *= g->alpha;
+        else if (!graphic) graphic = dynamic_cast<const Graphic*>(c.get());
+    }
+    if (self.groupAlpha <= 0) return;  // nothing below can show
+
+    if (graphic && (mask & LayerBit(o.layer))) {
+        VisibleItem item;
+        item.object = &o;
+        item.world = self.world;
+        item.local = self.rect;
+        item.alpha = graphic->color.a * self.groupAlpha;
+        item.groupAlpha = self.groupAlpha;
+        item.image = dynamic_cast<const Image*>(graphic);
+        item.text = item.image ? nullptr : dynamic_cast<const Text*>(graphic);
+        bool drawable = item.image ? item.alpha > 0
+                                   : item.text && !item.text->text.empty() &&
+                                         (item.alpha > 0 || (item.text->outlineColor.a > 0 && item.text->outlineWidth > 0));
+        if (drawable) out.push_back(item);
+    }
+    for (auto& child : o.children()) Visit(*child, &self, mask, out);
+}
+
+// FNV-1a over raw bytes; values are hashed as stored, so -0 and 0 differ
+// (a spurious redraw at worst).
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <class T> void Add(const T& v) { Bytes(&v, sizeof v); }
+    void Add(std::string_view s) {
+        Add(s.size());
+        Bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+Affine2 LocalToParent(const RectTransform& rect, const Rect& parentRect) {
+    Vec2 anchorRef = {Lerp(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
+                      Lerp(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
+    Vec2 pos = {parentRect.x + parentRect.w * anchorRef.x + rect.anchoredPosition.x,
+                parentRect.y + parentRect.h * anchorRef.y + rect.anchoredPosition.y};
+    constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
+    float rz = rect.localEulerAngles.z * kDeg;
+    float sx = rect.localScale.x * std::cos(rect.localEulerAngles.y * kDeg);
+    float sy = rect.localScale.y * std::cos(rect.localEulerAngles.x * kDeg);
+    float cr = std::cos(rz), sr = std::sin(rz);
+    return Affine2{cr * sx, sr * sx, -sr * sy, cr * sy, pos.x, pos.y};
+}
+
+void CollectVisible(const GameObject& root, LayerMask mask, std::vector<VisibleItem>& out) {
+    out.clear();
+    Visit(root, nullptr, mask, out);
+}
+
+uint64_t HashVisible(const std::vector<VisibleItem>& items) {
+    Hasher h;
+    h.Add(items.size());
+    for (const VisibleItem& it : items) {
+        h.Add(it.object);
+        h.Add(it.world);
+        h.Add(it.local);
+        h.Add(it.alpha);
+        h.Add(it.groupAlpha);
+        if (const Image* img = it.image) {
+            h.Add(img->sprite.get());
+            h.Add(img->color);
+            h.Add(img->filled);
+            h.Add(img->fillMethod);
+            h.Add(img->fillOrigin);
+            h.Add(img->fillClockwise);
+            h.Add(img->fillAmount);
+            h.Add(img->preserveAspect);
+        } else if (const Text* t = it.text) {
+            h.Add(std::string_view(t->text));
+            h.Add(t->color);
+            h.Add(t->fontSize);
+            h.Add(t->alignment);
+            h.Add(t->bold);
+            h.Add(t->outlineColor);
+            h.Add(t->outlineWidth);
+            h.Add(t->lineSpacing);
+        }
+    }
+    return h.h;
+}

@@ -1,0 +1,33 @@
+// What a frame would draw: the active, drawable objects of the tree in
+// drawing order (pre-order, children after their parent), with their
+// placement on the canvas and their alpha after the alpha groups above
+// them. The renderer draws this list; its hash tells whether anything
+// visible changed since the last drawn frame.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/object.h"
+
+struct VisibleItem {
+    const GameObject* object = nullptr;
+    Affine2 world;                 // own local space -> canvas (pixels, y up)
+    Rect local;                    // own area in local space
+    float alpha = 1;               // graphic alpha times every alpha group above
+    float groupAlpha = 1;          // the alpha groups alone (a text outline has its own colour)
+    const Image* image = nullptr;  // exactly one of image and text is set
+    const Text* text = nullptr;
+};
+
+// Items whose object's layer is in `mask`; objects of other layers are left
+// out but their children are not (layers are per object). Inactive
+// subtrees and fully transparent items are left out.
+void CollectVisible(const GameObject& root, LayerMask mask, std::vector<VisibleItem>& out);
+
+// A cheap fingerprint of everything that changes the picture of `items`.
+uint64_t HashVisible(const std::vector<VisibleItem>& items);
+
+// The local-to-parent transform of `rect` inside a parent whose own area is
+// `parentRect`; the same placement GameObject::LocalToWorld builds, one step at a time.
+Affine2 LocalToParent(const RectTransform& rect, const Rect& parentRect);
