@@ -1,0 +1,178 @@
+// The command line: picks the backend, finds the assets and hands both the
+// options. Everything else happens in the backends.
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/app_options.h"
+#include "platform/desktop/desktop_app.h"
+#include "platform/headless/headless_app.h"
+#include "platform/render/capture.h"
+#include "platform/runtime.h"
+#include "scene/main_scene.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: luminabel [options]\n"
+    "       luminabel --headless SCRIPT [options]\n"
+    "\n"
+    "  --headless SCRIPT     run SCRIPT without a window at 60 virtual frames per second\n"
+    "  --script SCRIPT       drive the window with SCRIPT in real time\n"
+    "  --data-dir DIR        settings and pictures folder (default $XDG_DATA_HOME/luminabel)\n"
+    "  --clock \"YYYY-MM-DD HH:MM:SS[.mmm]\"\n"
+    "                        local clock at start (default: the real time)\n"
+    "  --from-notification   start as if opened from an alarm notification\n"
+    "  --trace FILE          write the trace to FILE (default: standard output)\n"
+    "  --seed N              seed of the random numbers (default 1)\n"
+    "  --assets DIR          assets folder\n"
+    "  --help                this text\n"
+    "  --version             the version\n";
+
+struct CommandLine {
+    AppOptions app;
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+};
+
+// False with *error set on an unknown option or a bad value.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = option.find('='); option.starts_with("--") && eq != std::string::npos) {
+            inlineValue = option.substr(eq + 1);
+            option.resize(eq);
+        }
+        auto value = [&](std::string& into) {
+            if (inlineValue) {
+                into = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                *error = option + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        auto flag = [&] {
+            if (!inlineValue) return true;
+            *error = option + " takes no value";
+            return false;
+        };
+        std::string text;
+        if (option == "--help" || option == "-h") {
+            if (!flag()) return false;
+            out.help = true;
+        } else if (option == "--version") {
+            if (!flag()) return false;
+            out.version = true;
+        } else if (option == "--headless" || option == "--script") {
+            if (!out.app.scriptPath.empty()) {
+                *error = "give one of --headless and --script, once";
+                return false;
+            }
+            if (!value(out.app.scriptPath)) return false;
+            if (out.app.scriptPath.empty()) {
+                *error = option + " needs a script file";
+                return false;
+            }
+            out.headless = option == "--headless";
+        } else if (option == "--data-dir") {
+            if (!value(out.app.dataDir)) return false;
+        } else if (option == "--clock") {
+            if (!value(text)) return false;
+            out.app.clock = DateTime::Parse(text);
+            if (!out.app.clock) {
+                *error = "--clock: '" + text + "' is not YYYY-MM-DD HH:MM:SS[.mmm]";
+                return false;
+            }
+        } else if (option == "--from-notification") {
+            if (!flag()) return false;
+            out.app.fromNotification = true;
+        } else if (option == "--trace") {
+            if (!value(out.app.traceFile)) return false;
+        } else if (option == "--seed") {
+            if (!value(text)) return false;
+            uint32_t seed = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+            if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+                *error = "--seed: '" + text + "' is not a number from 0 to 4294967295";
+                return false;
+            }
+            out.app.seed = seed;
+        } else if (option == "--assets") {
+            if (!value(out.app.assetDir)) return false;
+        } else {
+            *error = "unknown option " + args[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+// --assets, $LUMINABEL_ASSETS, the build tree, the install prefix, next to the executable.
+std::string FindAssetDir(const std::string& fromCommandLine) {
+    if (!fromCommandLine.empty()) return fromCommandLine;
+    if (const char* env = std::getenv("LUMINABEL_ASSETS"); env && *env) return env;
+    if (IsDirectory(LUMINABEL_BUILD_ASSET_DIR)) return LUMINABEL_BUILD_ASSET_DIR;
+    if (IsDirectory(LUMINABEL_INSTALL_ASSET_DIR)) return LUMINABEL_INSTALL_ASSET_DIR;
+    return ExecutableDir() + "/../share/luminabel/assets";
+}
+
+void BuildScene(Runtime& runtime) {
+    RegisterTemplates(runtime);
+    BuildMainScene(runtime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CommandLine cl;
+    std::string error;
+    if (!ParseCommandLine(args, cl, &error)) {
+        std::cerr << "luminabel: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (cl.version) {
+        std::cout << "luminabel " << LUMINABEL_VERSION << "\n";
+        return 0;
+    }
+    cl.app.assetDir = FindAssetDir(cl.app.assetDir);
+    if (cl.app.dataDir.empty()) cl.app.dataDir = DefaultDataDir();
+
+    if (cl.headless) {
+        HeadlessOptions options;
+        options.app = cl.app;
+        options.buildScene = BuildScene;
+        options.capture = [](Runtime& runtime, LayerMask layers, int width, int height) {
+            return CaptureScene(runtime, layers, width, height);
+        };
+        return RunHeadless(options);
+    }
+    return RunDesktopApp(DesktopOptions{cl.app, BuildScene});
+}

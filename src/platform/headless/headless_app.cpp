@@ -1,0 +1,119 @@
+#include "platform/headless/headless_app.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless/font_metrics.h"
+#include "platform/headless/trace_writer.h"
+#include "platform/headless/virtual_clock.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+#include "platform/script.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+ScheduledNotification LaunchingAlarm(const DateTime& when) {
+    ScheduledNotification n;
+    n.id = 1;
+    n.channelId = "vne_alarm_01";
+    n.intentData = "Week:0x7F";
+    n.fireTime = when;
+    return n;
+}
+
+}  // namespace
+
+int RunHeadless(const HeadlessOptions& options) {
+    const AppOptions& app = options.app;
+    auto scriptText = ReadWholeFile(app.scriptPath);
+    if (!scriptText) {
+        std::cerr << "luminabel: cannot read script " << app.scriptPath << "\n";
+        return 2;
+    }
+    std::string parseError;
+    auto script = Script::Parse(*scriptText, &parseError);
+    if (!script) {
+        std::cerr << parseError << "\n";
+        return 2;
+    }
+
+    std::ofstream traceFile;
+    if (!app.traceFile.empty()) {
+        traceFile.open(app.traceFile, std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << "luminabel: cannot write trace file " << app.traceFile << "\n";
+            return 1;
+        }
+    }
+    std::ostream& traceOut = app.traceFile.empty() ? std::cout : traceFile;
+
+    // The time of the frame that is about to run or running: events and the
+    // clock read it, so a command before a frame belongs to that frame.
+    double frameTime = 0;
+    auto now = [&frameTime] { return frameTime; };
+
+    const DateTime start = app.clock.value_or(SystemLocalTime());
+    VirtualClock clock(start, now);
+    TraceWriter trace(traceOut, now);
+    TraceLog log(trace);
+    FileStorage storage(app.dataDir.empty() ? DefaultDataDir() : app.dataDir);
+    MemoryNotificationService notifications;
+    if (app.fromNotification) notifications.launchedFrom = LaunchingAlarm(start);
+    HeadlessFontMetrics fonts;
+
+    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts}, app.assetDir);
+    runtime.random().Seed(app.seed);
+    if (options.buildScene) options.buildScene(runtime);
+    runtime.Boot();
+
+    ScriptRunner::Hooks hooks;
+    hooks.setClock = [&clock](const DateTime& t) { clock.Set(t); };
+    if (options.capture) {
+        hooks.screenshot = [&](const std::string& file, LayerMask layers, std::string* error) {
+            Vec2 size = runtime.referenceResolution();
+            PicturePtr picture = options.capture(runtime, layers, int(size.x), int(size.y));
+            if (!picture || !picture->Valid()) {
+                if (error) *error = "the capture failed";
+                return false;
+            }
+            return WriteWholeFile(file, EncodePngRgb(*picture), error);
+        };
+    }
+    ScriptRunner runner(*script, runtime, hooks);
+
+    for (;;) {
+        const FrameTime& t = runtime.time();
+        frameTime = t.frameCount < 0 ? 0.0 : t.time + kFrameSeconds;  // as Frame will compute it
+        runner.BeforeFrame();
+        if (runner.finished()) break;
+        runtime.Frame(kFrameSeconds);
+    }
+    if (auto error = runner.error()) {
+        std::cerr << *error << "\n";
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+// The headless backend: runs the app against a script at exactly 60 virtual
+// frames per second and writes the trace.
+// Implements: virtual frame time and local clock, touch/accelerometer/focus/
+// pause from the script, the file storage under the data folder, in-memory
+// notifications (with a launch from a notification on request), silent sound
+// (the mixer advances with frame time), deterministic font metrics, the trace,
+// screenshots through the capture function the caller supplies.
+// Does not: open a window, play sound, use a camera device, show a share
+// sheet or save to a gallery.
+#pragma once
+#include <functional>
+
+#include "platform/app_options.h"
+#include "platform/graphics.h"
+#include "platform/object.h"
+
+class Runtime;
+
+struct HeadlessOptions {
+    AppOptions app;
+    // Registers the templates and builds the scene under runtime.root(); Boot follows.
+    std::function<void(Runtime&)> buildScene;
+    // Draws the chosen layers of the canvas at width x height; empty: `screenshot` fails.
+    std::function<PicturePtr(Runtime&, LayerMask, int width, int height)> capture;
+};
+
+// 0 when the script ran to its end (or quit), 2 when the script cannot be
+// read or parsed or fails while it runs, 1 when the trace file cannot be written.
+int RunHeadless(const HeadlessOptions& options);

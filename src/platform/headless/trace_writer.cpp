@@ -1,0 +1,47 @@
+#include "platform/headless/trace_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+// Text from the app may hold broken UTF-8; the trace replaces it instead of throwing.
+std::string Json(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+TraceWriter::TraceWriter(std::ostream& out, std::function<double()> now) : out_(out), now_(std::move(now)) {}
+
+std::string TraceWriter::Line(double t, std::string_view ev, const nlohmann::json& fields) {
+    // Built by hand so that t comes first with exactly three decimals, then ev.
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", std::isfinite(t) && t > 0 ? t : 0.0);
+    std::string line = "{\"t\":";
+    line += time;
+    line += ",\"ev\":";
+    line += Json(std::string(ev));
+    auto field = [&](const std::string& key, const nlohmann::json& value) {
+        line += ',';
+        line += Json(key);
+        line += ':';
+        line += Json(value);
+    };
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            // A field must not shadow the two fixed keys.
+            bool reserved = it.key() == "t" || it.key() == "ev";
+            field(reserved ? "_" + it.key() : it.key(), it.value());
+        }
+    } else if (!fields.is_null()) {
+        field("value", fields);
+    }
+    line += '}';
+    return line;
+}
+
+void TraceWriter::Event(std::string_view ev, nlohmann::json fields) {
+    out_ << Line(now_ ? now_() : 0.0, ev, fields) << '\n';
+    out_.flush();  // a run that dies half way still leaves every event before it
+}
+
+void TraceLog::Line(std::string_view text) { trace_.Event("log", {{"text", std::string(text)}}); }
