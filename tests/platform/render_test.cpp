@@ -1,0 +1,359 @@
+// Drawing the scene: captures of small scenes, checked pixel by pixel.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/render/capture.h"
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/visible_tree.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const Picture& p, int x, int y) {  // picture rows run top to bottom
+    const uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+    return {px[0], px[1], px[2]};
+}
+
+// A pixel at canvas point (x, y), y up.
+Rgb CanvasPixel(const Picture& p, float x, float y) {
+    return PixelAt(p, int(x * p.width / 1080.0f), int((1920.0f - y) * p.height / 1920.0f));
+}
+
+bool Near(Rgb a, Rgb b, int tol = 3) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// An object with its lower left corner at canvas (x, y).
+GameObject& Box(GameObject& parent, const char* name, float x, float y, float w, float h) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchorMin = o.rect.anchorMax = {0, 0};
+    o.rect.pivot = {0, 0};
+    o.rect.anchoredPosition = {x, y};
+    o.rect.sizeDelta = {w, h};
+    return o;
+}
+
+Image& Fill(GameObject& o, Color c) {
+    Image& img = o.AddComponent<Image>();
+    img.color = c;
+    return img;
+}
+
+// Share of the pixels in the canvas rectangle that are brighter than half.
+double BrightShare(const Picture& p, float x, float y, float w, float h) {
+    int bright = 0, all = 0;
+    for (float cy = y + 1; cy < y + h - 1; cy += 2)
+        for (float cx = x + 1; cx < x + w - 1; cx += 2) {
+            ++all;
+            if (CanvasPixel(p, cx, cy).r > 128) ++bright;
+        }
+    return all ? double(bright) / all : 0;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    PicturePtr Capture(LayerMask mask = kAllLayers) {
+        PicturePtr p = CaptureScene(t.rt, mask, 1080, 1920, &fonts);
+        EXPECT_TRUE(p && p->Valid());
+        return p;
+    }
+    TestRuntime t;
+    FontLibrary fonts;
+};
+
+TEST_F(RenderTest, ColouredImageLandsAtItsCanvasPlaceWithYFlipped) {
+    Fill(Box(t.rt.root(), "red", 100, 200, 50, 60), {1, 0, 0, 1});
+    PicturePtr p = Capture();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 1080);
+    EXPECT_EQ(p->height, 1920);
+    // Canvas y 200..260 are picture rows 1660..1720.
+    EXPECT_TRUE(Near(PixelAt(*p, 125, 1690), {255, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(*p, 101, 1719), {255, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(*p, 125, 1655), {0, 0, 0}));  // above it
+    EXPECT_TRUE(Near(PixelAt(*p, 125, 1725), {0, 0, 0}));  // below it
+    EXPECT_TRUE(Near(PixelAt(*p, 95, 1690), {0, 0, 0}));
+    EXPECT_TRUE(Near(PixelAt(*p, 155, 1690), {0, 0, 0}));
+    for (size_t i = 3; i < p->rgba.size(); i += 4) ASSERT_EQ(p->rgba[i], 255) << "a capture is opaque";
+}
+
+TEST_F(RenderTest, LaterSiblingsAndChildrenDrawOverEarlierOnes) {
+    GameObject& back = Box(t.rt.root(), "back", 100, 100, 200, 200);
+    Fill(back, {1, 0, 0, 1});
+    Fill(Box(back, "child", 0, 0, 100, 100), {0, 1, 0, 1});
+    Fill(Box(t.rt.root(), "front", 150, 150, 100, 100), {0, 0, 1, 1});
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 120, 120), {0, 255, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 200, 200), {0, 0, 255}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 280, 120), {255, 0, 0}));
+}
+
+TEST_F(RenderTest, AlphaGroupsMultiplyDownTheTree) {
+    GameObject& outer = Box(t.rt.root(), "outer", 0, 0, 1080, 1920);
+    outer.AddComponent<CanvasGroup>().alpha = 0.5f;
+    GameObject& inner = Box(outer, "inner", 0, 0, 1080, 1920);
+    inner.AddComponent<CanvasGroup>().alpha = 0.5f;
+    Fill(Box(inner, "white", 100, 100, 100, 100), {1, 1, 1, 0.5f});
+    Fill(Box(outer, "half", 300, 100, 100, 100), {1, 1, 1, 1});
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 150, 150), {32, 32, 32}, 3));   // 0.5 * 0.5 * 0.5
+    EXPECT_TRUE(Near(CanvasPixel(*p, 350, 150), {128, 128, 128}, 3));
+}
+
+TEST_F(RenderTest, HiddenObjectsAndTheirChildrenAreNotDrawn) {
+    GameObject& hidden = Box(t.rt.root(), "hidden", 100, 100, 100, 100);
+    Fill(hidden, {1, 0, 0, 1});
+    Fill(Box(hidden, "child", 0, 0, 50, 50), {0, 1, 0, 1});
+    hidden.SetActive(false);
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 120, 120), {0, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 180, 180), {0, 0, 0}));
+}
+
+TEST_F(RenderTest, LayerMaskLeavesOutOtherLayersButNotTheirChildren) {
+    GameObject& screen = Box(t.rt.root(), "screen", 100, 100, 100, 100);
+    screen.layer = Layer::Screen;
+    Fill(screen, {1, 0, 0, 1});
+    GameObject& camera = Box(t.rt.root(), "camera", 300, 100, 100, 100);
+    camera.layer = Layer::Camera;
+    Fill(camera, {0, 1, 0, 1});
+    GameObject& button = Box(t.rt.root(), "button", 500, 100, 100, 100);  // UI layer
+    Fill(button, {0, 0, 1, 1});
+    GameObject& inButton = Box(button, "onButton", 0, 0, 50, 50);
+    inButton.layer = Layer::Screen;
+    Fill(inButton, {1, 1, 0, 1});
+
+    PicturePtr cameraOnly = Capture(LayerBit(Layer::Camera));
+    EXPECT_TRUE(Near(CanvasPixel(*cameraOnly, 150, 150), {0, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*cameraOnly, 350, 150), {0, 255, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*cameraOnly, 575, 175), {0, 0, 0}));
+
+    PicturePtr both = Capture(LayerBit(Layer::Screen) | LayerBit(Layer::Camera));
+    EXPECT_TRUE(Near(CanvasPixel(*both, 150, 150), {255, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*both, 350, 150), {0, 255, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*both, 575, 175), {0, 0, 0}));      // the button is left out
+    EXPECT_TRUE(Near(CanvasPixel(*both, 520, 120), {255, 255, 0}));  // what sits on it in "Screen" is not
+}
+
+TEST_F(RenderTest, RotationAndScaleTurnTheRectangle) {
+    GameObject& bar = Box(t.rt.root(), "bar", 540, 960, 400, 40);
+    bar.rect.pivot = {0.5f, 0.5f};
+    bar.rect.localEulerAngles.z = 90;
+    bar.rect.localScale = {1, 2, 1};  // 400 x 80, then turned upright
+    Fill(bar, {1, 1, 1, 1});
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 540, 960 + 180), {255, 255, 255}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 540 + 35, 960 - 180), {255, 255, 255}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 540 + 150, 960), {0, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 540, 960 + 220), {0, 0, 0}));
+}
+
+// A sprite whose top half is red and bottom half blue, tinted and kept in aspect.
+TEST_F(RenderTest, SpritesKeepTheirOrientationTintAndAspect) {
+    auto pic = std::make_shared<Picture>();
+    pic->width = 20;
+    pic->height = 10;
+    pic->rgba.resize(20 * 10 * 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* px = &pic->rgba[size_t(y * 20 + x) * 4];
+            px[0] = y < 5 ? 255 : 0;
+            px[1] = 255;
+            px[2] = y < 5 ? 0 : 255;
+            px[3] = 255;
+        }
+    auto sprite = std::make_shared<Sprite>("test", pic);
+    Image& plain = Fill(Box(t.rt.root(), "plain", 100, 100, 200, 100), {1, 1, 1, 1});
+    plain.sprite = sprite;
+    Image& tinted = Fill(Box(t.rt.root(), "tinted", 400, 100, 200, 100), {1, 0, 1, 1});  // no green
+    tinted.sprite = sprite;
+    Image& kept = Fill(Box(t.rt.root(), "kept", 700, 100, 200, 200), {1, 1, 1, 1});
+    kept.sprite = sprite;
+    kept.preserveAspect = true;  // 200 x 100 in the middle of 200 x 200
+
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 200, 180), {255, 255, 0}, 6));  // top of the picture on top
+    EXPECT_TRUE(Near(CanvasPixel(*p, 200, 120), {0, 255, 255}, 6));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 500, 180), {255, 0, 0}, 6));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 500, 120), {0, 0, 255}, 6));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 800, 280), {0, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 800, 120), {0, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 800, 230), {255, 255, 0}, 6));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 800, 170), {0, 255, 255}, 6));
+}
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    double share;     // of the 400 x 400 square
+    Vec2 inside;      // offsets from the square's lower left corner
+    Vec2 outside;
+};
+
+class FillTest : public RenderTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, CoversItsShareFromItsOrigin) {
+    const FillCase& c = GetParam();
+    Image& img = Fill(Box(t.rt.root(), "fill", 300, 700, 400, 400), {1, 1, 1, 1});
+    img.filled = true;
+    img.fillMethod = c.method;
+    img.fillOrigin = c.origin;
+    img.fillClockwise = c.clockwise;
+    img.fillAmount = c.amount;
+    PicturePtr p = Capture();
+    EXPECT_NEAR(BrightShare(*p, 300, 700, 400, 400), c.share, 0.02);
+    EXPECT_GT(CanvasPixel(*p, 300 + c.inside.x, 700 + c.inside.y).r, 200);
+    EXPECT_LT(CanvasPixel(*p, 300 + c.outside.x, 700 + c.outside.y).r, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, FillTest,
+    ::testing::Values(
+        FillCase{"HorizontalFromLeft", FillMethod::Horizontal, 0, true, 0.25f, 0.25, {50, 200}, {150, 200}},
+        FillCase{"HorizontalFromRight", FillMethod::Horizontal, 1, true, 0.25f, 0.25, {350, 200}, {250, 200}},
+        FillCase{"VerticalFromTop", FillMethod::Vertical, 1, true, 0.5f, 0.5, {200, 300}, {200, 100}},
+        FillCase{"Radial360HalfFromBottomClockwise", FillMethod::Radial360, 0, true, 0.5f, 0.5, {100, 200}, {300, 200}},
+        FillCase{"Radial360HalfFromBottomCounter", FillMethod::Radial360, 0, false, 0.5f, 0.5, {300, 200}, {100, 200}},
+        FillCase{"Radial360QuarterFromTop", FillMethod::Radial360, 2, true, 0.25f, 0.25, {300, 300}, {100, 300}},
+        FillCase{"Radial360Full", FillMethod::Radial360, 0, true, 1.0f, 1.0, {200, 200}, {-50, -50}},
+        FillCase{"Radial180HalfFromBottom", FillMethod::Radial180, 0, true, 0.5f, 0.5, {100, 300}, {300, 300}},
+        FillCase{"Radial90HalfFromLowerLeft", FillMethod::Radial90, 0, true, 0.5f, 0.5, {100, 300}, {300, 100}}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, JapaneseTextDrawsGlyphsInsideItsRectangle) {
+    ASSERT_TRUE(fonts.ok()) << fonts.error();
+    GameObject& label = Box(t.rt.root(), "label", 100, 1000, 800, 200);
+    Text& text = label.AddComponent<Text>();
+    text.text = "時計\nアラーム";
+    text.fontSize = 80;
+    text.color = {1, 1, 1, 1};
+    PicturePtr p = Capture();
+    double inside = BrightShare(*p, 100, 1000, 800, 200);
+    EXPECT_GT(inside, 0.03);
+    EXPECT_LT(inside, 0.6);
+    EXPECT_EQ(BrightShare(*p, 100, 1300, 800, 200), 0.0);
+}
+
+TEST(FontLibraryTest, FindsAJapaneseFontAndMeasuresLines) {
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.ok()) << fonts.error();
+    TtfFontMetrics metrics(fonts);
+    Vec2 one = metrics.Measure("時計", 40, false);
+    Vec2 two = metrics.Measure("時計\n時計時計", 40, false);
+    EXPECT_NEAR(one.x, 80, 8);  // full-width glyphs are about one em wide
+    EXPECT_NEAR(two.x, 2 * one.x, 4);
+    EXPECT_NEAR(two.y, 2 * one.y, 1);
+}
+
+TEST_F(RenderTest, CollectedPlacementMatchesLocalToWorld) {
+    GameObject& a = t.rt.root().AddChild("a");
+    a.rect.anchorMin = {0.2f, 0.1f};
+    a.rect.anchorMax = {0.8f, 0.5f};
+    a.rect.pivot = {0.3f, 0.7f};
+    a.rect.anchoredPosition = {40, -25};
+    a.rect.sizeDelta = {-30, 60};
+    a.rect.localEulerAngles = {20, 0, 33};
+    a.rect.localScale = {1.5f, 0.75f, 1};
+    GameObject& b = a.AddChild("b");
+    b.rect.anchorMin = {0, 1};
+    b.rect.anchorMax = {1, 1};
+    b.rect.sizeDelta = {10, 80};
+    b.rect.localEulerAngles = {0, 40, -70};
+    Fill(b, {1, 1, 1, 1});
+    std::vector<VisibleItem> items;
+    CollectVisible(t.rt.root(), kAllLayers, items);
+    ASSERT_EQ(items.size(), 1u);
+    Affine2 want = b.LocalToWorld();
+    const Affine2& got = items[0].world;
+    for (auto [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d}, {got.tx, want.tx}, {got.ty, want.ty}})
+        EXPECT_NEAR(g, w, 1e-3f);
+    Rect r = b.LocalRect();
+    EXPECT_FLOAT_EQ(items[0].local.w, r.w);
+    EXPECT_FLOAT_EQ(items[0].local.h, r.h);
+}
+
+// --- change detection ---------------------------------------------------------------
+
+class ChangeTest : public RenderTest {
+protected:
+    uint64_t Hash() {
+        CollectVisible(t.rt.root(), kAllLayers, items);
+        return HashVisible(items);
+    }
+    std::vector<VisibleItem> items;
+};
+
+TEST_F(ChangeTest, VisibleChangesChangeTheHashAndInvisibleOnesDoNot) {
+    GameObject& box = Box(t.rt.root(), "box", 10, 10, 100, 100);
+    Image& img = Fill(box, {1, 0, 0, 1});
+    GameObject& label = Box(t.rt.root(), "label", 10, 200, 300, 100);
+    Text& text = label.AddComponent<Text>();
+    text.text = "12:00:00";
+    GameObject& hidden = Box(t.rt.root(), "hidden", 10, 400, 100, 100);
+    Image& hiddenImg = Fill(hidden, {1, 1, 1, 1});
+    hidden.SetActive(false);
+
+    uint64_t base = Hash();
+    EXPECT_EQ(Hash(), base) << "nothing changed";
+
+    hiddenImg.color = {0, 1, 0, 1};
+    hidden.rect.anchoredPosition.x = 500;
+    EXPECT_EQ(Hash(), base) << "changes to a hidden object are not visible";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    std::vector<Step> steps = {
+        {"text", [&] { text.text = "12:00:01"; }, [&] { text.text = "12:00:00"; }},
+        {"position", [&] { box.rect.anchoredPosition.x += 1; }, [&] { box.rect.anchoredPosition.x -= 1; }},
+        {"colour", [&] { img.color.g = 0.5f; }, [&] { img.color.g = 0; }},
+        {"fill", [&] { img.filled = true; img.fillAmount = 0.5f; }, [&] { img.filled = false; img.fillAmount = 1; }},
+        {"shown", [&] { hidden.SetActive(true); }, [&] { hidden.SetActive(false); }},
+        {"hidden", [&] { box.SetActive(false); }, [&] { box.SetActive(true); }},
+        {"scale", [&] { t.rt.root().rect.localScale.x = 2; }, [&] { t.rt.root().rect.localScale.x = 1; }},
+    };
+    for (auto& s : steps) {
+        s.change();
+        EXPECT_NE(Hash(), base) << s.what;
+        s.undo();
+        EXPECT_EQ(Hash(), base) << s.what << " undone";
+    }
+}
+
+// A clock ticking through many different texts must not keep a texture for each.
+TEST_F(RenderTest, TextTexturesStayBoundedWhileTheTextKeepsChanging) {
+    ASSERT_TRUE(fonts.ok()) << fonts.error();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    {
+        SceneRenderer scene(renderer, fonts);
+        Text& text = Box(t.rt.root(), "seconds", 0, 0, 1080, 400).AddComponent<Text>();
+        text.fontSize = 120;
+        std::vector<VisibleItem> items;
+        SDL_Rect all{0, 0, 270, 480};
+        for (size_t s = 0; s < SceneRenderer::kTextCacheEntries + 100; ++s) {
+            text.text = "07:" + std::to_string(s / 60) + ":" + std::to_string(s % 60);
+            CollectVisible(t.rt.root(), kAllLayers, items);
+            scene.Draw(items, all, t.rt.referenceResolution());
+        }
+        EXPECT_LE(scene.textCacheCount(), SceneRenderer::kTextCacheEntries);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
