@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animator.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/tween.h"
@@ -329,6 +330,90 @@ TEST_F(RuntimeTweenTest, TweenCreatedInARoutineStartsAtItsFrameTime) {
     ASSERT_TRUE(s.tween);
     rt.Frame(0.25f);
     EXPECT_NEAR(s.value, 0.25f, 1e-5f);
+}
+
+// --- Animator: keyframed offsets over the rest pose; delayed plays ride the tween clock ---
+
+AnimStates JumpStates() {
+    AnimState jump{"Jump1", 1.0f, false,
+                   {{AnimProperty::PosY, {{0, 0}, {0.5f, 100, Ease::Linear}, {1, 0, Ease::Linear}}},
+                    {AnimProperty::ScaleX, {{0, 1}, {1, 2, Ease::Linear}}}}};
+    AnimState sway{"Swing1", 1.0f, true, {{AnimProperty::RotZ, {{0, 0}, {1, 10, Ease::Linear}}}}};
+    return std::make_shared<const std::vector<AnimState>>(std::vector<AnimState>{jump, sway});
+}
+
+TEST(AnimTrack, HoldsOutsideTheKeysAndEasesEachSegmentByItsEndKey) {
+    AnimTrack track{AnimProperty::PosX, {{1, 10}, {2, 20, Ease::InQuad}}};
+    EXPECT_EQ(track.Sample(0), 10);
+    EXPECT_EQ(track.Sample(3), 20);
+    EXPECT_FLOAT_EQ(track.Sample(1.5f), 12.5f);
+    EXPECT_EQ((AnimTrack{AnimProperty::ScaleY, {}}).Sample(0.5f), 1);
+}
+
+class AnimatorTest : public RuntimeTweenTest {
+protected:
+    GameObject& body = rt.root().AddChild("Body");
+    Animator& anim = AddAnimator();
+    Animator& AddAnimator() {
+        body.rect.anchoredPosition = {50, 60};
+        body.rect.localScale = {2, 2, 1};
+        auto& a = body.AddComponent<Animator>();
+        a.states = JumpStates();
+        return a;
+    }
+};
+
+TEST_F(AnimatorTest, PlaysOffsetsOverTheRestPoseAndHoldsTheEnd) {
+    rt.Boot();
+    rt.Frame(0);
+    anim.Play("Jump1");
+    rt.Frame(0.25f);
+    EXPECT_FLOAT_EQ(body.rect.anchoredPosition.y, 110);
+    EXPECT_FLOAT_EQ(body.rect.anchoredPosition.x, 50);
+    EXPECT_FLOAT_EQ(body.rect.localScale.x, 2.5f);  // factor times the rest scale
+    anim.speed = 2;
+    rt.Frame(0.25f);
+    EXPECT_FLOAT_EQ(anim.stateTime(), 0.75f);
+    rt.Frame(1);
+    EXPECT_FLOAT_EQ(anim.stateTime(), 1);
+    EXPECT_FLOAT_EQ(body.rect.anchoredPosition.y, 60);
+    EXPECT_FLOAT_EQ(body.rect.localScale.x, 4);
+
+    anim.Play("NoSuchState");
+    EXPECT_EQ(anim.currentState(), "");
+    EXPECT_EQ(body.rect.localScale, (Vec3{2, 2, 1}));
+}
+
+TEST_F(AnimatorTest, LoopingStateWrapsAndHidingRestoresTheRestPose) {
+    rt.Boot();
+    rt.Frame(0);
+    anim.Play("Swing1");
+    rt.Frame(0.75f);
+    rt.Frame(0.5f);
+    EXPECT_NEAR(anim.stateTime(), 0.25f, 1e-5f);
+    EXPECT_NEAR(body.rect.localEulerAngles.z, 2.5f, 1e-4f);
+    body.SetActive(false);
+    EXPECT_EQ(body.rect.localEulerAngles.z, 0);
+}
+
+TEST_F(AnimatorTest, DelayedPlaysRunOnRealTimeAndTheLastToFireWins) {
+    rt.Boot();
+    rt.Frame(0);
+    anim.PlayDelayed("Jump1", 0.5f);
+    anim.PlayDelayed("Swing1", 0.2f);
+    rt.Frame(0.05f, 0.3f);  // frame time crawls, real time does not
+    EXPECT_EQ(anim.currentState(), "Swing1");
+    rt.Frame(0.05f, 0.3f);
+    EXPECT_EQ(anim.currentState(), "Jump1");
+}
+
+TEST_F(AnimatorTest, DelayedPlayDiesWithTheObject) {
+    rt.Boot();
+    rt.Frame(0);
+    anim.PlayDelayed("Jump1", 0.5f);
+    rt.Destroy(body);
+    rt.Frame(1);
+    EXPECT_EQ(rt.tweens().ActiveCount(), 0u);
 }
 
 }  // namespace
