@@ -298,7 +298,9 @@ void ScriptRunner::CountElapsedFrames() {
     int64_t frames = std::max<int64_t>(now - lastFrame_, 0);
     lastFrame_ = now;
     framesLeft_ = std::max<int64_t>(framesLeft_ - frames, 0);
-    if (secondsLeft_ > 0) secondsLeft_ -= double(frames) * runtime_.time().deltaTime;
+    // Wall time of the loop: a paused or slowed frame clock must not stall a script.
+    // Headless, it is the same as frame time.
+    if (secondsLeft_ > 0) secondsLeft_ -= double(frames) * runtime_.time().realDeltaTime;
 }
 
 void ScriptRunner::BeforeFrame() {

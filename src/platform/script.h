@@ -96,7 +96,7 @@ private:
     size_t next_ = 0;
     int64_t lastFrame_;       // Runtime frame count at the previous BeforeFrame
     int64_t framesLeft_ = 0;  // `frames` and the two frames of a tap
-    double secondsLeft_ = 0;  // `wait`, in frame time
+    double secondsLeft_ = 0;  // `wait`, in loop (real) seconds
     bool releaseTapNext_ = false;
     bool finished_ = false;
     std::optional<std::string> error_;
