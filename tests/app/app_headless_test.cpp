@@ -1,0 +1,148 @@
+// The built app driven by scripts: the title's timings and the clock/photo
+// switch that a second start on the same data folder comes back to.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Events = std::vector<nlohmann::json>;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AppHeadlessTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "luminabel-app-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the app on `script` with this test's data folder; the trace events.
+    Events Run(const std::string& script, std::vector<std::string> extra = {}) {
+        fs::path scriptPath = dir / "script.txt";
+        std::ofstream(scriptPath) << script;
+        std::vector<std::string> args = {LUMINABEL_BINARY, "--headless", scriptPath.string(),
+                                         "--data-dir",     (dir / "data").string(),
+                                         "--clock",        "2024-04-01 06:59:58"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        fs::path outPath = dir / "trace.jsonl", errPath = dir / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return {};
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(errPath);
+
+        Events events;
+        std::istringstream in(ReadAll(outPath));
+        for (std::string line; std::getline(in, line);)
+            if (nlohmann::json::accept(line)) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+
+    static Events Only(const Events& events, const std::string& ev) {
+        Events out;
+        for (auto& e : events)
+            if (e.value("ev", "") == ev) out.push_back(e);
+        return out;
+    }
+    // Whether the object at `path` is effectively active in a dump event.
+    static bool ActiveIn(const nlohmann::json& dump, const std::string& path) {
+        for (auto& o : dump["objects"])
+            if (o.value("path", "") == path) return o.value("active", false);
+        ADD_FAILURE() << "no " << path << " in the dump";
+        return false;
+    }
+};
+
+struct TitleCase {
+    bool fromNotification;
+    double switchAt;
+    double beforeEnd, afterEnd;  // script times around the end of the fade
+};
+
+class AppHeadlessTitleTest : public AppHeadlessTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(AppHeadlessTitleTest, TitleSwitchesThenUncovers) {
+    const TitleCase& c = GetParam();
+    std::ostringstream script;
+    script << "wait " << c.beforeEnd << "\ndump\nwait " << (c.afterEnd - c.beforeEnd) << "\ndump\n";
+    std::vector<std::string> extra;
+    if (c.fromNotification) extra.push_back("--from-notification");
+    Events events = Run(script.str(), extra);
+
+    Events modes = Only(events, "mode");
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0]["mode"], "Title");
+    EXPECT_EQ(modes[1]["mode"], "Game");
+    EXPECT_NEAR(modes[1]["t"].get<double>(), c.switchAt, 0.02);
+
+    Events dumps = Only(events, "dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_TRUE(ActiveIn(dumps[0], "FadeImage"));
+    EXPECT_FALSE(ActiveIn(dumps[1], "FadeImage"));
+    EXPECT_FALSE(ActiveIn(dumps[1], "TitleObj"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, AppHeadlessTitleTest,
+                         ::testing::Values(TitleCase{false, 3.6, 4.55, 4.65}, TitleCase{true, 1.85, 2.3, 2.4}));
+
+TEST_F(AppHeadlessTest, TheSwitchLeadsToPhotoModeAndTheNextStartReturnsThere) {
+    Events first = Run("wait 5\ntap SwitchBtn\nwait 0.1\n");
+    Events modes = Only(first, "mode");
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.back()["mode"], "Photo");
+    Events saves = Only(first, "save");
+    ASSERT_EQ(saves.size(), 1u);
+    std::string text = saves[0].value("text", "");
+    EXPECT_NE(text.find("\"bootMode\":2,"), std::string::npos) << text;
+    EXPECT_EQ(ReadAll(dir / "data" / "SaveData" / "settings.json"), text);
+
+    Events second = Run("wait 5\n");
+    modes = Only(second, "mode");
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[1]["mode"], "Photo");
+    EXPECT_NEAR(modes[1]["t"].get<double>(), 3.6, 0.02);
+    EXPECT_TRUE(Only(second, "save").empty());
+}
+
+}  // namespace
