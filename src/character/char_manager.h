@@ -1,42 +1,152 @@
-// One character on the screen: her appearance record, loading, placement
-// and scale. The art itself is attached by the character loader.
+// One character on the screen: the catalogue of the four heroines, loading
+// of a character template under the display object, the mapping from an
+// appearance record to the parts shown, and placement and scale.
+//
+// Display hierarchy (built in Awake when the scene did not build it):
+//   display object (this component; moved and scaled as a whole)
+//     offset holder "Offset"      the follow offset of the touch handling
+//       parts holder "Parts"      Animator + CharAnim; the template instance lives here
 #pragma once
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/save_data.h"
+#include "character/char_catalogue.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/resources.h"
+#include "platform/tween.h"
+
+class CharAnim;
+class CharParts;
 
 class CharManager : public Component {
 public:
+    // --- catalogue ---------------------------------------------------------
+    static constexpr int CharVione = 0;
+    static constexpr int CharSelma = 1;
+    static constexpr int CharTilka = 2;
+    static constexpr int CharYurne = 3;
+    static constexpr int CharMax = 4;
+
+    static constexpr int Pose1A = 0;
+    static constexpr int Pose1B = 1;
+    static constexpr int Pose2 = 2;
+    static constexpr int PoseMax = 3;
+    static constexpr int ClothUniform = 0;
+    static constexpr int ClothPrevLife = 1;
+    static constexpr int ClothPlain = 2;
+    static constexpr int ClothSwimsuit = 3;
+    static constexpr int ClothMax = 4;
+    static constexpr int FacialMax = 9;  // also the size of a face group
+    static constexpr int OptionMax = 2;
     // In an appearance argument: keep the current value.
     static constexpr int NO_CHANGE = 65535;
-    static constexpr int CharMax = 4;
-    // Resource paths of the character templates, by character number.
-    static constexpr std::array<std::string_view, CharMax> charPartsPath = {
-        "Prefab/Char/Char_vne", "Prefab/Char/Char_slm", "Prefab/Char/Char_tlk", "Prefab/Char/Char_yrn"};
 
+    static constexpr std::array<std::string_view, CharMax> charPartsPath{
+        "Prefab/Char/Char_vne", "Prefab/Char/Char_slm", "Prefab/Char/Char_tlk", "Prefab/Char/Char_yrn"};
+    // Voice folder and file prefix: "Voice/" + prefix + "_" + name.
+    static constexpr std::array<std::string_view, CharMax> charPreFix{
+        "Char_vne/vne", "Char_slm/slm", "Char_tlk/tlk", "Char_yrn/yrn"};
+    static constexpr std::array<std::string_view, CharMax> charName{"ヴィオネ", "セルマ", "ティルカ", "ユルネ"};
+    // Sentence endings of the clock's texts.
+    static constexpr std::array<std::string_view, CharMax> charGobi{"だぞ", "だよ", "だね", "よ"};
+    static constexpr std::array<std::array<std::string_view, 6>, CharMax> charAlarmVoice{{
+        {"vne_alarm_01", "vne_alarm_02", "vne_alarm_03", "vne_alarm_04", "vne_alarm_05", "vne_alarm_06"},
+        {"slm_alarm_01", "slm_alarm_02", "slm_alarm_03", "slm_alarm_04", "slm_alarm_05", "slm_alarm_06"},
+        {"tlk_alarm_01", "tlk_alarm_02", "tlk_alarm_03", "tlk_alarm_04", "tlk_alarm_05", "tlk_alarm_06"},
+        {"yrn_alarm_01", "yrn_alarm_02", "yrn_alarm_03", "yrn_alarm_04", "yrn_alarm_05", "yrn_alarm_06"},
+    }};
+    static constexpr std::array<std::string_view, CharMax> charAlarmImage{
+        "large_icon_vne", "large_icon_slm", "large_icon_tlk", "large_icon_yrn"};
+    // Highest allowed facialOption / addOption; only Yurne has options.
+    static constexpr std::array<int, CharMax> facialOptionMax{0, 0, 0, 1};
+    static constexpr std::array<int, CharMax> addOptionMax{0, 0, 0, 1};
+
+    // Per object, the same for every character object.
+    HitFacialData defaultJumpAnime = MakeDefaultJumpAnime();
+    std::vector<std::vector<HitFacialData>> hitPoseData = MakeHitPoseData();  // [character][CharHitType]
+    std::vector<FacialIdxData> facialSelectData = MakeFacialSelectData();
+    std::vector<FacialIdxData> kabuseSelectData = MakeKabuseSelectData();
+    std::vector<FacialIdxData> optionSelectData = MakeOptionSelectData();
+
+    // The look-ups use the current record's character. Every one of them
+    // answers an empty string (or the "です" ending) for a number outside
+    // 0-3, e.g. after a template failed to load or from an edited file.
+    std::string GetCharPreFix() const;
+    std::string GetCharName() const;
+    std::string GetJihouComment() const;          // "ただ今、7時5分だぞ。"
+    std::string GetAlarmVoice(int voiceNo) const;  // "vne_alarm_03" for 2
+    std::string GetAlarmImage() const;
+    std::string GetAlarmSubTitle() const;          // "時間だぞ～"
+
+    // --- scene settings ----------------------------------------------------
+    bool IsDraggable = false;
+    bool IsAnimation = false;
+    bool IsFollow = false;
     float minRate = 0.5f;
     float maxRate = 3;
 
+    // --- appearance --------------------------------------------------------
     // The current appearance; no character is loaded while `character` is -1.
     PoseFacial& CharSetting() { return charSetting; }
     const PoseFacial& CharSetting() const { return charSetting; }
     int CharNo() const { return charSetting.character; }
-    void SetCharNo(int no) { charSetting.character = no; }
+    void SetCharNo(int no) { charSetting.character = no; }  // loads nothing
 
-    // Loads character `no` (an invalid number loads 0) with every appearance
-    // field reset; the same character again changes nothing unless forced.
+    // Loads character `no` (an invalid number loads 0) in its first look;
+    // the character already loaded again changes nothing unless forced.
     void LoadChar(int no, bool bForce);
+    void UnloadChar();
     // Loads the record's character and applies all its fields; the record is copied.
     void SetChar(const PoseFacial& s);
+    // NO_CHANGE keeps a value; values are limited from above. With
+    // bUpdateSetting false the record keeps its values (a passing reaction).
     void SetPoseFacial(int pose, int cloth, int facial, int facialOption, int addOption, bool bUpdateSetting);
+
+    int _findFacialIdx(int character, int pose, int cloth, int facial, int facialOption, int addOption) const;
+    int _findKabuseIdx(int character, int pose, int cloth, int facial, int facialOption, int addOption) const;
+    int _findOptionIdx(int character, int pose, int cloth, int facial, int facialOption, int addOption) const;
+    // First matching row: idx * multiple + offset (bMultiple) or idx; no match: 0.
+    static int _findIdx(const std::vector<FacialIdxData>& table, int multiple, int offset, int character, int pose,
+                        int cloth, int facial, int facialOption, int addOption);
+
     void CopySettings(const CharManager& from, bool bPosMove);
+    // Position in the parent's layout units and a uniform scale.
     void SetPosScale(Vec2 pos, float scale);
     // Position, and the horizontal scale limited to [minRate, maxRate].
     void GetPosScale(Vec2& pos, float& scale) const;
+    // Eases position and scale over `time` seconds; returns the position tween.
+    TweenPtr MovePosScale(Vec2 pos, float scale, float time);
+
+    CharParts* charParts() const { return charParts_; }
+    CharAnim* charAnim() const { return charAnim_; }
+    GameObject* charInstance() const { return instance_; }
+    GameObject* offsetHolder() { return Refs().offset; }
+    GameObject* partsHolder() { return Refs().parts; }
+
+    void Awake() override;
+
+    // The cache of the four templates lives for the run; a new Runtime (a
+    // test, a benchmark) starts it afresh.
+    static void ClearTemplateCache();
 
 private:
+    struct DisplayRefs {
+        GameObject* display = nullptr;
+        GameObject* parent = nullptr;
+        GameObject* offset = nullptr;
+        GameObject* parts = nullptr;
+    };
+    const DisplayRefs& Refs();
+    static TemplatePtr CachedTemplate(Resources& resources, int no);
+
     PoseFacial charSetting{-1, 0, 0, 0, 0, 0};
+    CharParts* charParts_ = nullptr;
+    CharAnim* charAnim_ = nullptr;
+    GameObject* instance_ = nullptr;
+    DisplayRefs refs_;
+    bool refsCached_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/app_manager.h"
 #include "app/switch_button.h"
 #include "character/char_manager.h"
+#include "character/character_template.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/runtime.h"
@@ -55,6 +56,10 @@ BGManager& BuildGameBG(Runtime& rt, GameObject& canvas, AppManager& app) {
     }
     // The clock character stands on the clock background and goes with it.
     app._gameChar = &AddCharacter(bg, "GameChar");
+    // About 1100 pixels tall, her feet a little above the bottom edge.
+    app._gameChar->SetPosScale({0, 0}, 0.94f);
+    app._gameChar->IsFollow = true;
+    app._gameChar->IsAnimation = true;
     app.GameBG = &bg;
     return bgMan;
 }
@@ -70,6 +75,8 @@ void BuildPhotoBG(Runtime& rt, GameObject& canvas, AppManager& app) {
     image.color.a = 0;  // empty until a picture or a figure is put here
     image.raycastTarget = false;
     app._photoChar = &AddCharacter(photo, "PhotoChar");
+    app._photoChar->IsDraggable = false;
+    app._photoChar->IsFollow = false;
     photo.SetActive(false);
     app.PhotoBG = &photo;
 }
@@ -77,6 +84,7 @@ void BuildPhotoBG(Runtime& rt, GameObject& canvas, AppManager& app) {
 void BuildCameraObj(GameObject& canvas, AppManager& app) {
     GameObject& camera = FullScreen(canvas, "CameraObj", Layer::Camera);
     app._cameraChar = &AddCharacter(camera, "CameraChar");
+    app._cameraChar->IsDraggable = true;
     camera.SetActive(false);
     app.CameraObj = &camera;
 }
@@ -167,7 +175,9 @@ void BuildChannels(GameObject& canvas) {
 
 }  // namespace
 
-void RegisterTemplates(Runtime&) {}
+void RegisterTemplates(Runtime& runtime) {
+    RegisterCharacterTemplates(runtime);
+}
 
 void BuildMainScene(Runtime& runtime) {
     GameObject& canvas = runtime.root();
