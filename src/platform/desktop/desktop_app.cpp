@@ -275,12 +275,12 @@ int RunDesktopApp(const DesktopOptions& options) {
                 runner->BeforeFrame();
                 if (runner->finished()) break;
             }
-            input.BeforeFrame();
 
             uint64_t now = SDL_GetPerformanceCounter();
             float real = float(double(now - last) / double(freq));
             last = now;
             runtime.Frame(std::min(real, kMaxFrameSeconds), real);
+            input.AfterFrame();
 
             // Minimised, the frame steps go on (an alarm must still ring) but nothing is drawn.
             if (!minimized) {

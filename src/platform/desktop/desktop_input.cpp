@@ -111,6 +111,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
             size_t limit = editing_->characterLimit;
             while (!add.empty() && limit > 0 && CodePoints(editText_) + CodePoints(add) > limit) PopCodePoint(add);
             editText_ += add;
+            editing_->text = editText_;
         }
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
@@ -127,7 +128,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
     }
 }
 
-void DesktopInput::BeforeFrame() {
+void DesktopInput::AfterFrame() {
     if (editing_ && !FieldAlive(editing_)) {
         editing_ = nullptr;
         SDL_StopTextInput();
@@ -240,7 +241,10 @@ void DesktopInput::ControllerSensor(const SDL_ControllerSensorEvent& e) {
 
 bool DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
     switch (e.keysym.sym) {
-    case SDLK_BACKSPACE: PopCodePoint(editText_); return true;
+    case SDLK_BACKSPACE:
+        PopCodePoint(editText_);
+        editing_->text = editText_;
+        return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: EndEdit(true); return true;
     case SDLK_ESCAPE: EndEdit(false); return true;
@@ -255,7 +259,7 @@ void DesktopInput::BeginEdit(Vec2 canvasPoint) {
     InputField* field = top->gameObject().GetComponentInParent<InputField>();
     if (!field || !field->enabled) return;
     editing_ = field;
-    editText_ = field->text;
+    editText_ = editOriginal_ = field->text;
     SDL_StartTextInput();
 }
 
@@ -263,7 +267,9 @@ void DesktopInput::EndEdit(bool commit) {
     InputField* field = editing_;
     editing_ = nullptr;
     SDL_StopTextInput();
-    if (field && commit && FieldAlive(field)) field->EndEdit(editText_);
+    if (!field || !FieldAlive(field)) return;
+    if (commit) field->EndEdit(editText_);
+    else field->text = editOriginal_;
 }
 
 // The field may have been destroyed since the edit began.

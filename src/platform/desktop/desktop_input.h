@@ -4,7 +4,8 @@
 // wheel while the button is held, adds a mirrored second finger for
 // pinching; arrow keys tilt the accelerometer reading (Home levels it); a
 // game controller's accelerometer replaces the keys while one reports.
-// Clicks on a text field start a keyboard edit that Return ends.
+// Clicks on a text field start a keyboard edit: the field's text follows
+// the typing, Return or a click elsewhere ends it, Escape puts the old text back.
 #pragma once
 #include <SDL.h>
 
@@ -27,8 +28,9 @@ public:
     // pixels and the canvas viewport in pixels.
     void SetView(Vec2 windowPoints, Vec2 drawablePixels, SDL_Rect viewport);
     void Handle(const SDL_Event& e);
-    // Once per frame before Runtime::Frame: drops a text edit whose field went away.
-    void BeforeFrame();
+    // Once per frame right after Runtime::Frame (which destroys objects at
+    // its end): drops a text edit whose field went away.
+    void AfterFrame();
 
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
     // Tilt by the keyboard, in steps that clear the accelerometer's dead zone.
@@ -75,4 +77,5 @@ private:
     // Text edit.
     InputField* editing_ = nullptr;
     std::string editText_;
+    std::string editOriginal_;  // put back when the edit is cancelled
 };
