@@ -12,7 +12,18 @@ public:
     // How the user came in at start; None until the start step.
     ResponseStatus responseStatus = ResponseStatus::None;
 
+    static bool IsBackground() { return _isBackground; }
+    static bool IsForeground() { return !_isBackground; }
+    // Notifications of the application on display. The notification service
+    // keeps none on display, so there is never one to count or remove.
+    static int DisplayedCount() { return 0; }
+    static void DisplayedClear() {}
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    // In the background or without the focus.
+    static inline bool _isBackground = false;
 };

@@ -89,9 +89,63 @@ void BuildCameraObj(GameObject& canvas, AppManager& app) {
     app.CameraObj = &camera;
 }
 
+// The clock face in the upper part of the screen, above the character's head:
+// the date line over a large time row, the icons under it. The face itself
+// takes the taps (a transparent image over all of it).
+void BuildClockFace(Runtime& rt, GameObject& clock) {
+    GameObject& face = clock.AddChild("DateManager");
+    face.rect.anchorMin = face.rect.anchorMax = {0.5f, 1};
+    face.rect.pivot = {0.5f, 1};
+    face.rect.anchoredPosition = {0, -100};
+    face.rect.sizeDelta = {960, 440};
+    Image& hitArea = face.AddComponent<Image>();
+    hitArea.color.a = 0;
+    hitArea.raycastTarget = true;
+    DateManager& dm = face.AddComponent<DateManager>();
+
+    auto text = [](GameObject& parent, const char* name, Vec2 pos, Vec2 size, int fontSize, TextAnchor align,
+                   const char* content) -> Text& {
+        GameObject& o = parent.AddChild(name);
+        o.rect.anchoredPosition = pos;
+        o.rect.sizeDelta = size;
+        Text& t = o.AddComponent<Text>();
+        t.text = content;
+        t.fontSize = fontSize;
+        t.alignment = align;
+        t.bold = true;
+        t.outlineColor = {0.08f, 0.06f, 0.14f, 0.55f};  // recoloured with the face by SetColor
+        t.outlineWidth = fontSize >= 100 ? 5.f : 3.f;
+        return t;
+    };
+    auto icon = [&rt](GameObject& parent, const char* name, Vec2 pos, const char* path) -> Image& {
+        GameObject& o = parent.AddChild(name);
+        o.rect.anchoredPosition = pos;
+        o.rect.sizeDelta = {80, 80};
+        Image& image = o.AddComponent<Image>();
+        image.sprite = rt.resources().LoadSprite(path);
+        if (!image.sprite) image.color.a = 0;
+        image.raycastTarget = false;
+        return image;
+    };
+
+    dm.day = &text(face, "day", {0, 160}, {940, 90}, 64, TextAnchor::MiddleCenter, "");
+    dm.hour = &text(face, "hour", {-280, 10}, {280, 250}, 200, TextAnchor::MiddleRight, "");
+    dm.col1 = &text(face, "col1", {-110, 22}, {60, 250}, 180, TextAnchor::MiddleCenter, ":");
+    dm.min = &text(face, "min", {50, 10}, {260, 250}, 200, TextAnchor::MiddleCenter, "");
+    // Seconds smaller, sitting on the same base line as the minutes.
+    dm.col2 = &text(face, "col2", {215, -22}, {40, 150}, 100, TextAnchor::MiddleCenter, ":");
+    dm.sec = &text(face, "sec", {315, -30}, {150, 150}, 110, TextAnchor::MiddleLeft, "");
+    dm.sound = &icon(face, "sound", {-110, -170}, "UI/Clock/icon_sound");
+    // A child of the icon, so that it hides with it.
+    dm.soundTxt = &text(dm.sound->gameObject(), "soundTxt", {85, 0}, {90, 80}, 52, TextAnchor::MiddleLeft, "");
+    dm.alarm = &icon(face, "alarm", {110, -170}, "UI/Clock/icon_alarm");
+    dm.sound->gameObject().SetActive(false);
+    dm.alarm->gameObject().SetActive(false);
+}
+
 void BuildClockObj(GameObject& canvas, AppManager& app) {
     GameObject& clock = FullScreen(canvas, "ClockObj", Layer::UI);
-    clock.AddComponent<DateManager>();
+    BuildClockFace(canvas.runtime(), clock);
     app.ClockObj = &clock;
 }
 

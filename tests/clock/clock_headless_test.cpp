@@ -1,0 +1,112 @@
+// The built binary, headless, with a settings file that sets the alarm to
+// 7:00 on Monday to Friday: it rings on a Friday and stays quiet on a Saturday.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ClockHeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(::testing::TempDir()) / "luminabel-clock-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        fs::create_directories(dir / "data" / "SaveData");
+        // Monday to Friday is 0x3E.
+        std::ofstream(dir / "data" / "SaveData" / "settings.json")
+            << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":7,"AlarmMin":0,"AlarmDow":62}})";
+        std::ofstream(dir / "script.txt") << "wait 12\n"      // the title (4.6 s), then 7:00:00 at 10 s
+                                             "tap 100 1000\n"  // anywhere on the screen
+                                             "wait 1\n";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the binary with an argument vector (no shell) and returns the trace events.
+    std::vector<nlohmann::json> Run(const std::string& clock) {
+        std::vector<std::string> args = {LUMINABEL_BINARY,     "--headless", (dir / "script.txt").string(),
+                                         "--data-dir",         (dir / "data").string(),
+                                         "--clock",            clock,
+                                         "--trace",            (dir / "trace.txt").string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return {};
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
+
+        std::vector<nlohmann::json> events;
+        std::ifstream in(dir / "trace.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (nlohmann::json::accept(line)) events.push_back(nlohmann::json::parse(line));
+        return events;
+    }
+
+    static std::vector<nlohmann::json> OnChannel(const std::vector<nlohmann::json>& events, const std::string& ev,
+                                                 const std::string& channel) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : events)
+            if (e.value("ev", "") == ev && e.value("channel", "") == channel) out.push_back(e);
+        return out;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ClockHeadlessTest, OnAFridayTheAlarmRingsAtSevenAndATapStopsIt) {
+    std::vector<nlohmann::json> events = Run("2024-03-15 06:59:50");
+    auto plays = OnChannel(events, "play", "AlarmVoiceManager");
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_NEAR(plays[0]["t"].get<double>(), 10.0, 0.02);  // 7:00:00
+    EXPECT_EQ(plays[0]["clips"], nlohmann::json::array({"Voice/Char_vne/vne_alarm_01"}));
+    EXPECT_TRUE(plays[0]["loop"].get<bool>());
+
+    bool saved = false;
+    for (const auto& e : events)
+        saved |= e.value("ev", "") == "save" && std::abs(e["t"].get<double>() - plays[0]["t"].get<double>()) < 1e-6;
+    EXPECT_TRUE(saved) << "no save in the frame of the alarm";
+
+    auto stops = OnChannel(events, "stop", "AlarmVoiceManager");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_GE(stops[0]["t"].get<double>(), 11.99);  // the frame the finger went down
+    EXPECT_FALSE(stops[0]["callback"].get<bool>());
+}
+
+TEST_F(ClockHeadlessTest, OnASaturdayItStaysSilent) {
+    std::vector<nlohmann::json> events = Run("2024-03-16 06:59:50");
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(OnChannel(events, "play", "AlarmVoiceManager").empty());
+    EXPECT_TRUE(OnChannel(events, "stop", "AlarmVoiceManager").empty());
+}
+
+}  // namespace
