@@ -357,3 +357,19 @@ TEST_F(RenderTest, TextTexturesStayBoundedWhileTheTextKeepsChanging) {
 }
 
 }  // namespace
+
+namespace {
+
+// A capture opens and closes its own font library while the app's stays open.
+TEST(FontLibraryTest, ASecondLibraryClosingLeavesTheFirstWorking) {
+    FontLibrary app;
+    ASSERT_TRUE(app.ok()) << app.error();
+    TtfFontMetrics metrics(app);
+    float before = metrics.Measure("時計", 40, false).x;
+    { FontLibrary capture; }
+    FontLibrary fresh;  // sizes not opened before must still open
+    EXPECT_EQ(metrics.Measure("時計", 40, false).x, before);
+    EXPECT_NE(app.Get(41, false), nullptr);
+}
+
+}  // namespace

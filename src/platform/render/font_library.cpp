@@ -42,7 +42,8 @@ std::string FindJapaneseFontFile() {
 }
 
 FontLibrary::FontLibrary() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    // SDL_ttf counts TTF_Init calls, so every library holds its own reference.
+    if (TTF_Init() != 0) {
         error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
         return;
     }
@@ -55,7 +56,6 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
-    // SDL_ttf counts its initialisations, so every library may quit its own.
     if (ttfReady_) TTF_Quit();
 }
 
