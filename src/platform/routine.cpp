@@ -65,11 +65,20 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const {
 
 void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, nullptr); }
 
-void WaitUntil::await_suspend(Routine::Handle h) const { SetWait(h, condition); }
+void WaitUntil::await_suspend(Routine::Handle h) {
+    auto c = std::move(condition);
+    condition = nullptr;
+    SetWait(h, std::move(c));
+}
 
-bool WaitTween::await_ready() const { return !tween || !tween->IsActive(); }
+bool WaitTween::await_ready() {
+    if (tween && tween->IsActive()) return false;
+    tween.reset();
+    return true;
+}
 
-void WaitTween::await_suspend(Routine::Handle h) const {
-    auto t = tween;
+void WaitTween::await_suspend(Routine::Handle h) {
+    std::shared_ptr<Tween> t = std::move(tween);
+    tween.reset();
     SetWait(h, [t] { return !t->IsActive(); });
 }

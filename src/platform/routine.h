@@ -93,18 +93,24 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+// GCC 12 may destroy a co_await temporary twice. The two waits that hold
+// resources hand them to the routine before suspending and keep nothing,
+// so a second destruction finds them empty.
+
 // Checked once per frame from the next frame on, like a per-frame poll.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
 
 // Resumes when the tween has completed or was killed.
 struct WaitTween {
+    explicit WaitTween(std::shared_ptr<Tween> t) : tween(std::move(t)) {}
     std::shared_ptr<Tween> tween;
-    bool await_ready() const;
-    void await_suspend(Routine::Handle h) const;
+    bool await_ready();
+    void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };

@@ -77,6 +77,7 @@ void Runtime::Boot() {
 }
 
 void Runtime::OnComponentAdded(Component& c) {
+    ++structureVersion_;
     if (!booted_ || buildDepth_ > 0) return;  // Boot or Instantiate runs its creation step
     c.awoken_ = true;
     c.Awake();
@@ -111,6 +112,7 @@ void Runtime::Destroy(GameObject& object) {
     if (&object == root_.get() || object.IsDestroyed()) return;
     ForEachObject(object, [](GameObject& o) { o.destroyed_ = true; });
     pendingDestroy_.push_back(&object);
+    ++structureVersion_;  // skipped by the rest of this frame
 }
 
 void Runtime::Destroy(GameObject& object, float delaySeconds) {
@@ -166,8 +168,9 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::CollectActive(GameObject& o, std::vector<Component*>& out) {
     if (!o.activeSelf() || o.IsDestroyed()) return;
+    // Disabled components stay in the list: `enabled` is checked as each step runs.
     for (auto& c : o.components())
-        if (c->enabled && c->awoken_) out.push_back(c.get());
+        if (c->awoken_) out.push_back(c.get());
     for (auto& ch : o.children()) CollectActive(*ch, out);
 }
 

@@ -24,7 +24,7 @@ struct Recorder : Component {
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+public:
     TestRuntime t;
     Runtime& rt = t.rt;
     Events events;

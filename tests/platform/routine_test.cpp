@@ -132,6 +132,7 @@ TEST_F(RoutineTest, StopOneKeepsTheOthers) {
     host->StartRoutine(Forever(alive));
     host->StopRoutine(a);
     EXPECT_EQ(alive, 1);
+    host->StopAllRoutines();  // before `alive` goes out of scope
 }
 
 Routine StopsItsOwnComponent(Component& c, bool& after) {
