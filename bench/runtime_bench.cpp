@@ -1,0 +1,86 @@
+// The frame loop with the whole main scene: one idle frame on the clock
+// screen, and one simulated day through the headless driver (the same code
+// path as `luminabel --headless` with a script of `wait 86400`).
+//
+//   build/luminabel_bench --benchmark_filter='IdleFrame|SimulatedDay'
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/headless/font_metrics.h"
+#include "platform/headless/headless_app.h"
+#include "platform/headless/virtual_clock.h"
+#include "platform/runtime.h"
+#include "scene/main_scene.h"
+
+namespace {
+
+std::string AssetDir() {
+    if (const char* env = std::getenv("LUMINABEL_ASSETS"); env && *env) return env;
+    return LUMINABEL_ASSET_DIR;
+}
+
+std::string TempDir(const char* tag) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string("luminabel-bench-") + tag);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+struct QuietLog : Log {
+    void Line(std::string_view) override {}
+};
+
+// The main scene on headless services, past the title, on the clock screen.
+struct ClockScreen {
+    ClockScreen()
+        : storage(TempDir("idle")),
+          clock(*DateTime::Parse("2026-12-23 07:05:30"), [this] { return rt ? rt->time().time : 0.0; }) {
+        rt = std::make_unique<Runtime>(Services{&clock, &log, nullptr, &storage, &notifications, &fonts}, AssetDir());
+        RegisterTemplates(*rt);
+        BuildMainScene(*rt);
+        rt->Boot();
+        for (int i = 0; i < 6 * 60; ++i) rt->Frame(1 / 60.f);  // the title is over after 4.6 s
+    }
+    QuietLog log;
+    FileStorage storage;
+    MemoryNotificationService notifications;
+    HeadlessFontMetrics fonts;
+    VirtualClock clock;
+    std::unique_ptr<Runtime> rt;
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+    ClockScreen screen;
+    for (auto _ : state) screen.rt->Frame(1 / 60.f);
+    state.SetLabel("clock screen, nothing touched");
+}
+BENCHMARK(BM_IdleFrame);
+
+void BM_SimulatedDay(benchmark::State& state) {
+    std::string dir = TempDir("day");
+    std::string script = dir + "/day.txt";
+    std::ofstream(script) << "wait 86400\n";
+    for (auto _ : state) {
+        HeadlessOptions options;
+        options.app.scriptPath = script;
+        options.app.dataDir = dir + "/data";
+        options.app.clock = DateTime::Parse("2026-12-23 06:00:00");
+        options.app.traceFile = "/dev/null";
+        options.app.assetDir = AssetDir();
+        options.buildScene = [](Runtime& rt) {
+            RegisterTemplates(rt);
+            BuildMainScene(rt);
+        };
+        if (RunHeadless(options) != 0) state.SkipWithError("headless run failed");
+    }
+    state.SetLabel("86400 virtual seconds at 60 frames per second");
+}
+BENCHMARK(BM_SimulatedDay)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
