@@ -2,7 +2,7 @@
 // screen, and one simulated day through the headless driver (the same code
 // path as `luminabel --headless` with a script of `wait 86400`).
 //
-//   build/luminabel_bench --benchmark_filter='IdleFrame|SimulatedDay'
+//   build/luminabel_bench --benchmark_filter='SceneIdleFrame|SimulatedDay'
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,12 +55,12 @@ struct ClockScreen {
     std::unique_ptr<Runtime> rt;
 };
 
-void BM_IdleFrame(benchmark::State& state) {
+void BM_SceneIdleFrame(benchmark::State& state) {
     ClockScreen screen;
     for (auto _ : state) screen.rt->Frame(1 / 60.f);
     state.SetLabel("clock screen, nothing touched");
 }
-BENCHMARK(BM_IdleFrame);
+BENCHMARK(BM_SceneIdleFrame);
 
 void BM_SimulatedDay(benchmark::State& state) {
     std::string dir = TempDir("day");
