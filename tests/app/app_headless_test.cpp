@@ -2,12 +2,6 @@
 // switch that a second start on the same data folder comes back to.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,19 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/run_app.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Events = std::vector<nlohmann::json>;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class AppHeadlessTest : public ::testing::Test {
 protected:
@@ -48,35 +35,13 @@ protected:
     Events Run(const std::string& script, std::vector<std::string> extra = {}) {
         fs::path scriptPath = dir / "script.txt";
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {LUMINABEL_BINARY, "--headless", scriptPath.string(),
+        std::vector<std::string> args = {"--headless", scriptPath.string(),
                                          "--data-dir",     (dir / "data").string(),
                                          "--clock",        "2024-04-01 06:59:58"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        fs::path outPath = dir / "trace.jsonl", errPath = dir / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return {};
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(errPath);
-
-        Events events;
-        std::istringstream in(ReadAll(outPath));
-        for (std::string line; std::getline(in, line);)
-            if (nlohmann::json::accept(line)) events.push_back(nlohmann::json::parse(line));
-        return events;
+        AppRun run = RunApp(args, dir.string());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ParseTraceLines(run.out);
     }
 
     static Events Only(const Events& events, const std::string& ev) {
@@ -135,7 +100,7 @@ TEST_F(AppHeadlessTest, TheSwitchLeadsToPhotoModeAndTheNextStartReturnsThere) {
     ASSERT_EQ(saves.size(), 1u);
     std::string text = saves[0].value("text", "");
     EXPECT_NE(text.find("\"bootMode\":2,"), std::string::npos) << text;
-    EXPECT_EQ(ReadAll(dir / "data" / "SaveData" / "settings.json"), text);
+    EXPECT_EQ(ReadWholeFile((dir / "data" / "SaveData" / "settings.json").string()), text);
 
     Events second = Run("wait 5\n");
     modes = Only(second, "mode");

@@ -2,20 +2,14 @@
 // 7:00 on Monday to Friday: it rings on a Friday and stays quiet on a Saturday.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "support/run_app.h"
 
 namespace {
 
@@ -42,34 +36,11 @@ protected:
 
     // Runs the binary with an argument vector (no shell) and returns the trace events.
     std::vector<nlohmann::json> Run(const std::string& clock) {
-        std::vector<std::string> args = {LUMINABEL_BINARY,     "--headless", (dir / "script.txt").string(),
-                                         "--data-dir",         (dir / "data").string(),
-                                         "--clock",            clock,
-                                         "--trace",            (dir / "trace.txt").string()};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return {};
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
-
-        std::vector<nlohmann::json> events;
-        std::ifstream in(dir / "trace.txt");
-        std::string line;
-        while (std::getline(in, line))
-            if (nlohmann::json::accept(line)) events.push_back(nlohmann::json::parse(line));
-        return events;
+        std::vector<std::string> args = {"--headless", (dir / "script.txt").string(), "--data-dir",
+                                         (dir / "data").string(), "--clock", clock};
+        AppRun run = RunApp(args, dir.string());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ParseTraceLines(run.out);
     }
 
     static std::vector<nlohmann::json> OnChannel(const std::vector<nlohmann::json>& events, const std::string& ev,

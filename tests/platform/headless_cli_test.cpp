@@ -2,9 +2,6 @@
 // built binary end to end with good and bad scripts and command lines.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,8 +16,7 @@
 #include "platform/headless/font_metrics.h"
 #include "platform/headless/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
-
-extern char** environ;
+#include "support/run_app.h"
 
 namespace {
 
@@ -95,17 +91,9 @@ TEST(HeadlessFontMetrics, FixedAdvancesPerCodePointAndLine) {
 
 // --- the binary ------------------------------------------------------------------------------
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Outcome = AppRun;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadAll(const fs::path& path) { return ReadWholeFile(path.string()); }
 
 class HeadlessCliTest : public ::testing::Test {
 protected:
@@ -126,31 +114,7 @@ protected:
     }
 
     // Runs the binary with an argument vector (no shell), standard output and error to files.
-    Outcome RunBinary(std::vector<std::string> args) {
-        args.insert(args.begin(), LUMINABEL_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        fs::path outPath = dir / "stdout.txt", errPath = dir / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Outcome o;
-        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            return o;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = ReadAll(outPath);
-        o.err = ReadAll(errPath);
-        return o;
-    }
+    Outcome RunBinary(const std::vector<std::string>& args) { return RunApp(args, dir.string()); }
 
     // The usual options of a reproducible run in this test's folder.
     std::vector<std::string> Headless(const std::string& script) {

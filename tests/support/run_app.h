@@ -1,0 +1,21 @@
+// Runs the built app as a child process, with an argument vector (never a
+// shell), and collects its exit code, output and trace.
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct AppRun {
+    int exitCode = -1;  // -1: did not start or did not exit normally
+    std::string out, err;
+};
+
+// `args` without the program itself; `env` entries ("NAME=value") are added
+// to this process's environment. Output and errors go through files in `workDir`.
+AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir,
+              const std::vector<std::string>& env = {});
+
+// One JSON value per line; lines that are not JSON are skipped.
+std::vector<nlohmann::json> ParseTraceLines(const std::string& text);
+std::string ReadWholeFile(const std::string& path);
