@@ -270,3 +270,19 @@ std::vector<uint8_t> EncodePngRgb(const Picture& picture) {
     out.resize(size);
     return out;
 }
+
+bool WritePngFile(const std::string& path, const Picture& picture, std::string* error) {
+    std::vector<uint8_t> bytes = EncodePngRgb(picture);
+    if (bytes.empty()) {
+        if (error) *error = "PNG encoding failed";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        if (error) *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}

@@ -63,3 +63,5 @@ private:
 PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error);
 bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 std::vector<uint8_t> EncodePngRgb(const Picture& picture);  // alpha dropped; 24-bit RGB
+// Encodes and writes a capture to a file outside the data folder (script screenshots).
+bool WritePngFile(const std::string& path, const Picture& picture, std::string* error);

@@ -1,5 +1,8 @@
 #include "platform/script.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -443,4 +446,15 @@ void ScriptRunner::Dump() {
     nlohmann::json objects = nlohmann::json::array();
     DumpTree(runtime_.root(), objects);
     runtime_.trace().Event("dump", {{"objects", std::move(objects)}});
+}
+
+std::optional<Script> Script::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        if (error) *error = "luminabel: cannot read script " + path;
+        return std::nullopt;
+    }
+    return Parse(text.str(), error);
 }

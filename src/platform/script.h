@@ -56,6 +56,8 @@ struct Script {
     std::vector<ScriptCommand> commands;
     // Errors come back as "line N: ..." in *error; nothing runs on error.
     static std::optional<Script> Parse(std::string_view text, std::string* error);
+    // Reads and parses a script file; "cannot read script PATH" when it cannot be read.
+    static std::optional<Script> Load(const std::string& path, std::string* error);
 };
 
 class ScriptRunner {

@@ -29,31 +29,6 @@ constexpr const char* kWindowTitle = "ルミナベル";
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kMaxFrameSeconds = 1.0f / 3;  // after a stall, time jumps at most this far per frame
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
-
-bool WritePng(const std::string& path, const Picture& picture, std::string* error) {
-    std::vector<uint8_t> bytes = EncodePngRgb(picture);
-    if (bytes.empty()) {
-        if (error) *error = "PNG encoding failed";
-        return false;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out) out.close();
-    if (!out) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 // A 9:16 window that fits the usable area of the first display.
 SDL_Point InitialWindowSize() {
     SDL_Rect usable{0, 0, 1920, 1080};
@@ -132,13 +107,8 @@ int RunDesktopApp(const DesktopOptions& options) {
 
     std::optional<Script> script;
     if (!app.scriptPath.empty()) {
-        auto text = ReadWholeFile(app.scriptPath);
-        if (!text) {
-            std::cerr << "luminabel: cannot read script " << app.scriptPath << "\n";
-            return 2;
-        }
         std::string parseError;
-        script = Script::Parse(*text, &parseError);
+        script = Script::Load(app.scriptPath, &parseError);
         if (!script) {
             std::cerr << parseError << "\n";
             return 2;
@@ -216,7 +186,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                     if (error) *error = "the capture failed";
                     return false;
                 }
-                return WritePng(file, *picture, error);
+                return WritePngFile(file, *picture, error);
             };
             runner.emplace(*script, runtime, hooks);
         }

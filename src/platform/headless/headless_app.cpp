@@ -15,26 +15,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (out) out.close();
-    if (!out) {
-        if (error) *error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
 ScheduledNotification LaunchingAlarm(const DateTime& when) {
     ScheduledNotification n;
     n.id = 1;
@@ -48,13 +28,8 @@ ScheduledNotification LaunchingAlarm(const DateTime& when) {
 
 int RunHeadless(const HeadlessOptions& options) {
     const AppOptions& app = options.app;
-    auto scriptText = ReadWholeFile(app.scriptPath);
-    if (!scriptText) {
-        std::cerr << "luminabel: cannot read script " << app.scriptPath << "\n";
-        return 2;
-    }
     std::string parseError;
-    auto script = Script::Parse(*scriptText, &parseError);
+    auto script = Script::Load(app.scriptPath, &parseError);
     if (!script) {
         std::cerr << parseError << "\n";
         return 2;
@@ -99,7 +74,7 @@ int RunHeadless(const HeadlessOptions& options) {
                 if (error) *error = "the capture failed";
                 return false;
             }
-            return WriteWholeFile(file, EncodePngRgb(*picture), error);
+            return WritePngFile(file, *picture, error);
         };
     }
     ScriptRunner runner(*script, runtime, hooks);
