@@ -39,6 +39,8 @@ TEST(TraceWriterLine, TimeThenEventThenFields) {
         // A field may not shadow t or ev.
         {0, {{"t", 5}, {"ev", "y"}}, R"({"t":0.000,"ev":"x","_ev":"y","_t":5})"},
         {0, 7, R"({"t":0.000,"ev":"x","value":7})"},
+        // Floats read as written, not widened to double digits.
+        {0, {{"vol", 0.6f}, {"pos", {0.1f, 2.5}}}, R"({"t":0.000,"ev":"x","pos":[0.1,2.5],"vol":0.6})"},
         // Broken UTF-8 from the app is replaced, not thrown.
         {0, {{"text", std::string("a\xff")}}, "{\"t\":0.000,\"ev\":\"x\",\"text\":\"a\xEF\xBF\xBD\"}"},
     };

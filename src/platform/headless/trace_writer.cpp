@@ -1,12 +1,34 @@
 #include "platform/headless/trace_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+// The app's values are mostly floats; a float widened to double would read
+// 0.6000000238418579, so such numbers are written in their float form (0.6).
+nlohmann::json ShortFloats(nlohmann::json value) {
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        float f = static_cast<float>(d);
+        if (std::isfinite(d) && static_cast<double>(f) == d) {
+            char text[32];
+            auto [end, ec] = std::to_chars(text, text + sizeof text - 1, f);
+            if (ec == std::errc{}) {
+                *end = '\0';
+                return std::strtod(text, nullptr);
+            }
+        }
+    } else if (value.is_structured()) {
+        for (auto& item : value) item = ShortFloats(std::move(item));
+    }
+    return value;
+}
+
 // Text from the app may hold broken UTF-8; the trace replaces it instead of throwing.
 std::string Json(const nlohmann::json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ShortFloats(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 }  // namespace
 
