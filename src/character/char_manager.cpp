@@ -86,8 +86,7 @@ const CharManager::DisplayRefs& CharManager::Refs() {
         // Scale pulses and swings turn about the feet.
         parts->rect.pivot = {0.5f, 0};
         Animator& animator = parts->AddComponent<Animator>();
-        // Left enabled: without a state it does nothing, and a component
-        // enabled only after the first frame would not be updated.
+        // Without a state playing it does nothing, so it can stay enabled.
         animator.states = CharMotionStates();
         parts->AddComponent<CharAnim>();
     }
