@@ -17,7 +17,9 @@ MeshPoint At(Rect r, Vec2 p) {
 void Quad(Rect r, Rect part, std::vector<MeshPoint>& out) {
     Vec2 bl{part.x, part.y}, br{part.x + part.w, part.y};
     Vec2 tl{part.x, part.y + part.h}, tr{part.x + part.w, part.y + part.h};
-    for (Vec2 p : {bl, br, tr, bl, tr, tl}) out.push_back(At(r, p));
+    // SDL's software renderer maps the texture of a triangle that starts at a
+    // bottom corner off by pixels; starting both at the top-left corner is exact.
+    for (Vec2 p : {tl, tr, br, tl, br, bl}) out.push_back(At(r, p));
 }
 
 // Where the ray from `c` (inside or on the edge of `r`) at `angle` leaves `r`.
