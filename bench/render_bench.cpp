@@ -1,7 +1,8 @@
 // Drawing cost of the main scene: a full redraw on the software renderer (a
 // worst case: a GPU renderer is faster) at the window's usual size and at the
-// full canvas size, and the per-frame change check that decides whether to
-// draw at all (the cost of an idle frame).
+// full canvas size, the redraw of the part a ticking second changes, and the
+// per-frame change check that decides whether to draw at all (the cost of an
+// idle frame).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "platform/headless/font_metrics.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/render/font_library.h"
+#include "platform/render/frame_cache.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
 #include "platform/runtime.h"
@@ -72,6 +74,51 @@ void BM_FullRedraw(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_FullRedraw)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// One second later on the clock screen: the kept frame redraws the part the
+// new second changed and is copied to the window, as the desktop loop does.
+void BM_PartialRedraw(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    MainScene& scene = Scene();
+    FontLibrary fonts;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        SceneRenderer drawer(renderer, fonts);
+        FrameCache frames(renderer);
+        std::vector<VisibleItem> items;
+        const SDL_Rect all{0, 0, w, h};
+        const Vec2 canvas = scene.runtime->referenceResolution();
+        CollectVisible(scene.runtime->root(), kAllLayers, items);
+        frames.Update(drawer, items, all, canvas);
+        int parts = 0, wholes = 0;
+        double area = 0;
+        uint32_t pixel = 0;
+        SDL_Rect one{0, 0, 1, 1};
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (int i = 0; i < 60; ++i) scene.runtime->Frame(1.0f / 60);
+            state.ResumeTiming();
+            CollectVisible(scene.runtime->root(), kAllLayers, items);
+            FrameCache::Drawn drawn = frames.Update(drawer, items, all, canvas);
+            frames.Present();
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);  // waits for the drawing
+            benchmark::DoNotOptimize(pixel);
+            if (drawn == FrameCache::Drawn::Part) {
+                ++parts;
+                area += double(frames.lastDrawn().w) * frames.lastDrawn().h / (double(w) * h);
+            } else if (drawn == FrameCache::Drawn::All) {
+                ++wholes;
+            }
+        }
+        state.counters["partial"] = parts;
+        state.counters["whole"] = wholes;
+        state.counters["area%"] = parts ? 100 * area / parts : 0;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_PartialRedraw)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 // What an unchanged frame costs besides the frame steps: collecting and hashing.
 void BM_ChangeCheck(benchmark::State& state) {

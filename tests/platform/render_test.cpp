@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
+#include "platform/render/frame_cache.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
 #include "support/test_runtime.h"
@@ -355,6 +358,149 @@ TEST_F(RenderTest, TextTexturesStayBoundedWhileTheTextKeepsChanging) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
+
+// --- partial redraws ----------------------------------------------------------------
+
+// A kept frame brought up to date after one change must look like a fresh
+// full drawing of the changed scene: every item that overlaps the redrawn
+// area is drawn again in its order, and nothing outside it is touched.
+struct PartialScene {
+    GameObject* group = nullptr;
+    Image* backdrop = nullptr;
+    Image* turned = nullptr;
+    Image* underText = nullptr;
+    Text* seconds = nullptr;
+    Text* label = nullptr;
+};
+
+struct PartialCase {
+    const char* name;
+    FrameCache::Drawn expected;
+    std::function<void(PartialScene&)> change;
+};
+
+void PrintTo(const PartialCase& c, std::ostream* os) { *os << c.name; }
+
+class PartialRedrawTest : public RenderTest, public ::testing::WithParamInterface<PartialCase> {
+protected:
+    static constexpr int kWidth = 270, kHeight = 480;
+
+    void SetUp() override {
+        ASSERT_TRUE(fonts.ok()) << fonts.error();
+        // A gradient backdrop, so a wrongly cleared or skipped pixel shows. One
+        // level a texel: SDL's software renderer blits a clipped, magnified
+        // picture from a first texel rounded anew at the clip edge, so inside a
+        // redrawn area it may sit one texel off (a GPU's scissor does not).
+        auto pic = std::make_shared<Picture>();
+        pic->width = 64;
+        pic->height = 64;
+        pic->rgba.resize(64 * 64 * 4);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* px = &pic->rgba[size_t(y * 64 + x) * 4];
+                px[0] = uint8_t(100 + x);
+                px[1] = uint8_t(100 + y);
+                px[2] = 90;
+                px[3] = 255;
+            }
+        s.backdrop = &Fill(Box(t.rt.root(), "backdrop", 0, 0, 1080, 1920), {1, 1, 1, 1});
+        s.backdrop->sprite = std::make_shared<Sprite>("gradient", pic);
+        GameObject& turned = Box(t.rt.root(), "turned", 300, 900, 300, 120);
+        turned.rect.pivot = {0.5f, 0.5f};
+        turned.rect.localEulerAngles.z = 33;
+        s.turned = &Fill(turned, {0.2f, 0.9f, 0.3f, 0.6f});
+        s.underText = &Fill(Box(t.rt.root(), "underText", 150, 1450, 500, 150), {0.8f, 0.1f, 0.1f, 1});
+        GameObject& clock = Box(t.rt.root(), "seconds", 100, 1400, 880, 300);  // the text overflows its rectangle
+        clock.rect.localEulerAngles.z = -8;
+        s.seconds = &clock.AddComponent<Text>();
+        s.seconds->text = "07:30:05";
+        s.seconds->fontSize = 200;
+        s.seconds->color = {1, 1, 0.6f, 0.9f};
+        s.seconds->outlineColor = {0, 0, 0, 1};
+        s.seconds->outlineWidth = 16;  // wider than the padding around changed areas
+        s.group = &Box(t.rt.root(), "group", 0, 200, 1080, 300);
+        s.group->AddComponent<CanvasGroup>().alpha = 0.8f;
+        GameObject& labelBox = Box(*s.group, "label", 40, 20, 600, 120);
+        s.label = &labelBox.AddComponent<Text>();
+        s.label->text = "アラーム 6:30";
+        s.label->fontSize = 60;
+        s.label->alignment = TextAnchor::MiddleLeft;
+
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(surface);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(renderer);
+        scene.emplace(renderer, fonts);
+        frames.emplace(renderer);
+    }
+    void TearDown() override {
+        frames.reset();
+        scene.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    FrameCache::Drawn Update() {
+        CollectVisible(t.rt.root(), kAllLayers, items);
+        FrameCache::Drawn drawn = frames->Update(*scene, items, {0, 0, kWidth, kHeight}, t.rt.referenceResolution());
+        frames->Present();
+        return drawn;
+    }
+    std::vector<uint8_t> Shown() {
+        std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), kWidth * 4), 0);
+        return rgba;
+    }
+
+    PartialScene s;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::optional<SceneRenderer> scene;
+    std::optional<FrameCache> frames;
+    std::vector<VisibleItem> items;
+};
+
+TEST_P(PartialRedrawTest, LooksLikeAFreshFullDrawing) {
+    const PartialCase& c = GetParam();
+    ASSERT_EQ(Update(), FrameCache::Drawn::All) << "the first frame is drawn whole";
+    ASSERT_EQ(Update(), FrameCache::Drawn::Nothing) << "an unchanged frame draws nothing";
+    c.change(s);
+    EXPECT_EQ(Update(), c.expected);
+    if (c.expected == FrameCache::Drawn::Part) {
+        const SDL_Rect& area = frames->lastDrawn();
+        EXPECT_LT(double(area.w) * area.h, FrameCache::kMaxPartialShare * kWidth * kHeight);
+    }
+    std::vector<uint8_t> kept = Shown();
+
+    PicturePtr fresh = CaptureScene(t.rt, kAllLayers, kWidth, kHeight, &fonts);
+    ASSERT_TRUE(fresh && fresh->Valid());
+    int differing = 0, worst = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i % 4 == 3) continue;  // a capture's alpha is set opaque
+        int d = std::abs(int(kept[i]) - int(fresh->rgba[i]));
+        worst = std::max(worst, d);
+        if (d > 1) ++differing;
+    }
+    EXPECT_EQ(differing, 0) << "channels off by more than rounding; the worst by " << worst;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PartialRedrawTest,
+    ::testing::Values(
+        PartialCase{"OutlinedTurnedTextTicks", FrameCache::Drawn::Part, [](PartialScene& s) { s.seconds->text = "07:30:06"; }},
+        PartialCase{"OutlinedTextGetsShorter", FrameCache::Drawn::Part, [](PartialScene& s) { s.seconds->text = "7:30"; }},
+        PartialCase{"TextGetsLonger", FrameCache::Drawn::Part, [](PartialScene& s) { s.label->text = "アラーム 6:30 (月火水木金)"; }},
+        PartialCase{"TurnedImageMoves", FrameCache::Drawn::Part,
+                    [](PartialScene& s) {
+                        s.turned->gameObject().rect.anchoredPosition.x += 37;
+                        s.turned->gameObject().rect.localEulerAngles.z = 50;
+                    }},
+        PartialCase{"ImageUnderATextChangesColour", FrameCache::Drawn::Part, [](PartialScene& s) { s.underText->color.g = 0.7f; }},
+        PartialCase{"AlphaGroupFades", FrameCache::Drawn::Part,
+                    [](PartialScene& s) { s.group->GetComponent<CanvasGroup>()->alpha = 0.3f; }},
+        PartialCase{"ObjectHidden", FrameCache::Drawn::All, [](PartialScene& s) { s.turned->gameObject().SetActive(false); }},
+        PartialCase{"BackdropChanges", FrameCache::Drawn::All, [](PartialScene& s) { s.backdrop->color.r = 0.5f; }}),
+    [](const ::testing::TestParamInfo<PartialCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "platform/headless/trace_writer.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
+#include "platform/render/frame_cache.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
 #include "platform/resources.h"
@@ -89,6 +91,7 @@ struct SdlSession {
 }  // namespace
 
 int RunDesktopApp(const DesktopOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
     const AppOptions& app = options.app;
     const std::string dataDir = app.dataDir.empty() ? DefaultDataDir() : app.dataDir;
 
@@ -174,7 +177,9 @@ int RunDesktopApp(const DesktopOptions& options) {
         runtime.Boot();
 
         DesktopInput input(runtime);
-        SceneRenderer scene(renderer, fonts);
+        std::optional<SceneRenderer> scene;
+        scene.emplace(renderer, fonts);
+        FrameCache frames(renderer);
         std::optional<ScriptRunner> runner;
         if (script) {
             ScriptRunner::Hooks hooks;
@@ -202,8 +207,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         updateView();
 
         std::vector<VisibleItem> items;
-        uint64_t drawnHash = 0;
-        bool mustDraw = true, minimized = false, running = true;
+        bool minimized = false, running = true, firstFrameLogged = false;
         const uint64_t freq = SDL_GetPerformanceFrequency();
         const uint64_t period = uint64_t(double(freq) * kFrameSeconds);
         uint64_t last = SDL_GetPerformanceCounter();
@@ -226,16 +230,21 @@ int RunDesktopApp(const DesktopOptions& options) {
                     case SDL_WINDOWEVENT_SHOWN:
                         if (minimized) runtime.SetPaused(false);
                         minimized = false;
-                        mustDraw = true;
+                        frames.Invalidate();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED:
-                        updateView();
-                        mustDraw = true;
+                        updateView();  // a new size makes a new kept frame
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED: mustDraw = true; break;
+                    case SDL_WINDOWEVENT_EXPOSED: frames.Invalidate(); break;
                     default: break;
                     }
+                } else if (e.type == SDL_RENDER_TARGETS_RESET) {
+                    frames.Invalidate();
+                } else if (e.type == SDL_RENDER_DEVICE_RESET) {
+                    // Every texture is gone: the drawing starts over.
+                    scene.emplace(renderer, fonts);
+                    frames.ForgetTexture();
                 } else {
                     input.Handle(e);
                 }
@@ -253,14 +262,16 @@ int RunDesktopApp(const DesktopOptions& options) {
             input.AfterFrame();
 
             // Minimised, the frame steps go on (an alarm must still ring) but nothing is drawn.
+            // An unchanged frame draws nothing; a small change redraws its part of the kept frame.
             if (!minimized) {
                 CollectVisible(runtime.root(), kAllLayers, items);
-                uint64_t hash = HashVisible(items);
-                if (mustDraw || hash != drawnHash) {
-                    scene.Draw(items, viewport, runtime.referenceResolution());
-                    SDL_RenderPresent(renderer);
-                    drawnHash = hash;
-                    mustDraw = false;
+                if (frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing) {
+                    frames.Present();
+                    if (!firstFrameLogged) {
+                        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+                        log.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
+                        firstFrameLogged = true;
+                    }
                 }
             }
 

@@ -80,21 +80,64 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
-void SceneRenderer::Draw(const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize) {
+SceneRenderer::Mapping SceneRenderer::MappingFor(const SDL_Rect& viewport, Vec2 canvasSize) {
+    return {float(viewport.x), float(viewport.y), float(viewport.w) / canvasSize.x, float(viewport.h) / canvasSize.y,
+            canvasSize.y};
+}
+
+void SceneRenderer::Draw(const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize,
+                         const SDL_Rect* area) {
     ForgetDeadSprites();
-    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderSetClipRect(renderer_, &viewport);
+    SDL_Rect clip = viewport;
+    if (area) {
+        // SDL_RenderClear ignores the clip rectangle; a fill does not.
+        SDL_RenderSetClipRect(renderer_, area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(renderer_, area);
+        if (!SDL_IntersectRect(area, &viewport, &clip)) clip = {};
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (canvasSize.x <= 0 || canvasSize.y <= 0) return;
-    Mapping map{float(viewport.x), float(viewport.y), float(viewport.w) / canvasSize.x, float(viewport.h) / canvasSize.y,
-                canvasSize.y};
-    for (const VisibleItem& item : items) {
-        if (item.image) DrawImage(item, map);
-        else if (item.text) DrawText(item, map);
+    if (canvasSize.x > 0 && canvasSize.y > 0 && clip.w > 0 && clip.h > 0) {
+        SDL_RenderSetClipRect(renderer_, &clip);
+        Mapping map = MappingFor(viewport, canvasSize);
+        for (const VisibleItem& item : items) {
+            if (item.image) DrawImage(item, map);
+            else if (item.text) DrawText(item, map);
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SDL_Rect SceneRenderer::Bounds(const VisibleItem& item, const SDL_Rect& viewport, Vec2 canvasSize) {
+    if (canvasSize.x <= 0 || canvasSize.y <= 0) return {};
+    Mapping map = MappingFor(viewport, canvasSize);
+    Rect local = item.local;
+    if (item.text) {
+        TextPlacement place;
+        if (!PlaceText(item, map, place)) return {};
+        local = place.texture->outline ? place.outer : place.block;
+    }
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Vec2 corner : {Vec2{local.x, local.y}, Vec2{local.x + local.w, local.y}, Vec2{local.x, local.y + local.h},
+                        Vec2{local.x + local.w, local.y + local.h}}) {
+        Vec2 w = item.world.Apply(corner);
+        float px = map.ox + w.x * map.sx, py = map.oy + (map.canvasHeight - w.y) * map.sy;
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+    }
+    // A broken transform may touch anything; far-off values are cut before they become ints.
+    constexpr float kFar = 16777216.0f;
+    if (!(x0 <= x1 && y0 <= y1)) return {-int(kFar), -int(kFar), 2 * int(kFar), 2 * int(kFar)};
+    constexpr int kPad = 2;  // edge pixels and the sampling of scaled pictures
+    int left = int(std::floor(std::clamp(x0, -kFar, kFar))) - kPad, top = int(std::floor(std::clamp(y0, -kFar, kFar))) - kPad;
+    int right = int(std::ceil(std::clamp(x1, -kFar, kFar))) + kPad, bottom = int(std::ceil(std::clamp(y1, -kFar, kFar))) + kPad;
+    return {left, top, right - left, bottom - top};
 }
 
 void SceneRenderer::DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint,
@@ -125,37 +168,43 @@ void SceneRenderer::DrawImage(const VisibleItem& item, const Mapping& map) {
     DrawMesh(texture, mesh_, item.world, tint, map);
 }
 
-void SceneRenderer::DrawText(const VisibleItem& item, const Mapping& map) {
+bool SceneRenderer::PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out) {
     const Text& text = *item.text;
     float scale = map.sy;
     int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * scale)));
     bool wantOutline = text.outlineColor.a > 0 && text.outlineWidth > 0;
     int outlinePx = wantOutline ? std::max(1, int(std::lround(text.outlineWidth * scale))) : 0;
-    const TextTexture* tex = TextTextureFor(text, pixelSize, outlinePx);
-    if (!tex) return;
+    out.texture = TextTextureFor(text, pixelSize, outlinePx);
+    if (!out.texture) return false;
 
-    float bw = float(tex->width) / scale, bh = float(tex->height) / scale;
+    float bw = float(out.texture->width) / scale, bh = float(out.texture->height) / scale;
     const Rect& r = item.local;
     HAlign ha = Horizontal(text.alignment);
     VAlign va = Vertical(text.alignment);
     float x = ha == HAlign::Left ? r.x : ha == HAlign::Right ? r.x + r.w - bw : r.x + (r.w - bw) / 2;
     float y = va == VAlign::Upper ? r.y + r.h - bh : va == VAlign::Lower ? r.y : r.y + (r.h - bh) / 2;
-    Rect block{x, y, bw, bh};
+    out.block = {x, y, bw, bh};
+    float g = float(out.texture->outlinePx) / scale;
+    out.outer = {x - g, y - g, bw + 2 * g, bh + 2 * g};
+    return true;
+}
 
-    if (tex->outline) {
-        float g = float(tex->outlinePx) / scale;
-        Rect outer{block.x - g, block.y - g, block.w + 2 * g, block.h + 2 * g};
+void SceneRenderer::DrawText(const VisibleItem& item, const Mapping& map) {
+    const Text& text = *item.text;
+    TextPlacement place;
+    if (!PlaceText(item, map, place)) return;
+    if (place.texture->outline) {
         mesh_.clear();
-        AppendQuad(outer, mesh_);
+        AppendQuad(place.outer, mesh_);
         Color oc = text.outlineColor;
         oc.a *= item.groupAlpha;
-        DrawMesh(tex->outline, mesh_, item.world, oc, map);
+        DrawMesh(place.texture->outline, mesh_, item.world, oc, map);
     }
     mesh_.clear();
-    AppendQuad(block, mesh_);
+    AppendQuad(place.block, mesh_);
     Color tint = text.color;
     tint.a = item.alpha;
-    DrawMesh(tex->fill, mesh_, item.world, tint, map);
+    DrawMesh(place.texture->fill, mesh_, item.world, tint, map);
 }
 
 SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {

@@ -28,7 +28,14 @@ public:
 
     // Clears the whole target black and draws `items` into `viewport`
     // (target pixels), which shows the canvas of `canvasSize` reference pixels.
-    void Draw(const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize);
+    // With `area`, only that part of the target is cleared and drawn; the
+    // rest keeps its pixels.
+    void Draw(const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize,
+              const SDL_Rect* area = nullptr);
+
+    // The target pixels `item` can touch when drawn so: its turned corners,
+    // a text's real extent and outline, rounded outwards. Empty when it draws nothing.
+    SDL_Rect Bounds(const VisibleItem& item, const SDL_Rect& viewport, Vec2 canvasSize);
 
     size_t textCacheCount() const { return texts_.size(); }
     size_t spriteCacheCount() const { return sprites_.size(); }
@@ -50,7 +57,13 @@ private:
     struct Mapping {  // canvas -> target pixels
         float ox, oy, sx, sy, canvasHeight;
     };
+    struct TextPlacement {  // in the item's local space
+        const TextTexture* texture = nullptr;
+        Rect block, outer;  // outer: the block grown by the outline
+    };
 
+    static Mapping MappingFor(const SDL_Rect& viewport, Vec2 canvasSize);
+    bool PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out);
     void DrawImage(const VisibleItem& item, const Mapping& map);
     void DrawText(const VisibleItem& item, const Mapping& map);
     void DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint, const Mapping& map);

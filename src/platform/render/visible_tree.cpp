@@ -90,34 +90,48 @@ void CollectVisible(const GameObject& root, LayerMask mask, std::vector<VisibleI
     Visit(root, nullptr, mask, out);
 }
 
+namespace {
+
+void AddItem(Hasher& h, const VisibleItem& it) {
+    h.Add(it.world);
+    h.Add(it.local);
+    h.Add(it.alpha);
+    h.Add(it.groupAlpha);
+    if (const Image* img = it.image) {
+        h.Add(img->sprite.get());
+        h.Add(img->color);
+        h.Add(img->filled);
+        h.Add(img->fillMethod);
+        h.Add(img->fillOrigin);
+        h.Add(img->fillClockwise);
+        h.Add(img->fillAmount);
+        h.Add(img->preserveAspect);
+    } else if (const Text* t = it.text) {
+        h.Add(std::string_view(t->text));
+        h.Add(t->color);
+        h.Add(t->fontSize);
+        h.Add(t->alignment);
+        h.Add(t->bold);
+        h.Add(t->outlineColor);
+        h.Add(t->outlineWidth);
+        h.Add(t->lineSpacing);
+    }
+}
+
+}  // namespace
+
+uint64_t HashVisibleItem(const VisibleItem& item) {
+    Hasher h;
+    AddItem(h, item);
+    return h.h;
+}
+
 uint64_t HashVisible(const std::vector<VisibleItem>& items) {
     Hasher h;
     h.Add(items.size());
     for (const VisibleItem& it : items) {
         h.Add(it.object);
-        h.Add(it.world);
-        h.Add(it.local);
-        h.Add(it.alpha);
-        h.Add(it.groupAlpha);
-        if (const Image* img = it.image) {
-            h.Add(img->sprite.get());
-            h.Add(img->color);
-            h.Add(img->filled);
-            h.Add(img->fillMethod);
-            h.Add(img->fillOrigin);
-            h.Add(img->fillClockwise);
-            h.Add(img->fillAmount);
-            h.Add(img->preserveAspect);
-        } else if (const Text* t = it.text) {
-            h.Add(std::string_view(t->text));
-            h.Add(t->color);
-            h.Add(t->fontSize);
-            h.Add(t->alignment);
-            h.Add(t->bold);
-            h.Add(t->outlineColor);
-            h.Add(t->outlineWidth);
-            h.Add(t->lineSpacing);
-        }
+        AddItem(h, it);
     }
     return h.h;
 }

@@ -1,0 +1,88 @@
+#include "platform/render/frame_cache.h"
+
+#include <SDL.h>
+
+namespace {
+
+void Grow(SDL_Rect& area, const SDL_Rect& by) {
+    SDL_Rect both;
+    SDL_UnionRect(&area, &by, &both);  // an empty side counts for nothing
+    area = both;
+}
+
+}  // namespace
+
+FrameCache::~FrameCache() { ForgetTexture(); }
+
+void FrameCache::ForgetTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    triedSize_ = false;
+    valid_ = false;
+}
+
+bool FrameCache::EnsureTexture() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (triedSize_ && w == width_ && h == height_) return texture_ != nullptr;
+    ForgetTexture();
+    width_ = w;
+    height_ = h;
+    triedSize_ = true;
+    if (w > 0 && h > 0 && SDL_RenderTargetSupported(renderer_))
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    return texture_ != nullptr;
+}
+
+FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
+                                     Vec2 canvasSize) {
+    bool haveTexture = EnsureTexture();
+    bool sameView = SDL_RectEquals(&viewport, &viewport_) && canvasSize.x == canvas_.x && canvasSize.y == canvas_.y;
+    if (!valid_ || !sameView || items.size() != kept_.size()) return DrawAll(scene, items, viewport, canvasSize);
+
+    SDL_Rect dirty{};
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].object != kept_[i].object) return DrawAll(scene, items, viewport, canvasSize);
+        uint64_t hash = HashVisibleItem(items[i]);
+        if (hash == kept_[i].hash) continue;
+        SDL_Rect now = scene.Bounds(items[i], viewport, canvasSize);
+        Grow(dirty, kept_[i].bounds);
+        Grow(dirty, now);
+        kept_[i] = {items[i].object, hash, now};
+    }
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&dirty, &viewport, &area)) return Drawn::Nothing;  // nothing changed on the canvas
+    if (!haveTexture || double(area.w) * area.h > kMaxPartialShare * double(width_) * height_)
+        return DrawAll(scene, items, viewport, canvasSize);
+
+    // Only what overlaps the area can change its pixels; the rest is skipped.
+    toDraw_.clear();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (SDL_HasIntersection(&kept_[i].bounds, &area)) toDraw_.push_back(items[i]);
+    SDL_SetRenderTarget(renderer_, texture_);
+    scene.Draw(toDraw_, viewport, canvasSize, &area);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    dirty_ = area;
+    return Drawn::Part;
+}
+
+FrameCache::Drawn FrameCache::DrawAll(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
+                                      Vec2 canvasSize) {
+    kept_.clear();
+    for (const VisibleItem& item : items)
+        kept_.push_back({item.object, HashVisibleItem(item), scene.Bounds(item, viewport, canvasSize)});
+    viewport_ = viewport;
+    canvas_ = canvasSize;
+    if (texture_) SDL_SetRenderTarget(renderer_, texture_);
+    scene.Draw(items, viewport, canvasSize);
+    if (texture_) SDL_SetRenderTarget(renderer_, nullptr);
+    valid_ = true;
+    dirty_ = {0, 0, width_, height_};
+    return Drawn::All;
+}
+
+void FrameCache::Present() {
+    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
