@@ -114,6 +114,9 @@ void DateManager::_dismissAlarm() {
 }
 
 void DateManager::_showDateTime(const DateTime& now) {
+    const Shown next{now.year, now.month, now.day, now.hour, now.minute, now.second, Settings().Hour12Enable};
+    if (next == shown_) return;
+    shown_ = next;
     SetText(day, ClockDateText(now));
     SetText(hour, std::to_string(ClockDisplayHour(now.hour, Settings().Hour12Enable)));
     SetText(min, TwoDigits(now.minute));

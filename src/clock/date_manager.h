@@ -88,6 +88,14 @@ private:
     void _checkBirthday(const DateTime& now);
     void _checkRequestedVoice(const DateTime& now, float dt);
     void _checkIntervalVoice(const DateTime& now, float dt);
+
+    // What the face shows now; the texts are formatted again only when it changes.
+    struct Shown {
+        int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
+        bool hour12 = false;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shown_;
 };
 
 // The date line of the clock face: "2024年03月15日(金)".

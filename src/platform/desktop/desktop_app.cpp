@@ -260,6 +260,7 @@ int RunDesktopApp(const DesktopOptions& options) {
             last = now;
             runtime.Frame(std::min(real, kMaxFrameSeconds), real);
             input.AfterFrame();
+            audio.FollowMixer();
 
             // Minimised, the frame steps go on (an alarm must still ring) but nothing is drawn.
             // An unchanged frame draws nothing; a small change redraws its part of the kept frame.

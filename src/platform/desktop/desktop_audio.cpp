@@ -37,6 +37,18 @@ DesktopAudio::~DesktopAudio() {
     if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void DesktopAudio::FollowMixer() {
+    if (device_ == 0) return;
+    if (mixer_.VoiceCount() > 0) {
+        silentFrames_ = 0;
+        if (paused_) SDL_PauseAudioDevice(device_, 0);
+        paused_ = false;
+    } else if (!paused_ && ++silentFrames_ >= kPauseAfterFrames) {
+        SDL_PauseAudioDevice(device_, 1);
+        paused_ = true;
+    }
+}
+
 void DesktopAudio::Callback(void* self, uint8_t* stream, int bytes) {
     auto* audio = static_cast<DesktopAudio*>(self);
     std::memset(stream, 0, size_t(bytes));

@@ -20,10 +20,16 @@ public:
     DesktopAudio& operator=(const DesktopAudio&) = delete;
 
     bool open() const { return device_ != 0; }
+    // Called once per frame: a device with nothing to play for a second is
+    // paused, so an idle clock wakes no audio thread; a new one-shot resumes it.
+    void FollowMixer();
 
 private:
     static void Callback(void* self, uint8_t* stream, int bytes);
     AudioMixer& mixer_;
     uint32_t device_ = 0;
     bool ownsAudioSubsystem_ = false;
+    bool paused_ = false;
+    int silentFrames_ = 0;
+    static constexpr int kPauseAfterFrames = 60;
 };
