@@ -4,7 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -25,7 +28,8 @@ std::vector<nlohmann::json> ParseTraceLines(const std::string& text) {
     return events;
 }
 
-AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, const std::vector<std::string>& env) {
+AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, const std::vector<std::string>& env,
+              int timeoutSeconds) {
     std::vector<std::string> argStore = {LUMINABEL_BINARY};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -58,8 +62,19 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, 
         run.err = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
         return run;
     }
+    // A hung app must fail its test, not hang the whole suite.
     int status = 0;
-    waitpid(pid, &status, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            run.err = "killed after " + std::to_string(timeoutSeconds) + " s\n";
+            run.err += ReadWholeFile(errPath);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadWholeFile(outPath);
     run.err = ReadWholeFile(errPath);

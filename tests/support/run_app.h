@@ -12,9 +12,10 @@ struct AppRun {
 };
 
 // `args` without the program itself; `env` entries ("NAME=value") are added
-// to this process's environment. Output and errors go through files in `workDir`.
+// to this process's environment. Output and errors go through files in
+// `workDir`. A run still going after `timeoutSeconds` is killed (exit code -1).
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir,
-              const std::vector<std::string>& env = {});
+              const std::vector<std::string>& env = {}, int timeoutSeconds = 120);
 
 // One JSON value per line; lines that are not JSON are skipped.
 std::vector<nlohmann::json> ParseTraceLines(const std::string& text);
