@@ -272,14 +272,7 @@ void AppManager::HideUI() {
     if (!first) return;
     if (first->alpha == 0 && !first->interactable && !first->blocksRaycasts) return;
     runtime().trace().Event("ui", {{"state", "hide"}});
-    runtime().tweens()
-        .To(first->alpha, 0.0f, UIFadeAnimeTime,
-            [this](float a) {
-                for (CanvasGroup* group : UIFadeCanvass)
-                    if (group) group->alpha = a;
-            })
-        ->OnStart([this] { _setUiGroupsInteractive(false); })
-        .SetLink(gameObject());
+    _fadeUiGroups(first->alpha, 0)->OnStart([this] { _setUiGroupsInteractive(false); });
 }
 
 void AppManager::ShowUI() {
@@ -289,14 +282,16 @@ void AppManager::ShowUI() {
     if (!first) return;
     if (first->alpha == 1 && first->interactable && first->blocksRaycasts) return;
     runtime().trace().Event("ui", {{"state", "show"}});
-    runtime().tweens()
-        .To(first->alpha, 1.0f, UIFadeAnimeTime,
-            [this](float a) {
-                for (CanvasGroup* group : UIFadeCanvass)
-                    if (group) group->alpha = a;
-            })
-        ->OnComplete([this] { _setUiGroupsInteractive(true); })
-        .SetLink(gameObject());
+    _fadeUiGroups(first->alpha, 1)->OnComplete([this] { _setUiGroupsInteractive(true); });
+}
+
+TweenPtr AppManager::_fadeUiGroups(float from, float to) {
+    TweenPtr tween = runtime().tweens().To(from, to, UIFadeAnimeTime, [this](float a) {
+        for (CanvasGroup* group : UIFadeCanvass)
+            if (group) group->alpha = a;
+    });
+    tween->SetLink(gameObject());
+    return tween;
 }
 
 void AppManager::TouchEnable(bool bEnable) {

@@ -114,6 +114,7 @@ private:
     TweenPtr _fadeTo(float alpha, float duration);
     void _setFadeAlpha(float alpha);
     void _setUiGroupsInteractive(bool interactive);
+    TweenPtr _fadeUiGroups(float from, float to);  // every auto-hide group follows one tween
     void _showPhotoPicture(SpritePtr sprite, Vec2 size);
 
     Mode curMode = Mode::Title;

@@ -212,25 +212,24 @@ Rect GameObject::LocalRect() const {
     return {-rect.pivot.x * s.x, -rect.pivot.y * s.y, s.x, s.y};
 }
 
-Affine2 GameObject::LocalToWorld() const {
-    // Position of the pivot in the parent's local space.
-    Vec2 pos = rect.anchoredPosition;
-    Affine2 parentM;
-    if (parent_) {
-        Rect pr = parent_->LocalRect();
-        Vec2 anchorRef = {Lerp(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
-                          Lerp(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
-        pos = {pr.x + pr.w * anchorRef.x + pos.x, pr.y + pr.h * anchorRef.y + pos.y};
-        parentM = parent_->LocalToWorld();
-    }
+Affine2 LocalToParent(const RectTransform& rect, const Rect& parentRect) {
+    Vec2 anchorRef = {Lerp(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
+                      Lerp(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
+    Vec2 pos = {parentRect.x + parentRect.w * anchorRef.x + rect.anchoredPosition.x,
+                parentRect.y + parentRect.h * anchorRef.y + rect.anchoredPosition.y};
     constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
     float rz = rect.localEulerAngles.z * kDeg;
     // Tilts about x and y squash the picture, as a flat card seen at an angle.
     float sx = rect.localScale.x * std::cos(rect.localEulerAngles.y * kDeg);
     float sy = rect.localScale.y * std::cos(rect.localEulerAngles.x * kDeg);
     float cr = std::cos(rz), sr = std::sin(rz);
-    Affine2 local{cr * sx, sr * sx, -sr * sy, cr * sy, pos.x, pos.y};
-    return parentM * local;
+    return Affine2{cr * sx, sr * sx, -sr * sy, cr * sy, pos.x, pos.y};
+}
+
+Affine2 GameObject::LocalToWorld() const {
+    // The root sits at its anchored position in canvas space.
+    if (!parent_) return LocalToParent(rect, Rect{});
+    return parent_->LocalToWorld() * LocalToParent(rect, parent_->LocalRect());
 }
 
 Vec2 GameObject::WorldCenter() const { return LocalToWorld().Apply(LocalRect().Center()); }

@@ -49,6 +49,11 @@ struct Affine2 {
     bool Invert(Affine2& out) const;
 };
 
+// Where a rectangle sits inside its parent, whose own area is `parentRect`:
+// its pivot at the anchor point plus anchoredPosition, then rotation and
+// scale about the pivot. One step of GameObject::LocalToWorld.
+Affine2 LocalToParent(const RectTransform& rect, const Rect& parentRect);
+
 class Component {
 public:
     virtual ~Component();

@@ -219,21 +219,25 @@ void Runtime::Frame(float dt, float realDt) {
     inFrame_ = false;
 }
 
-void Runtime::SetPaused(bool paused) {
+namespace {
+// Every component that has had its creation step, listed first: a
+// notification may change the tree.
+std::vector<Component*> AwokenComponents(GameObject& root) {
     std::vector<Component*> list;
-    ForEachObject(*root_, [&](GameObject& o) {
+    ForEachObject(root, [&](GameObject& o) {
         for (auto& c : o.components()) list.push_back(c.get());
     });
-    for (Component* c : list)
+    return list;
+}
+}  // namespace
+
+void Runtime::SetPaused(bool paused) {
+    for (Component* c : AwokenComponents(*root_))
         if (c->awoken_) c->OnApplicationPause(paused);
 }
 
 void Runtime::SetFocus(bool focused) {
-    std::vector<Component*> list;
-    ForEachObject(*root_, [&](GameObject& o) {
-        for (auto& c : o.components()) list.push_back(c.get());
-    });
-    for (Component* c : list)
+    for (Component* c : AwokenComponents(*root_))
         if (c->awoken_) c->OnApplicationFocus(focused);
 }
 

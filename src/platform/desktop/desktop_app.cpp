@@ -118,13 +118,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         }
     }
     std::ofstream traceFile;
-    if (!app.traceFile.empty()) {
-        traceFile.open(app.traceFile, std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "luminabel: cannot write trace file " << app.traceFile << "\n";
-            return 1;
-        }
-    }
+    if (!TraceWriter::OpenFile(app.traceFile, traceFile)) return 1;
 
     FileLog log(DefaultLogPath());
     SdlSession sdl;

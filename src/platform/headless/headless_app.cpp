@@ -36,13 +36,7 @@ int RunHeadless(const HeadlessOptions& options) {
     }
 
     std::ofstream traceFile;
-    if (!app.traceFile.empty()) {
-        traceFile.open(app.traceFile, std::ios::trunc);
-        if (!traceFile) {
-            std::cerr << "luminabel: cannot write trace file " << app.traceFile << "\n";
-            return 1;
-        }
-    }
+    if (!TraceWriter::OpenFile(app.traceFile, traceFile)) return 1;
     std::ostream& traceOut = app.traceFile.empty() ? std::cout : traceFile;
 
     // The time of the frame that is about to run or running: events and the

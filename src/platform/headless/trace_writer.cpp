@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 // The app's values are mostly floats; a float widened to double would read
@@ -67,3 +68,11 @@ void TraceWriter::Event(std::string_view ev, nlohmann::json fields) {
 }
 
 void TraceLog::Line(std::string_view text) { trace_.Event("log", {{"text", std::string(text)}}); }
+
+bool TraceWriter::OpenFile(const std::string& path, std::ofstream& out) {
+    if (path.empty()) return true;
+    out.open(path, std::ios::trunc);
+    if (out) return true;
+    std::cerr << "luminabel: cannot write trace file " << path << "\n";
+    return false;
+}

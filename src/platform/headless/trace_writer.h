@@ -2,6 +2,7 @@
 // Implements: Trace (every event as a line {"t":..,"ev":..,fields...}), Log
 // (as `log` events). Does not: buffer, rotate or filter.
 #pragma once
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -16,6 +17,9 @@ public:
     void Event(std::string_view ev, nlohmann::json fields) override;
     // The line Event writes, without the newline.
     static std::string Line(double t, std::string_view ev, const nlohmann::json& fields);
+    // Opens --trace FILE; an empty path leaves `out` closed (the trace goes to
+    // standard output). False, said on stderr, when the file cannot be written.
+    static bool OpenFile(const std::string& path, std::ofstream& out);
 
 private:
     std::ostream& out_;

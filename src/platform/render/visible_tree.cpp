@@ -72,19 +72,6 @@ struct Hasher {
 
 }  // namespace
 
-Affine2 LocalToParent(const RectTransform& rect, const Rect& parentRect) {
-    Vec2 anchorRef = {Lerp(rect.anchorMin.x, rect.anchorMax.x, rect.pivot.x),
-                      Lerp(rect.anchorMin.y, rect.anchorMax.y, rect.pivot.y)};
-    Vec2 pos = {parentRect.x + parentRect.w * anchorRef.x + rect.anchoredPosition.x,
-                parentRect.y + parentRect.h * anchorRef.y + rect.anchoredPosition.y};
-    constexpr float kDeg = std::numbers::pi_v<float> / 180.0f;
-    float rz = rect.localEulerAngles.z * kDeg;
-    float sx = rect.localScale.x * std::cos(rect.localEulerAngles.y * kDeg);
-    float sy = rect.localScale.y * std::cos(rect.localEulerAngles.x * kDeg);
-    float cr = std::cos(rz), sr = std::sin(rz);
-    return Affine2{cr * sx, sr * sx, -sr * sy, cr * sy, pos.x, pos.y};
-}
-
 void CollectVisible(const GameObject& root, LayerMask mask, std::vector<VisibleItem>& out) {
     out.clear();
     Visit(root, nullptr, mask, out);

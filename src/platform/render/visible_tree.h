@@ -30,7 +30,3 @@ uint64_t HashVisible(const std::vector<VisibleItem>& items);
 
 // The same for one item's own picture, without which object it is.
 uint64_t HashVisibleItem(const VisibleItem& item);
-
-// The local-to-parent transform of `rect` inside a parent whose own area is
-// `parentRect`; the same placement GameObject::LocalToWorld builds, one step at a time.
-Affine2 LocalToParent(const RectTransform& rect, const Rect& parentRect);
