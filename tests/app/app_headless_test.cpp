@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_app.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -19,17 +20,9 @@ using Events = std::vector<nlohmann::json>;
 
 class AppHeadlessTest : public ::testing::Test {
 protected:
-    fs::path dir;
+    TempFolder folder;  // removed with the fixture
+    fs::path dir{folder.path};
 
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "luminabel-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
     // Runs the app on `script` with this test's data folder; the trace events.
     Events Run(const std::string& script, std::vector<std::string> extra = {}) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run_app.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ namespace fs = std::filesystem;
 class ClockHeadlessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "luminabel-clock-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         fs::create_directories(dir / "data" / "SaveData");
         // Monday to Friday is 0x3E.
         std::ofstream(dir / "data" / "SaveData" / "settings.json")
@@ -28,10 +26,6 @@ protected:
         std::ofstream(dir / "script.txt") << "wait 12\n"      // the title (4.6 s), then 7:00:00 at 10 s
                                              "tap 100 1000\n"  // anywhere on the screen
                                              "wait 1\n";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // Runs the binary with an argument vector (no shell) and returns the trace events.
@@ -51,7 +45,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    TempFolder folder;  // removed with the fixture
+    fs::path dir{folder.path};
 };
 
 TEST_F(ClockHeadlessTest, OnAFridayTheAlarmRingsAtSevenAndATapStopsIt) {

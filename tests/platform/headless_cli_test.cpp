@@ -17,6 +17,7 @@
 #include "platform/headless/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
 #include "support/run_app.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -99,15 +100,6 @@ std::string ReadAll(const fs::path& path) { return ReadWholeFile(path.string());
 
 class HeadlessCliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "luminabel-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
     fs::path WriteScript(const std::string& text) {
         fs::path path = dir / "script.txt";
@@ -124,7 +116,8 @@ protected:
                 "--clock",    "2024-04-01 06:59:58"};
     }
 
-    fs::path dir;
+    TempFolder folder;  // removed with the fixture
+    fs::path dir{folder.path};
 };
 
 std::vector<nlohmann::json> ParseLines(const std::string& text, std::vector<std::string>* raw = nullptr) {
