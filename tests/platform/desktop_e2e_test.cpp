@@ -8,6 +8,7 @@
 
 #include "platform/desktop/desktop_services.h"
 #include "platform/resources.h"
+#include "support/pictures.h"
 #include "support/run_app.h"
 #include "support/test_runtime.h"
 
@@ -39,6 +40,15 @@ TEST(DesktopEndToEnd, ScriptedWindowRunTakesAFullSizeRgbScreenshot) {
     ASSERT_GT(png.size(), 26u);
     EXPECT_EQ(png[24], 8) << "8 bits a channel";
     EXPECT_EQ(png[25], 2) << "colour type 2: RGB without alpha";
+
+    // The clock screen after the title: a strip left of the character shows the clock background.
+    std::string error;
+    PicturePtr shotPicture = DecodePng(png, &error);
+    PicturePtr background = LoadPngFile(std::string(LUMINABEL_ASSET_DIR) + "/BG/bg_00.png");
+    PicturePtr title = LoadPngFile(std::string(LUMINABEL_ASSET_DIR) + "/UI/title.png");
+    ASSERT_TRUE(shotPicture && background && title);
+    EXPECT_LT(MeanDifference(*shotPicture, *background, 0, 500, 150, 400), 2.0);
+    EXPECT_GT(MeanDifference(*shotPicture, *title, 0, 500, 150, 400), 10.0);
 }
 
 TEST(DesktopEndToEnd, ASecondStartForTheSameDataFolderStepsAside) {

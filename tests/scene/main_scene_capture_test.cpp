@@ -1,0 +1,57 @@
+// Captures of the running main scene through the headless driver: after the
+// title the clock screen shows its background, and a capture of chosen
+// layers leaves the others out.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/pictures.h"
+#include "support/run_app.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+class MainSceneCaptureTest : public ::testing::Test {
+protected:
+    void Run(const std::string& script) {
+        std::ofstream(folder.path + "/script.txt") << script;
+        AppRun run = RunApp({"--headless", folder.path + "/script.txt", "--data-dir", folder.path + "/data", "--clock",
+                             "2024-03-15 10:10:00", "--assets", LUMINABEL_ASSET_DIR},
+                            folder.path);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    std::string Shot(const std::string& name) const { return folder.path + "/" + name + ".png"; }
+    TempFolder folder;
+};
+
+TEST_F(MainSceneCaptureTest, AfterTheTitleTheClockScreenShowsItsBackground) {
+    PicturePtr background = LoadPngFile(std::string(LUMINABEL_ASSET_DIR) + "/BG/bg_00.png");
+    PicturePtr title = LoadPngFile(std::string(LUMINABEL_ASSET_DIR) + "/UI/title.png");
+    if (!background || !title) GTEST_SKIP() << "assets not built";
+    Run("wait 6\nscreenshot " + Shot("clock") + "\n");
+    PicturePtr shot = LoadPngFile(Shot("clock"));
+    ASSERT_TRUE(shot && shot->Valid());
+    ASSERT_EQ(shot->width, 1080);
+    ASSERT_EQ(shot->height, 1920);
+    // A strip at the left, between the clock face and the switch button, shows only the background.
+    EXPECT_LT(MeanDifference(*shot, *background, 0, 500, 150, 400), 2.0);
+    EXPECT_GT(MeanDifference(*shot, *title, 0, 500, 150, 400), 10.0);
+    EXPECT_FALSE(AllBlack(*shot));
+}
+
+TEST_F(MainSceneCaptureTest, ALayerCaptureLeavesTheOtherLayersOut) {
+    Run("wait 6\nscreenshot " + Shot("camera") + " Camera\nscreenshot " + Shot("ui") + " UI\nscreenshot " +
+        Shot("screen") + " Screen\n");
+    PicturePtr camera = LoadPngFile(Shot("camera")), ui = LoadPngFile(Shot("ui")), screen = LoadPngFile(Shot("screen"));
+    ASSERT_TRUE(camera && ui && screen);
+    // In the clock screen nothing of the camera layer is shown, and no control leaks into it.
+    EXPECT_TRUE(AllBlack(*camera));
+    EXPECT_FALSE(AllBlack(*ui));      // the clock face and the buttons
+    EXPECT_FALSE(AllBlack(*screen));  // the background and the character
+    // The clock face is user interface: it is not in the screen layer.
+    EXPECT_GT(MeanDifference(*ui, *screen, 300, 150, 480, 200), 10.0);
+}
+
+}  // namespace
