@@ -173,7 +173,10 @@ void BuildSwitchBtn(Runtime& rt, GameObject& group, AppManager& app) {
     btn.rect.anchoredPosition = {40, 40};
     btn.rect.sizeDelta = {180, 180};
     AddPicture(rt, btn, "UI/btn_switch_photo");
-    app._switchBtn = &btn.AddComponent<SwitchButton>();
+    SwitchButton& button = btn.AddComponent<SwitchButton>();
+    button.toPhotoPicture = rt.resources().LoadSprite("UI/btn_switch_photo");
+    button.toClockPicture = rt.resources().LoadSprite("UI/btn_switch_clock");
+    app._switchBtn = &button;
 }
 
 // The controls that the auto-hide fades together.

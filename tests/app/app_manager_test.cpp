@@ -251,6 +251,22 @@ TEST_F(AppManagerTest, TheSwitchButtonIsTappableOnceTheTitleHasEnded) {
     EXPECT_EQ(app->CurMode(), Mode::Photo);
 }
 
+TEST_F(AppManagerTest, TheSwitchPictureNamesTheScreenATapLeadsTo) {
+    Build();
+    auto& button = *Obj("SwitchBtn").GetComponent<SwitchButton>();
+    button.toPhotoPicture = std::make_shared<Sprite>("to photo", std::make_shared<Picture>());
+    button.toClockPicture = std::make_shared<Sprite>("to clock", std::make_shared<Picture>());
+    Image& image = *Obj("SwitchBtn").GetComponent<Image>();
+    Run(5);
+    EXPECT_EQ(image.sprite, button.toPhotoPicture);
+    app->SwitchMode();
+    rt.Frame(kFrame);
+    EXPECT_EQ(image.sprite, button.toClockPicture);
+    app->SwitchMode();
+    rt.Frame(kFrame);
+    EXPECT_EQ(image.sprite, button.toPhotoPicture);
+}
+
 // --- title ------------------------------------------------------------------------------------------------
 
 struct TitleCase {
