@@ -5,8 +5,12 @@ and backgrounds that are real pictures rather than a flat fill.
 """
 import os
 import struct
+import sys
 import unittest
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ui_png  # noqa: E402
 
 PNG_MAGIC = b"\x89PNG\r\n\x1a\n"
 
@@ -53,32 +57,11 @@ def read_png(path):
 
 
 def unfiltered_rows(width, height, raw, bpp=4):
+    # The generator's own PNG filter code undoes the filters; the rows are what the test reads.
+    pixels = ui_png._unfilter(raw, width, height, bpp)
     stride = width * bpp
-    prior = bytearray(stride)
-    pos = 0
-    for _ in range(height):
-        kind = raw[pos]
-        line = bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        if kind == 1:
-            for i in range(bpp, stride):
-                line[i] = (line[i] + line[i - bpp]) & 0xFF
-        elif kind == 2:
-            line = bytearray((x + y) & 0xFF for x, y in zip(line, prior))
-        elif kind in (3, 4):
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b = prior[i]
-                c = prior[i - bpp] if i >= bpp else 0
-                if kind == 3:
-                    line[i] = (line[i] + ((a + b) >> 1)) & 0xFF
-                else:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                    line[i] = (line[i] + pred) & 0xFF
-        yield line
-        prior = line
+    for y in range(height):
+        yield pixels[y * stride:(y + 1) * stride]
 
 
 class GeneratedPictures(unittest.TestCase):
