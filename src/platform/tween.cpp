@@ -174,48 +174,43 @@ TweenPtr TweenSystem::DelayedCall(float delay, std::function<void()> f) {
 
 // The object helpers capture the component or object by reference; the link
 // kills the tween before the object goes away.
-TweenPtr TweenSystem::Fade(CanvasGroup& group, float to, float duration) {
-    auto t = To(group.alpha, to, duration, [&group](float a) { group.alpha = a; });
-    t->SetLink(group.gameObject());
+namespace {
+TweenPtr Linked(TweenPtr t, GameObject& object) {
+    t->SetLink(object);
     return t;
+}
+}  // namespace
+
+TweenPtr TweenSystem::Fade(CanvasGroup& group, float to, float duration) {
+    return Linked(To(group.alpha, to, duration, [&group](float a) { group.alpha = a; }), group.gameObject());
 }
 
 TweenPtr TweenSystem::Fade(Image& image, float to, float duration) {
-    auto t = To(image.color.a, to, duration, [&image](float a) { image.color.a = a; });
-    t->SetLink(image.gameObject());
-    return t;
+    return Linked(To(image.color.a, to, duration, [&image](float a) { image.color.a = a; }), image.gameObject());
 }
 
 TweenPtr TweenSystem::ColorTo(Image& image, Color to, float duration) {
-    auto t = To(image.color, to, duration, [&image](Color c) { image.color = c; });
-    t->SetLink(image.gameObject());
-    return t;
+    return Linked(To(image.color, to, duration, [&image](Color c) { image.color = c; }), image.gameObject());
 }
 
 TweenPtr TweenSystem::FillTo(Image& image, float to, float duration) {
-    auto t = To(image.fillAmount, to, duration, [&image](float f) { image.fillAmount = f; });
-    t->SetLink(image.gameObject());
-    return t;
+    return Linked(To(image.fillAmount, to, duration, [&image](float f) { image.fillAmount = f; }), image.gameObject());
 }
 
 TweenPtr TweenSystem::ScaleTo(GameObject& object, Vec3 to, float duration) {
-    auto t = To(object.rect.localScale, to, duration, [&object](Vec3 s) { object.rect.localScale = s; });
-    t->SetLink(object);
-    return t;
+    return Linked(To(object.rect.localScale, to, duration, [&object](Vec3 v) { object.rect.localScale = v; }), object);
 }
 
 TweenPtr TweenSystem::MoveTo(GameObject& object, Vec2 anchoredTo, float duration) {
-    auto t = To(object.rect.anchoredPosition, anchoredTo, duration,
-                [&object](Vec2 p) { object.rect.anchoredPosition = p; });
-    t->SetLink(object);
-    return t;
+    return Linked(To(object.rect.anchoredPosition, anchoredTo, duration,
+                     [&object](Vec2 p) { object.rect.anchoredPosition = p; }),
+                  object);
 }
 
 TweenPtr TweenSystem::RotateTo(GameObject& object, Vec3 eulerTo, float duration) {
-    auto t = To(object.rect.localEulerAngles, eulerTo, duration,
-                [&object](Vec3 r) { object.rect.localEulerAngles = r; });
-    t->SetLink(object);
-    return t;
+    return Linked(To(object.rect.localEulerAngles, eulerTo, duration,
+                     [&object](Vec3 r) { object.rect.localEulerAngles = r; }),
+                  object);
 }
 
 void TweenSystem::BeginFrame(double frameTime, double realTime) {
