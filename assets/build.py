@@ -8,7 +8,8 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-PARTS = ["ui", "chars", "sounds"]
+# Every folder here with a build.py is one generator; they run in name order.
+PARTS = sorted(d for d in os.listdir(HERE) if os.path.isfile(os.path.join(HERE, d, "build.py")))
 
 
 def run(part, out_dir, jobs):
