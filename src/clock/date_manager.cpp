@@ -5,6 +5,7 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
+#include "clock/android_alarm_utility.h"
 #include "clock/voice_selection.h"
 #include "platform/runtime.h"
 #include "settings/setting_menu_manager.h"
@@ -109,8 +110,7 @@ void DateManager::_dismissAlarm() {
         alarmStep = 2;
     }
     // The alarm rang here, so its notification is of no use on screen.
-    if (LocalNotificationManager::IsForeground() && LocalNotificationManager::DisplayedCount() >= 1)
-        LocalNotificationManager::DisplayedClear();
+    if (LocalNotificationManager::IsForeground()) LocalNotificationManager::DisplayedClear();
 }
 
 void DateManager::_showDateTime(const DateTime& now) {
@@ -139,6 +139,7 @@ void DateManager::_checkAlarm(const DateTime& now) {
     if (alarmStep != 0) return;
     // A busy alarm channel keeps this alarm silent, but it still counts as rung.
     PlayAlarmVoice(settings.PlyAlarmVoice);
+    AndroidAlarmUtility::AlarmRingsInApp(now);
     settings.LotteryAlarmVoice([this](int lo, int hi) { return runtime().random().Range(lo, hi); });
     AppManager::SettingsSave();
     alarmStep = 1;
@@ -259,4 +260,16 @@ void DateManager::ApplyAlarmVoice() {
     AppManager::SettingsSave();
 }
 
-void DateManager::ApplyNotification() {}
+void DateManager::ApplyNotification() {
+    AndroidAlarmUtility::AllClear();
+    DateSave& settings = Settings();
+    if (!settings.AlarmEnable) return;
+    const CharManager* active = AppManager::ActiveChar;
+    if (!active) return;
+    // A voice outside the five (a damaged file) rings the first one, so it schedules on that channel.
+    const int voice = static_cast<int>(settings.PlyAlarmVoice);
+    const std::string channel = active->GetAlarmVoice(voice >= 0 && voice <= 4 ? voice : 0);
+    AndroidAlarmUtility::RequestTime(active->GetCharName() + "のアラーム", active->GetAlarmSubTitle(), settings.AlarmHou,
+                                     settings.AlarmMin, 0, settings.AlarmDow, channel);
+    settings.AlarmDay = runtime().clock().Now().DateNumber();
+}

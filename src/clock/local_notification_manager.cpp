@@ -1,16 +1,42 @@
 #include "clock/local_notification_manager.h"
 
+#include "clock/android_alarm_utility.h"
 #include "clock/date_manager.h"
-#include "platform/runtime.h"
 
-void LocalNotificationManager::Awake() { Instance = this; }
-
-void LocalNotificationManager::Start() {
-    if (runtime().notifications().LaunchNotification()) responseStatus = ResponseStatus::Launch;
-    if (responseStatus != ResponseStatus::None && DateManager::Instance)
-        DateManager::Instance->NotificationCallback(responseStatus);
+void LocalNotificationManager::Awake() {
+    Instance = this;
+    _isBackground = false;  // each run starts on screen
 }
 
 void LocalNotificationManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+}
+
+void LocalNotificationManager::RemoveAll() { AndroidAlarmUtility::AllClear(); }
+
+void LocalNotificationManager::DisplayedClear() {
+    if (AndroidAlarmUtility::GetDisplayedCount() >= 1) AndroidAlarmUtility::DisplayedClear();
+}
+
+void LocalNotificationManager::Start() {
+    AndroidAlarmUtility::InitChannel();
+    const int displayed = AndroidAlarmUtility::GetDisplayedCount();
+    if (AndroidAlarmUtility::BootFromNotification()) responseStatus = ResponseStatus::Launch;
+    else if (displayed >= 1) responseStatus = ResponseStatus::Background;
+    else {
+        responseStatus = ResponseStatus::None;
+        return;
+    }
+    AndroidAlarmUtility::DisplayedClear();
+    if (DateManager::Instance) DateManager::Instance->NotificationCallback(responseStatus);
+}
+
+void LocalNotificationManager::_changeBackgroundStatus(bool isBackground) {
+    // A transition comes as a pause and a focus report; the first one acts.
+    if (isBackground == _isBackground) return;
+    if (!isBackground && AndroidAlarmUtility::GetDisplayedCount() >= 1) {
+        AndroidAlarmUtility::DisplayedClear();
+        if (DateManager::Instance) DateManager::Instance->NotificationCallback(ResponseStatus::Background);
+    }
+    _isBackground = isBackground;
 }

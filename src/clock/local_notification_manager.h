@@ -1,5 +1,6 @@
-// Tracks how the application was entered: from one of its alarm
-// notifications or not.
+// Tracks whether the application is in the foreground and how it was
+// entered: from one of its alarm notifications, with one on display, or
+// neither. Reports the answer to the clock.
 #pragma once
 #include "platform/object.h"
 
@@ -14,16 +15,19 @@ public:
 
     static bool IsBackground() { return _isBackground; }
     static bool IsForeground() { return !_isBackground; }
-    // Notifications of the application on display. The notification service
-    // keeps none on display, so there is never one to count or remove.
-    static int DisplayedCount() { return 0; }
-    static void DisplayedClear() {}
+    static void RemoveAll();
+    // Removes the displayed notifications, when there are any.
+    static void DisplayedClear();
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void OnApplicationPause(bool paused) override { _changeBackgroundStatus(paused); }
+    void OnApplicationFocus(bool focused) override { _changeBackgroundStatus(!focused); }
 
 private:
+    void _changeBackgroundStatus(bool isBackground);
+
     // In the background or without the focus.
     static inline bool _isBackground = false;
 };

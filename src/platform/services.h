@@ -96,41 +96,78 @@ private:
     std::string dataFolder_;
 };
 
-// Scheduled local notifications (the alarm while the app is away).
+// Local notifications: the alarm while the app is away.
+enum class NotificationImportance { None = 0, Min = 1, Low = 2, Default = 3, High = 4 };
+enum class LockScreenVisibility { Secret = -1, Private = 0, Public = 1 };
+
 struct NotificationChannel {
-    std::string id, name, description, sound;
-    int importance = 4;
+    std::string id, name, description;
+    NotificationImportance importance = NotificationImportance::High;
+    std::string sound;  // a sound resource of the app
+    bool showBadge = false, enableLights = false, enableVibration = false, bypassDnd = false;
+    LockScreenVisibility lockScreenVisibility = LockScreenVisibility::Private;
 };
 
 struct ScheduledNotification {
-    int id = 0;
+    int id = 0;  // given by the service
     std::string channelId, title, text, smallIcon, largeIcon, intentData;
     DateTime fireTime;
+    int number = 0;
     int64_t repeatIntervalSeconds = 0;  // 0: once
+    bool autoCancel = false;            // removed when tapped
 };
 
+// Every operation answers at once; an unavailable service counts 0,
+// answers false and schedules nothing.
 class NotificationService {
 public:
     virtual ~NotificationService() = default;
     virtual void RegisterChannel(const NotificationChannel& channel) = 0;
-    virtual int Schedule(const ScheduledNotification& notification) = 0;  // returns its id
-    virtual void CancelAll() = 0;
-    virtual int ScheduledCount() const = 0;
-    // The notification that opened the app, if it was opened from one.
+    // Returns the notification's id, or -1 when nothing was scheduled.
+    virtual int Schedule(const ScheduledNotification& notification) = 0;
+    virtual void CancelAllScheduled() = 0;
+    virtual void CancelAll() = 0;  // scheduled and displayed
+    virtual void CancelAllDisplayed() = 0;
+    virtual int DisplayedCount() = 0;
+    // The notification whose opening started the app, if it was started so.
     virtual std::optional<ScheduledNotification> LaunchNotification() const = 0;
+    // Whether the system delivers notifications on channels with their own sound.
+    virtual bool UsesChannels() const = 0;
+    // The app rings the alarm of this minute itself, so the service keeps quiet about it.
+    virtual void AlarmRingsInApp(const DateTime& minute) { (void)minute; }
 };
 
-// Keeps everything in memory: the headless backend and the tests.
+// Keeps everything in memory (the headless backend and the tests) and
+// reports each call as a `notify` trace event. With a clock, a scheduled
+// notification whose time has come counts as displayed.
 class MemoryNotificationService : public NotificationService {
 public:
-    void RegisterChannel(const NotificationChannel& c) override { channels.push_back(c); }
+    explicit MemoryNotificationService(const LocalClock* clock = nullptr, Trace* trace = nullptr)
+        : clock_(clock), trace_(trace) {}
+    void RegisterChannel(const NotificationChannel& c) override;
     int Schedule(const ScheduledNotification& n) override;
-    void CancelAll() override { scheduled.clear(); }
-    int ScheduledCount() const override { return int(scheduled.size()); }
+    void CancelAllScheduled() override;
+    void CancelAll() override;
+    void CancelAllDisplayed() override;
+    int DisplayedCount() override;
     std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom; }
+    bool UsesChannels() const override { return usesChannels; }
+    void AlarmRingsInApp(const DateTime& minute) override;
 
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
+    std::vector<ScheduledNotification> displayed;
     std::optional<ScheduledNotification> launchedFrom;
+    bool usesChannels = true;
     int nextId = 1;
+
+private:
+    void Deliver();  // due notifications become displayed
+    void Report(std::string_view op, nlohmann::json fields);
+    const LocalClock* clock_;
+    Trace* trace_;
+    std::optional<int> lastCount_;
 };
+
+// "YYYY-MM-DD HH:MM:SS": how notification times are written in traces and files.
+std::string NotificationTimeText(const DateTime& t);

@@ -239,6 +239,9 @@ void RegisterTemplates(Runtime& runtime) {
 void BuildMainScene(Runtime& runtime) {
     GameObject& canvas = runtime.root();
     canvas.SetName("Canvas");
+    // Starts before the controller: it counts the displayed alarm
+    // notifications before the controller's rescheduling clears them.
+    canvas.AddChild("LocalNotificationManager").AddComponent<LocalNotificationManager>();
     // First, so that every screen object below can be wired to it as it is built.
     GameObject& controller = canvas.AddChild("AppManager");
     AppManager& app = controller.AddComponent<AppManager>();
@@ -255,5 +258,4 @@ void BuildMainScene(Runtime& runtime) {
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);
     BuildChannels(canvas);
-    canvas.AddChild("LocalNotificationManager").AddComponent<LocalNotificationManager>();
 }

@@ -75,4 +75,28 @@ TEST_F(ClockHeadlessTest, OnASaturdayItStaysSilent) {
     EXPECT_TRUE(OnChannel(events, "stop", "AlarmVoiceManager").empty());
 }
 
+// The alarm is handed to the notification service at start, with the notice
+// shown before; the headless service reports it in the trace.
+TEST_F(ClockHeadlessTest, AStartWithTheNoticeShownSchedulesTheNotification) {
+    std::ofstream(dir / "data" / "SaveData" / "settings.json")
+        << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":7,"AlarmMin":0,"AlarmDow":62,"CurAlarmVoice":5},)"
+           R"("AlarmAlert":true})";
+    std::ofstream(dir / "script.txt") << "wait 0.1\n";
+    std::vector<nlohmann::json> events = Run("2024-03-15 08:00:00");
+    std::vector<nlohmann::json> schedules;
+    size_t channels = 0;
+    for (const auto& e : events) {
+        if (e.value("ev", "") != "notify") continue;
+        if (e.value("op", "") == "schedule") schedules.push_back(e);
+        channels += e.value("op", "") == "channel";
+    }
+    EXPECT_EQ(channels, 20u);
+    ASSERT_EQ(schedules.size(), 1u);
+    EXPECT_EQ(schedules[0].value("fire", ""), "2024-03-16 07:00:00");
+    EXPECT_EQ(schedules[0].value("title", ""), "ヴィオネのアラーム");
+    EXPECT_EQ(schedules[0].value("text", ""), "時間だぞ～");
+    EXPECT_EQ(schedules[0].value("intent", ""), "Week:0x3E");
+    EXPECT_TRUE(schedules[0].value("channel", "").starts_with("vne_alarm_0"));
+}
+
 }  // namespace

@@ -200,10 +200,32 @@ TEST(MemoryNotificationService, ScheduleGivesIdsAndReplacesTheSameId) {
     again.id = idA;
     again.title = "again";
     EXPECT_EQ(n.Schedule(again), idA);
-    EXPECT_EQ(n.ScheduledCount(), 2);
+    ASSERT_EQ(n.scheduled.size(), 2u);
     EXPECT_EQ(n.scheduled[0].title, "again");
-    n.CancelAll();
-    EXPECT_EQ(n.ScheduledCount(), 0);
+    n.CancelAllScheduled();
+    EXPECT_TRUE(n.scheduled.empty());
+}
+
+// A notification counts as displayed from its fire time until it is cleared.
+TEST(MemoryNotificationService, DueNotificationsAreDisplayedUntilCleared) {
+    struct Clock : LocalClock {
+        DateTime now;
+        DateTime Now() const override { return now; }
+    } clock;
+    clock.now = DateTime{2024, 3, 15, 6, 59, 59, 0};
+    MemoryNotificationService n(&clock);
+    ScheduledNotification alarm;
+    alarm.fireTime = DateTime{2024, 3, 15, 7, 0, 0, 0};
+    n.Schedule(alarm);
+    EXPECT_EQ(n.DisplayedCount(), 0);
+    clock.now.minute = 0;
+    clock.now.hour = 7;
+    EXPECT_EQ(n.DisplayedCount(), 1);
+    EXPECT_TRUE(n.scheduled.empty());
+    n.CancelAllScheduled();  // leaves what is shown
+    EXPECT_EQ(n.DisplayedCount(), 1);
+    n.CancelAllDisplayed();
+    EXPECT_EQ(n.DisplayedCount(), 0);
 }
 
 TEST(TestRuntimeFixture, FontMetricsCountCodePointsAndLines) {

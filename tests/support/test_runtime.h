@@ -49,7 +49,7 @@ struct TestRuntime {
     RecordingTrace trace;
     TempFolder folder;
     FileStorage storage{folder.path};
-    MemoryNotificationService notifications;
+    MemoryNotificationService notifications{&clock, &trace};
     FixedFontMetrics fonts;
     Runtime rt;
 };

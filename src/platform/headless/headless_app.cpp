@@ -49,7 +49,7 @@ int RunHeadless(const HeadlessOptions& options) {
     TraceWriter trace(traceOut, now);
     TraceLog log(trace);
     FileStorage storage(app.dataDir.empty() ? DefaultDataDir() : app.dataDir);
-    MemoryNotificationService notifications;
+    MemoryNotificationService notifications(&clock, &trace);
     if (app.fromNotification) notifications.launchedFrom = LaunchingAlarm(start);
     HeadlessFontMetrics fonts;
 

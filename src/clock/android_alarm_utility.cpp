@@ -1,0 +1,125 @@
+#include "clock/android_alarm_utility.h"
+
+#include <cstdio>
+
+#include "character/char_manager.h"
+#include "clock/local_notification_manager.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// The service of the running scene, if there is one.
+NotificationService* Service() {
+    return LocalNotificationManager::Instance ? &LocalNotificationManager::Instance->runtime().notifications() : nullptr;
+}
+
+constexpr int kAlarmVoicesWithChannel = 5;  // the sixth, the birthday voice, has none
+
+}  // namespace
+
+// --- pure rules -------------------------------------------------------------------------
+
+DateTime AndroidAlarmUtility::FireTime(const DateTime& now, int hour, int minute, int second) {
+    DateTime midnight{now.year, now.month, now.day, 0, 0, 0, 0};
+    int64_t fire = midnight.ToSerialSeconds() + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
+    const int64_t nowMillis = now.ToSerialSeconds() * 1000 + now.millisecond;
+    if (fire * 1000 <= nowMillis + 1000) fire += 86400;
+    return DateTime::FromSerialMillis(fire * 1000);
+}
+
+std::string AndroidAlarmUtility::WeekIntent(int weekDay) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Week:0x%02X", unsigned(weekDay) & 0xFFu);
+    return text;
+}
+
+std::string AndroidAlarmUtility::_cannelId2LargeIcon(const std::string& cannelId) {
+    for (const char* prefix : {"vne", "slm", "tlk", "yrn"})
+        if (cannelId.starts_with(std::string(prefix) + "_")) return std::string("large_icon_") + prefix;
+    return "large_icon";
+}
+
+ScheduledNotification AndroidAlarmUtility::MakeNotification(const std::string& title, const std::string& message,
+                                                            const DateTime& fire, int weekDay,
+                                                            const std::string& cannelId) {
+    ScheduledNotification n;
+    n.channelId = cannelId;
+    n.title = title;
+    n.text = message;
+    n.smallIcon = SMALL_ICON;
+    n.largeIcon = _cannelId2LargeIcon(cannelId);
+    n.fireTime = fire;
+    n.number = 1;
+    n.intentData = WeekIntent(weekDay);
+    return n;
+}
+
+NotificationChannel AndroidAlarmUtility::MakeChannel(const std::string& cannelId, const std::string& title,
+                                                     const std::string& description, const std::string& soundName) {
+    NotificationChannel c;
+    c.id = cannelId;
+    c.name = title;
+    c.description = description;
+    c.importance = NotificationImportance::High;
+    c.sound = soundName;
+    c.lockScreenVisibility = LockScreenVisibility::Private;
+    return c;
+}
+
+// --- service operations ---------------------------------------------------------------------
+
+void AndroidAlarmUtility::InitChannel() {
+    for (int c = 0; c < CharManager::CharMax; ++c) {
+        for (int v = 0; v < kAlarmVoicesWithChannel; ++v) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%02d", v + 1);
+            const std::string id(CharManager::charAlarmVoice[c][v]);
+            const std::string name = std::string(CharManager::charName[c]) + "のアラーム" + number;
+            RegisterChannel(id, name, name, id);
+        }
+    }
+}
+
+void AndroidAlarmUtility::RegisterChannel(const std::string& cannelId, const std::string& title,
+                                          const std::string& description, const std::string& soundName) {
+    if (NotificationService* s = Service()) s->RegisterChannel(MakeChannel(cannelId, title, description, soundName));
+}
+
+void AndroidAlarmUtility::AllClear() {
+    if (NotificationService* s = Service()) {
+        s->CancelAllScheduled();
+        s->CancelAll();
+    }
+}
+
+void AndroidAlarmUtility::DisplayedClear() {
+    if (NotificationService* s = Service()) s->CancelAllDisplayed();
+}
+
+int AndroidAlarmUtility::GetDisplayedCount() {
+    NotificationService* s = Service();
+    return s ? s->DisplayedCount() : 0;
+}
+
+int AndroidAlarmUtility::RequestTime(const std::string& title, const std::string& message, int hour, int minute,
+                                     int second, int weekDay, const std::string& cannelId) {
+    if (weekDay == 0 || !AlarmSupported()) return -1;
+    NotificationService* s = Service();
+    if (!s) return -1;
+    const DateTime fire = FireTime(LocalNotificationManager::Instance->runtime().clock().Now(), hour, minute, second);
+    return s->Schedule(MakeNotification(title, message, fire, weekDay, cannelId));
+}
+
+bool AndroidAlarmUtility::AlarmSupported() {
+    NotificationService* s = Service();
+    return s && s->UsesChannels();
+}
+
+bool AndroidAlarmUtility::BootFromNotification() {
+    NotificationService* s = Service();
+    return s && s->LaunchNotification().has_value();
+}
+
+void AndroidAlarmUtility::AlarmRingsInApp(const DateTime& now) {
+    if (NotificationService* s = Service()) s->AlarmRingsInApp(DateTime{now.year, now.month, now.day, now.hour, now.minute, 0, 0});
+}

@@ -1,0 +1,44 @@
+// The app's side of the local-notification service: the 20 alarm channels,
+// the one scheduled alarm notification, clearing, counting and launch
+// detection. Static operations over the notification service of the
+// running scene; without one, nothing is scheduled, counts read 0 and
+// queries read false.
+#pragma once
+#include <string>
+
+#include "platform/services.h"
+
+class AndroidAlarmUtility {
+public:
+    static constexpr const char* SMALL_ICON = "small_icon";
+
+    // Character 0 voices 01-05, then characters 1, 2 and 3 likewise.
+    static void InitChannel();
+    static void RegisterChannel(const std::string& cannelId, const std::string& title, const std::string& description,
+                                const std::string& soundName);
+    // Every scheduled notification, then every notification at all.
+    static void AllClear();
+    static void DisplayedClear();
+    static int GetDisplayedCount();
+    // Schedules the alarm notification at the next hour:minute:second at
+    // least a second away; -1 (nothing scheduled) for an empty weekday mask
+    // or a service without channels.
+    static int RequestTime(const std::string& title, const std::string& message, int hour, int minute, int second,
+                           int weekDay, const std::string& cannelId);
+    static bool AlarmSupported();
+    static bool BootFromNotification();
+    static std::string _cannelId2LargeIcon(const std::string& cannelId);
+    // The alarm rings on screen at `now`: the service need not ring it too.
+    static void AlarmRingsInApp(const DateTime& now);
+
+    // --- pure rules -------------------------------------------------------
+    // The first moment at hour:minute:second, today or tomorrow, that is
+    // more than a second after `now`.
+    static DateTime FireTime(const DateTime& now, int hour, int minute, int second);
+    // "Week:0x3E" for Monday to Friday.
+    static std::string WeekIntent(int weekDay);
+    static ScheduledNotification MakeNotification(const std::string& title, const std::string& message,
+                                                  const DateTime& fire, int weekDay, const std::string& cannelId);
+    static NotificationChannel MakeChannel(const std::string& cannelId, const std::string& title,
+                                           const std::string& description, const std::string& soundName);
+};
