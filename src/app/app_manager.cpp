@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "camera/screenshot_manager.h"
 #include "character/char_manager.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
@@ -314,16 +315,8 @@ void AppManager::_showPhotoPicture(SpritePtr sprite, Vec2 size) {
 }
 
 void AppManager::SetPhotoBG() {
-    Runtime& rt = runtime();
-    std::string path = GetSaveFolderPath() + BG_FILE_NAME;
-    if (!rt.storage().Exists(path)) return;
-    std::string error;
-    std::optional<std::vector<uint8_t>> bytes = rt.storage().ReadFile(path, &error);
-    PicturePtr picture = bytes ? DecodePng(*bytes, &error) : nullptr;
-    if (!picture || !picture->Valid()) {
-        rt.log().Line("SetPhotoBG: " + path + ": " + error);
-        return;
-    }
+    PicturePtr picture = ScreenshotManager::Instance ? ScreenshotManager::Instance->LoadCameraImage() : nullptr;
+    if (!picture) return;
     float w = float(picture->width), h = float(picture->height);
     Vec2 r = canvasResolution;
     Vec2 size = w > h ? Vec2{r.x, r.y * h / w} : Vec2{r.x * w / h, r.y};
@@ -331,11 +324,7 @@ void AppManager::SetPhotoBG() {
 }
 
 void AppManager::ClearPhotoBG() {
-    Runtime& rt = runtime();
-    std::string path = GetSaveFolderPath() + BG_FILE_NAME;
-    std::string error;
-    if (rt.storage().Exists(path) && !rt.storage().Remove(path, &error))
-        rt.log().Line("ClearPhotoBG: " + path + ": " + error);
+    if (ScreenshotManager::Instance) ScreenshotManager::Instance->DeleteCameraImage();
     SaveData.PhotoPos = {0, 0};
     SaveData.PhotoScale = 0;
 }
@@ -344,4 +333,24 @@ void AppManager::SetPhotoChar() {
     int i = runtime().random().Range(0, int(kPhotoFigures.size()));
     SpritePtr sprite = runtime().resources().LoadFromSheet(kPhotoFigureAtlas, kPhotoFigures[size_t(i)]);
     _showPhotoPicture(sprite, sprite ? sprite->size() : Vec2{0, 0});
+}
+
+// --- share post ---------------------------------------------------------------------------
+
+void AppManager::PostSNS(const std::string& message) {
+    Runtime& rt = runtime();
+    if (!ScreenshotManager::Instance || !ScreenshotManager::Instance->SaveScreenShot()) return;
+    std::string text = message.empty() ? std::string(SNS_HASHTAG) : message + " " + SNS_HASHTAG;
+    std::string folder = GetSaveFolderPath();
+    std::string error;
+    if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error))
+        rt.log().Line("PostSNS: " + folder + ": " + error);
+    ShareSheet* share = rt.share();
+    if (!share) return;
+    // The log outlives the scene: the answer may come after the controller is gone.
+    Log* log = &rt.log();
+    share->Open(ShareRequest{{folder + POST_FILE_NAME}, APP_TITLE_NAME, text, share->profileLink},
+                [log](ShareStatus status, const std::string& target) {
+                    log->Line(std::string("Share result: ") + ShareStatusName(status) + ", selected app: " + target);
+                });
 }

@@ -102,6 +102,8 @@ public:
     void SetPhotoBG();
     void ClearPhotoBG();
     void SetPhotoChar();
+    // Shares the current screen with `message` and the hashtags.
+    void PostSNS(const std::string& message);
 
     void Awake() override;
     void Start() override;

@@ -83,3 +83,5 @@ void Slider::SetValue(float v) {
 }
 
 void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+
+PicturePtr RenderCamera::Render() { return runtime().Capture(cullingMask, pixelWidth, pixelHeight); }

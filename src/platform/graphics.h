@@ -115,6 +115,16 @@ public:
     Vec2 referenceResolution{1080, 1920};
 };
 
+// Draws the canvas off screen for captures: only the layers in
+// `cullingMask`, at its own pixel size.
+class RenderCamera : public Component {
+public:
+    int pixelWidth = 1080, pixelHeight = 1920;
+    LayerMask cullingMask = kAllLayers;
+    // An opaque picture of pixelWidth x pixelHeight; null when it cannot be made.
+    PicturePtr Render();
+};
+
 // Measures text; the headless one is deterministic, the desktop one uses the font.
 class FontMetrics {
 public:

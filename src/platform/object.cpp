@@ -245,3 +245,10 @@ bool GameObject::ContainsScreenPoint(Vec2 canvasPoint) const {
     Vec2 local;
     return ScreenPointToLocal(canvasPoint, local) && LocalRect().Contains(local);
 }
+
+LayerMask LayerMaskFromName(std::string_view name) {
+    if (name == "UI") return LayerBit(Layer::UI);
+    if (name == "Screen") return LayerBit(Layer::Screen);
+    if (name == "Camera") return LayerBit(Layer::Camera);
+    return 0;
+}

@@ -19,6 +19,8 @@ enum class Layer : uint8_t { UI = 0, Screen = 1, Camera = 2 };
 using LayerMask = uint32_t;
 constexpr LayerMask LayerBit(Layer l) { return 1u << static_cast<uint32_t>(l); }
 constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
+// The bit of the layer named "UI", "Screen" or "Camera"; 0 for any other name.
+LayerMask LayerMaskFromName(std::string_view name);
 
 // Unity-style layout rectangle. Units are reference-canvas pixels, y up.
 // The rectangle's own area runs from -pivot*size to (1-pivot)*size around

@@ -288,3 +288,9 @@ void Runtime::DispatchPointer() {
         if (HandlerAt(ev.position) == pressed) pressed->OnPointerClick(ev);
     }
 }
+
+PicturePtr Runtime::Capture(LayerMask layers, int width, int height) {
+    if (!services_.capture) return nullptr;
+    PicturePtr picture = services_.capture(*this, layers, width, height);
+    return picture && picture->Valid() ? picture : nullptr;
+}

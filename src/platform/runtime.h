@@ -33,6 +33,11 @@ struct FrameTime {
     int64_t frameCount = -1;  // 0 during the first frame
 };
 
+class Runtime;
+// Draws the chosen layers of the canvas off screen into an opaque picture of
+// width x height; null when it cannot.
+using SceneCapture = std::function<PicturePtr(Runtime&, LayerMask layers, int width, int height)>;
+
 // What the backend lends the runtime; it outlives the runtime.
 struct Services {
     LocalClock* clock = nullptr;
@@ -41,6 +46,9 @@ struct Services {
     Storage* storage = nullptr;
     NotificationService* notifications = nullptr;
     FontMetrics* fonts = nullptr;
+    SceneCapture capture = nullptr;   // may stay empty: captures fail
+    Gallery* gallery = nullptr;       // may stay null: nothing is saved
+    ShareSheet* share = nullptr;      // may stay null: nothing is shared
 };
 
 class Runtime {
@@ -90,6 +98,9 @@ public:
     Storage& storage() { return *services_.storage; }
     NotificationService& notifications() { return *services_.notifications; }
     const FontMetrics& fonts() const { return *services_.fonts; }
+    PicturePtr Capture(LayerMask layers, int width, int height);  // null without a capture service
+    Gallery* gallery() { return services_.gallery; }
+    ShareSheet* share() { return services_.share; }
 
     // Incremented when an object is created or destroyed, so a renderer can
     // notice structural changes cheaply.

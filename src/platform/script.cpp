@@ -214,10 +214,9 @@ private:
                 cmd_.layers = 0;
                 for (size_t i = 2; i < w_.size(); ++i) {
                     std::string_view l = w_.words[i];
-                    if (l == "UI") cmd_.layers |= LayerBit(Layer::UI);
-                    else if (l == "Screen") cmd_.layers |= LayerBit(Layer::Screen);
-                    else if (l == "Camera") cmd_.layers |= LayerBit(Layer::Camera);
-                    else return Problem("screenshot: unknown layer '" + std::string(l) + "'");
+                    LayerMask bit = LayerMaskFromName(l);
+                    if (bit == 0) return Problem("screenshot: unknown layer '" + std::string(l) + "'");
+                    cmd_.layers |= bit;
                 }
             }
             cmd_.op = ScriptOp::Screenshot;

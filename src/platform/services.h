@@ -3,6 +3,7 @@
 // its own implementation; none of them throws through the app.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -171,3 +172,69 @@ private:
 
 // "YYYY-MM-DD HH:MM:SS": how notification times are written in traces and files.
 std::string NotificationTimeText(const DateTime& t);
+
+// The device gallery: pictures the user keeps, outside the app's own folder.
+class Gallery {
+public:
+    enum class Permission { Denied, Granted, ShouldAsk };
+    virtual ~Gallery() = default;
+    virtual Permission CheckWritePermission() const = 0;
+    // Saves PNG bytes as `fileName` in `album`; `done` (may be empty) gets
+    // whether it was saved. A picture already saved under that name is kept.
+    virtual void SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
+                           std::function<void(bool saved)> done) = 0;
+};
+
+// A gallery that is a folder: each album is a sub-folder of `picturesFolder`.
+// A name in use gets " (1)", " (2)", ... before its extension; every saved
+// file is reported as a trace `gallery` event with its absolute path.
+class FolderGallery : public Gallery {
+public:
+    FolderGallery(std::string picturesFolder, Log* log, Trace* trace);
+    // The XDG pictures folder (user-dirs.dirs), else ~/Pictures.
+    static std::string DefaultPicturesFolder();
+
+    Permission CheckWritePermission() const override { return Permission::Granted; }
+    void SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
+                   std::function<void(bool saved)> done) override;
+    // The absolute path written, or empty with *error set.
+    std::string Save(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
+                     std::string* error);
+    const std::string& picturesFolder() const { return picturesFolder_; }
+
+private:
+    std::string picturesFolder_;
+    Log* log_;
+    Trace* trace_;
+};
+
+// The share sheet: hands a post (picture, text, link) to whatever the user
+// picks. The outcome arrives later, on the main thread.
+enum class ShareStatus { NotDetermined, Shared, NotShared };
+const char* ShareStatusName(ShareStatus status);
+
+struct ShareRequest {
+    std::vector<std::string> files;
+    std::string title, text, link;
+};
+using ShareCallback = std::function<void(ShareStatus status, const std::string& target)>;
+
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual void Open(const ShareRequest& request, ShareCallback onResult) = 0;
+    // The maker's profile page that every post links to.
+    std::string profileLink = "https://mimoza-koubou.example/luminabel";
+};
+
+// Headless and tests: nothing is shown. Each request is kept, written as a
+// trace `share` event and answered NotDetermined at once.
+class RecordingShareSheet : public ShareSheet {
+public:
+    explicit RecordingShareSheet(Trace* trace = nullptr) : trace_(trace) {}
+    void Open(const ShareRequest& request, ShareCallback onResult) override;
+    std::vector<ShareRequest> requests;
+
+private:
+    Trace* trace_;
+};

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "app/app_manager.h"
+#include "app/home_upload_button.h"
 #include "app/switch_button.h"
+#include "camera/screenshot_manager.h"
 #include "character/char_manager.h"
 #include "character/character_template.h"
 #include "clock/date_manager.h"
@@ -179,12 +181,23 @@ void BuildSwitchBtn(Runtime& rt, GameObject& group, AppManager& app) {
     app._switchBtn = &button;
 }
 
+void BuildShareBtn(Runtime& rt, GameObject& group, AppManager& app) {
+    GameObject& btn = group.AddChild("ShareBtn");
+    btn.rect.anchorMin = btn.rect.anchorMax = {1, 0};
+    btn.rect.pivot = {1, 0};
+    btn.rect.anchoredPosition = {-40, 40};
+    btn.rect.sizeDelta = {180, 180};
+    AddPicture(rt, btn, "UI/btn_share");
+    app._shareBtnObj = &btn.AddComponent<HomeUploadButton>();
+}
+
 // The controls that the auto-hide fades together.
 void BuildUIFadeGroup(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& group = FullScreen(canvas, "UIFadeGroup", Layer::UI);
     app.UIFadeCanvass.push_back(&group.AddComponent<CanvasGroup>());
     BuildSideMenu(rt, group, app);
     BuildSwitchBtn(rt, group, app);
+    BuildShareBtn(rt, group, app);
 }
 
 void BuildSettingMenu(GameObject& canvas) {
@@ -230,6 +243,17 @@ void BuildChannels(GameObject& canvas) {
     BuildChannel<AlarmVoiceManager>(canvas, "AlarmVoiceManager");
 }
 
+// The render camera of every stored picture. Built before the controller,
+// whose creation step already reads the kept camera picture.
+void BuildScreenshotManager(Runtime& rt, GameObject& canvas) {
+    GameObject& o = canvas.AddChild("ScreenshotManager");
+    RenderCamera& camera = o.AddComponent<RenderCamera>();
+    Vec2 screen = rt.referenceResolution();
+    camera.pixelWidth = int(screen.x);
+    camera.pixelHeight = int(screen.y);
+    o.AddComponent<ScreenshotManager>().screenShotCamera = &camera;
+}
+
 }  // namespace
 
 void RegisterTemplates(Runtime& runtime) {
@@ -242,6 +266,7 @@ void BuildMainScene(Runtime& runtime) {
     // Starts before the controller: it counts the displayed alarm
     // notifications before the controller's rescheduling clears them.
     canvas.AddChild("LocalNotificationManager").AddComponent<LocalNotificationManager>();
+    BuildScreenshotManager(runtime, canvas);
     // First, so that every screen object below can be wired to it as it is built.
     GameObject& controller = canvas.AddChild("AppManager");
     AppManager& app = controller.AddComponent<AppManager>();

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/render/capture.h"
+
 Vec2 FixedFontMetrics::Measure(const std::string& utf8, int fontSize, bool /*bold*/) const {
     float widest = 0, line = 0;
     int lines = 1;
@@ -35,4 +37,7 @@ TempFolder::~TempFolder() {
 }
 
 TestRuntime::TestRuntime(std::string assetRoot)
-    : rt(Services{&clock, &log, &trace, &storage, &notifications, &fonts}, std::move(assetRoot)) {}
+    : rt(Services{&clock, &log, &trace, &storage, &notifications, &fonts,
+                  [](Runtime& r, LayerMask layers, int w, int h) { return CaptureScene(r, layers, w, h); }, &gallery,
+                  &share},
+         std::move(assetRoot)) {}

@@ -1,6 +1,7 @@
 // A Runtime over in-memory services for tests: a settable clock, a log and
 // a trace that keep what they get, fixed font metrics, notifications in
-// memory and a FileStorage on a fresh temporary folder.
+// memory, a FileStorage on a fresh temporary folder with the gallery in its
+// "Pictures" folder, a share sheet that records, and the real capture.
 #pragma once
 #include <string>
 #include <vector>
@@ -51,5 +52,7 @@ struct TestRuntime {
     FileStorage storage{folder.path};
     MemoryNotificationService notifications{&clock, &trace};
     FixedFontMetrics fonts;
+    FolderGallery gallery{folder.path + "/Pictures", &log, &trace};
+    RecordingShareSheet share{&trace};
     Runtime rt;
 };

@@ -162,7 +162,13 @@ int RunDesktopApp(const DesktopOptions& options) {
         std::unique_ptr<TraceWriter> trace;
         if (traceFile.is_open()) trace = std::make_unique<TraceWriter>(traceFile, seconds);
 
-        Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics}, app.assetDir);
+        FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, trace.get());
+        RecordingShareSheet share(trace.get());
+        SceneCapture capture = [&fonts](Runtime& rt, LayerMask layers, int width, int height) {
+            return CaptureScene(rt, layers, width, height, &fonts);
+        };
+        Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery, &share},
+                        app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         runtime.random().Seed(script ? app.seed : std::random_device{}());
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
@@ -180,8 +186,8 @@ int RunDesktopApp(const DesktopOptions& options) {
             hooks.setClock = [&clock](const DateTime& t) { clock.Set(t); };
             hooks.screenshot = [&](const std::string& file, LayerMask layers, std::string* error) {
                 Vec2 canvas = runtime.referenceResolution();
-                PicturePtr picture = CaptureScene(runtime, layers, int(canvas.x), int(canvas.y), &fonts);
-                if (!picture || !picture->Valid()) {
+                PicturePtr picture = runtime.Capture(layers, int(canvas.x), int(canvas.y));
+                if (!picture) {
                     if (error) *error = "the capture failed";
                     return false;
                 }

@@ -52,8 +52,11 @@ int RunHeadless(const HeadlessOptions& options) {
     MemoryNotificationService notifications(&clock, &trace);
     if (app.fromNotification) notifications.launchedFrom = LaunchingAlarm(start);
     HeadlessFontMetrics fonts;
+    FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, &trace);
+    RecordingShareSheet share(&trace);
 
-    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts}, app.assetDir);
+    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share},
+                    app.assetDir);
     runtime.random().Seed(app.seed);
     if (options.buildScene) options.buildScene(runtime);
     runtime.Boot();
@@ -63,8 +66,8 @@ int RunHeadless(const HeadlessOptions& options) {
     if (options.capture) {
         hooks.screenshot = [&](const std::string& file, LayerMask layers, std::string* error) {
             Vec2 size = runtime.referenceResolution();
-            PicturePtr picture = options.capture(runtime, layers, int(size.x), int(size.y));
-            if (!picture || !picture->Valid()) {
+            PicturePtr picture = runtime.Capture(layers, int(size.x), int(size.y));
+            if (!picture) {
                 if (error) *error = "the capture failed";
                 return false;
             }

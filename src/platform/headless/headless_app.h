@@ -4,9 +4,11 @@
 // pause from the script, the file storage under the data folder, in-memory
 // notifications (with a launch from a notification on request), silent sound
 // (the mixer advances with frame time), deterministic font metrics, the trace,
-// screenshots through the capture function the caller supplies.
-// Does not: open a window, play sound, use a camera device, show a share
-// sheet or save to a gallery.
+// screenshots through the capture function the caller supplies, the gallery
+// as the album folders of the user's pictures folder, a share sheet that
+// writes the trace `share` event and answers "not determined".
+// Does not: open a window, play sound, use a camera device or show a share
+// sheet.
 #pragma once
 #include <functional>
 

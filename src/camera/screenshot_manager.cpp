@@ -1,0 +1,125 @@
+#include "camera/screenshot_manager.h"
+
+#include <cstdio>
+
+#include "app/app_manager.h"
+#include "platform/resources.h"
+#include "platform/runtime.h"
+
+void ScreenshotManager::Awake() {
+    Instance = this;
+    if (!screenShotCamera) screenShotCamera = GetComponent<RenderCamera>();
+    screenLayer = int(LayerMaskFromName("Screen"));
+    cameraLayer = int(LayerMaskFromName("Camera"));
+}
+
+void ScreenshotManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::string ScreenshotManager::GalleryFileName(const DateTime& t) {
+    char name[64];
+    std::snprintf(name, sizeof name, "ScreenShot_%d%02d%02d_%02d%02d%02d.png", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return name;
+}
+
+PicturePtr ScreenshotManager::_createCameraImage(RenderCamera* camera, int layerMask) {
+    if (!camera) return nullptr;
+    camera->cullingMask = LayerMask(layerMask);
+    PicturePtr picture = camera->Render();
+    camera->cullingMask = kAllLayers;
+    return picture;
+}
+
+// Empty when the capture cannot be made. The picture is released here, once encoded.
+std::vector<uint8_t> ScreenshotManager::_capturePng(int layerMask) {
+    PicturePtr picture = _createCameraImage(screenShotCamera, layerMask);
+    if (!picture) return {};
+    return EncodePngRgb(*picture);
+}
+
+void ScreenshotManager::SaveGallery() { SaveGalleryNative(); }
+
+void ScreenshotManager::SaveGalleryNative() {
+    Gallery* gallery = runtime().gallery();
+    if (!gallery || gallery->CheckWritePermission() == Gallery::Permission::Denied) return;
+    std::string fileName = GalleryFileName(runtime().clock().Now());
+    std::vector<uint8_t> png = _capturePng(screenLayer | cameraLayer);
+    if (png.empty()) {
+        runtime().log().Line("SaveGallery: " + fileName + ": the capture failed");
+        return;
+    }
+    gallery->SaveImage(png, AppManager::ALBUM_NAME, fileName, nullptr);
+}
+
+void ScreenshotManager::SaveGalleryPC() {
+    Storage& storage = runtime().storage();
+    std::string folder = AppManager::SCREENSHOT_FOLDER_NAME;
+    std::string path = folder + "/" + GalleryFileName(runtime().clock().Now());
+    std::vector<uint8_t> png = _capturePng(screenLayer | cameraLayer);
+    std::string error = "the capture failed";
+    if (png.empty() || (!storage.Exists(folder) && !storage.CreateDirectories(folder, &error)) ||
+        !storage.WriteFileAtomic(path, png, &error))
+        runtime().log().Line("SaveGalleryPC: " + path + ": " + error);
+}
+
+bool ScreenshotManager::_writeToSaveFolder(const std::string& fileName, int layerMask, const char* operation) {
+    Runtime& rt = runtime();
+    Storage& storage = rt.storage();
+    std::string folder = AppManager::GetSaveFolderPath();
+    std::string error;
+    if (folder.empty()) return false;
+    if (!storage.Exists(folder) && !storage.CreateDirectories(folder, &error))
+        rt.log().Line(std::string(operation) + ": " + folder + ": " + error);
+    std::string path = folder + fileName;
+    std::vector<uint8_t> png = _capturePng(layerMask);
+    if (png.empty()) {
+        rt.log().Line(std::string(operation) + ": " + path + ": the capture failed");
+        return false;
+    }
+    // Written whole or not at all: a failed attempt leaves the previous picture in place.
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (storage.WriteFileAtomic(path, png, &error)) return true;
+        rt.log().Line(std::string(operation) + ": " + error);
+    }
+    return false;
+}
+
+bool ScreenshotManager::SaveCameraImage() {
+    return _writeToSaveFolder(AppManager::BG_FILE_NAME, cameraLayer, "SaveCameraImage");
+}
+
+bool ScreenshotManager::SaveScreenShot() {
+    return _writeToSaveFolder(AppManager::POST_FILE_NAME, screenLayer | cameraLayer, "SaveScreenShot");
+}
+
+PicturePtr ScreenshotManager::LoadCameraImage() {
+    Runtime& rt = runtime();
+    std::string folder = AppManager::GetSaveFolderPath();
+    if (folder.empty()) return nullptr;
+    std::string path = folder + AppManager::BG_FILE_NAME;
+    if (!rt.storage().Exists(path)) return nullptr;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string error;
+        std::optional<std::vector<uint8_t>> bytes = rt.storage().ReadFile(path, &error);
+        if (!bytes) {
+            rt.log().Line("LoadCameraImage: " + error);
+            continue;
+        }
+        PicturePtr picture = DecodePng(*bytes, &error);
+        if (picture && picture->Valid()) return picture;
+        // Reading again gives the same bytes: a file that is not a picture is no picture.
+        rt.log().Line("LoadCameraImage: " + path + ": " + error);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void ScreenshotManager::DeleteCameraImage() {
+    std::string folder = AppManager::GetSaveFolderPath();
+    if (folder.empty()) return;
+    std::string path = folder + AppManager::BG_FILE_NAME;
+    std::string ignored;
+    if (runtime().storage().Exists(path)) runtime().storage().Remove(path, &ignored);
+}

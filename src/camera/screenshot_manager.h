@@ -1,0 +1,44 @@
+// Turns what the screen shows into PNG files: the gallery picture of a shot,
+// the camera picture kept as the photo background and the picture of a
+// share post. Every picture is drawn off screen by one render camera from
+// chosen layers, so buttons and menus never appear in them.
+#pragma once
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/object.h"
+#include "platform/services.h"
+
+class ScreenshotManager : public Component {
+public:
+    static inline ScreenshotManager* Instance = nullptr;
+
+    RenderCamera* screenShotCamera = nullptr;  // the camera on the same object
+    int screenLayer = 0;                       // bit of the layer "Screen"
+    int cameraLayer = 0;                       // bit of the layer "Camera"
+
+    // Layers "Screen" and "Camera" into the gallery.
+    void SaveGallery();
+    void SaveGalleryNative();
+    // The same picture into the folder "ScreenShot" of the working folder.
+    void SaveGalleryPC();
+    // Layer "Camera" alone into the save folder's "screenshot.png".
+    bool SaveCameraImage();
+    // The kept camera picture; null when there is none or it cannot be read.
+    PicturePtr LoadCameraImage();
+    void DeleteCameraImage();
+    // Layers "Screen" and "Camera" into the save folder's "post.png".
+    bool SaveScreenShot();
+
+    PicturePtr _createCameraImage(RenderCamera* camera, int layerMask);
+    // "ScreenShot_20240315_073005.png"
+    static std::string GalleryFileName(const DateTime& t);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static constexpr int kAttempts = 4;
+    bool _writeToSaveFolder(const std::string& fileName, int layerMask, const char* operation);
+    std::vector<uint8_t> _capturePng(int layerMask);
+};

@@ -1,0 +1,21 @@
+#include "platform/services.h"
+
+const char* ShareStatusName(ShareStatus status) {
+    switch (status) {
+        case ShareStatus::Shared: return "Shared";
+        case ShareStatus::NotShared: return "NotShared";
+        case ShareStatus::NotDetermined: break;
+    }
+    return "NotDetermined";
+}
+
+void RecordingShareSheet::Open(const ShareRequest& request, ShareCallback onResult) {
+    requests.push_back(request);
+    if (trace_) {
+        trace_->Event("share", {{"title", request.title},
+                                {"text", request.text},
+                                {"file", request.files.empty() ? std::string() : request.files.front()},
+                                {"link", request.link}});
+    }
+    if (onResult) onResult(ShareStatus::NotDetermined, "");
+}
