@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +77,23 @@ DateTime DateTime::FromSerialMillis(int64_t millis) {
     t.minute = int(rest / 60000 % 60);
     t.second = int(rest / 1000 % 60);
     t.millisecond = int(rest % 1000);
+    return t;
+}
+
+DateTime SystemLocalTime() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    DateTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    t.second = std::min(local.tm_sec, 59);  // a leap second reads as :59
+    t.millisecond = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     return t;
 }
 

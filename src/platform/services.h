@@ -21,6 +21,7 @@ struct DateTime {
     int DateNumber() const { return year * 10000 + month * 100 + day; }
     // Seconds since 1970-01-01 00:00 of the same calendar (no zone applied).
     int64_t ToSerialSeconds() const;
+    int64_t ToSerialMillis() const { return ToSerialSeconds() * 1000 + millisecond; }
     static DateTime FromSerialMillis(int64_t millis);
     // "YYYY-MM-DD HH:MM:SS[.mmm]"
     static std::optional<DateTime> Parse(std::string_view text);
@@ -33,6 +34,9 @@ public:
     virtual ~LocalClock() = default;
     virtual DateTime Now() const = 0;
 };
+
+// The real local date and time of the machine.
+DateTime SystemLocalTime();
 
 // The one seedable uniform random generator of the app.
 class Random {

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/headless/font_metrics.h"
-#include "platform/headless/trace_writer.h"
+#include "platform/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
 #include "support/run_app.h"
 #include "support/test_runtime.h"

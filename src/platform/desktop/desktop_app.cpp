@@ -15,7 +15,7 @@
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_services.h"
-#include "platform/headless/trace_writer.h"
+#include "platform/trace_writer.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"

@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "platform/app_options.h"
-#include "scene/main_scene.h"
 
 class Runtime;
 
@@ -26,10 +25,3 @@ struct DesktopOptions {
 // cannot be had; 2 when the script cannot be read or fails.
 int RunDesktopApp(const DesktopOptions& options);
 
-// The app's own scene in a window.
-inline int RunDesktop(const AppOptions& app) {
-    return RunDesktopApp(DesktopOptions{app, [](Runtime& runtime) {
-                                            RegisterTemplates(runtime);
-                                            BuildMainScene(runtime);
-                                        }});
-}

@@ -10,19 +10,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/headless/virtual_clock.h"
-
-namespace {
-int64_t Millis(const DateTime& t) { return t.ToSerialSeconds() * 1000 + t.millisecond; }
-}  // namespace
-
 DesktopClock::DesktopClock(std::optional<DateTime> start) {
     if (start) Set(*start);
 }
 
-DateTime DesktopClock::Now() const { return DateTime::FromSerialMillis(Millis(SystemLocalTime()) + shiftMillis_); }
+DateTime DesktopClock::Now() const { return DateTime::FromSerialMillis(SystemLocalTime().ToSerialMillis() + shiftMillis_); }
 
-void DesktopClock::Set(const DateTime& now) { shiftMillis_ = Millis(now) - Millis(SystemLocalTime()); }
+void DesktopClock::Set(const DateTime& now) { shiftMillis_ = now.ToSerialMillis() - SystemLocalTime().ToSerialMillis(); }
 
 std::string DefaultLogPath() {
     std::string dir;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/headless/font_metrics.h"
-#include "platform/headless/trace_writer.h"
+#include "platform/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"

@@ -20,6 +20,3 @@ private:
     double base_ = 0;
     std::function<double()> elapsed_;
 };
-
-// The real local date and time of the machine.
-DateTime SystemLocalTime();

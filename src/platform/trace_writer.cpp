@@ -1,4 +1,4 @@
-#include "platform/headless/trace_writer.h"
+#include "platform/trace_writer.h"
 
 #include <charconv>
 #include <cmath>

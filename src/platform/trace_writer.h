@@ -1,4 +1,5 @@
-// Headless trace and log: one JSON object per line.
+// The trace and its log, one JSON object per line: the headless run writes
+// it always, the desktop run with --trace.
 // Implements: Trace (every event as a line {"t":..,"ev":..,fields...}), Log
 // (as `log` events). Does not: buffer, rotate or filter.
 #pragma once
