@@ -56,6 +56,13 @@ public:
     bool fillClockwise = true;
     float fillAmount = 1;
     bool preserveAspect = false;
+    // Nine-slice: the corners keep their size (one canvas unit per sprite
+    // pixel), the edges stretch along their side, the middle both ways.
+    struct Border {
+        float left = 0, bottom = 0, right = 0, top = 0;  // sprite pixels
+    };
+    bool sliced = false;
+    Border border;
     void SetNativeSize();        // rect size = sprite size
 };
 

@@ -30,6 +30,8 @@ void Input::CancelAll() {
 }
 
 void Input::BeginFrame() {
+    keys_.swap(pendingKeys_);
+    pendingKeys_.clear();
     touches_.clear();
     primaryDown_ = primaryUp_ = false;
     for (auto it = fingers_.begin(); it != fingers_.end();) {

@@ -21,6 +21,18 @@ struct PointerEventData {
     int pointerId = 0;
 };
 
+// Keys that controls answer to; the backends map their own keys to these.
+enum class Key { Return, Escape, Up, Down };
+
+// Components that take keys implement this. A pressed key goes to the
+// topmost handler first (the last in tree order, drawn over the others)
+// and stops at the first that returns true.
+class KeyHandler {
+public:
+    virtual ~KeyHandler() = default;
+    virtual bool OnKeyDown(Key key) = 0;
+};
+
 // Components that want press, release and click implement this.
 class PointerHandler {
 public:
@@ -41,12 +53,14 @@ public:
     bool primaryHeld() const { return primaryHeld_; }   // is pressed
     Vec2 primaryPosition() const { return primaryPosition_; }
     Vec3 acceleration() const { return acceleration_; }  // in g; lying flat, screen up: (0, 0, -1)
+    const std::vector<Key>& keysDown() const { return keys_; }  // pressed since the last frame, in order
 
     // --- fed by the backends ----------------------------------------------
     void SetFinger(int id, Vec2 position);  // begins or moves finger id
     void ReleaseFinger(int id);
     void CancelAll();
     void SetAcceleration(Vec3 a) { acceleration_ = a; }
+    void PressKey(Key key) { pendingKeys_.push_back(key); }
     // Builds this frame's touches from the fingers set since the last frame.
     void BeginFrame();
 
@@ -64,4 +78,5 @@ private:
     bool primaryDown_ = false, primaryUp_ = false, primaryHeld_ = false;
     Vec2 primaryPosition_;
     Vec3 acceleration_{0, 0, -1};
+    std::vector<Key> keys_, pendingKeys_;
 };

@@ -205,6 +205,7 @@ void Runtime::Frame(float dt, float realDt) {
         }
     }
     DispatchPointer();
+    DispatchKeys();
     for (size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
         if (c && c->started_ && runnable(c)) c->Update();
@@ -270,6 +271,29 @@ PointerHandler* Runtime::HandlerAt(Vec2 canvasPoint) const {
         for (auto& c : o->components())
             if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->enabled) return h;
     return nullptr;
+}
+
+namespace {
+// Keys follow touches: a control that a group keeps from touches gets no keys either.
+bool TakesTouches(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (auto* group = p->GetComponent<CanvasGroup>(); group && group->enabled && (!group->interactable || !group->blocksRaycasts))
+            return false;
+    return true;
+}
+}  // namespace
+
+void Runtime::DispatchKeys() {
+    for (Key key : input_.keysDown()) {
+        // Topmost first: the last in tree order is drawn over the others.
+        for (size_t i = frameList_.size(); i-- > 0;) {
+            Component* c = frameList_[i];
+            auto* handler = c ? dynamic_cast<KeyHandler*>(c) : nullptr;
+            if (!handler || !c->started_ || !c->enabled || c->gameObject().IsDestroyed()) continue;
+            if (!c->gameObject().activeInHierarchy() || !TakesTouches(c->gameObject())) continue;
+            if (handler->OnKeyDown(key)) break;
+        }
+    }
 }
 
 void Runtime::DispatchPointer() {

@@ -5,7 +5,8 @@
 // Frame order:
 //   1. time advances; input builds this frame's touches
 //   2. Start for components that have not started
-//   3. pointer press / release / click to the control under the pointer
+//   3. pointer press / release / click to the control under the pointer,
+//      then keys to the topmost key handler
 //   4. Update of every active component, in tree order
 //   5. tweens, then routines (so a routine waiting on a tween resumes in
 //      the frame the tween ends)
@@ -117,6 +118,7 @@ private:
     void EnableTree(GameObject& object, bool enable);
     void CollectActive(GameObject& o, std::vector<Component*>& out);
     void DispatchPointer();
+    void DispatchKeys();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
 

@@ -98,6 +98,7 @@ constexpr Usage kUsages[] = {
     {"pause", "pause on|off"},
     {"edit", "edit NAME TEXT"},
     {"slider", "slider NAME VALUE"},
+    {"key", "key return|escape|up|down"},
     {"dump", "dump"},
     {"screenshot", "screenshot FILE [UI|Screen|Camera ...]"},
     {"quit", "quit"},
@@ -200,6 +201,17 @@ private:
             if (!Count(args, 2) || !Number(2, cmd_.number)) return false;
             cmd_.name = w_.words[1];
             cmd_.op = ScriptOp::Slider;
+            return true;
+        }
+        if (name == "key") {
+            if (!Count(args, 1)) return false;
+            std::string_view k = w_.words[1];
+            if (k == "return") cmd_.key = Key::Return;
+            else if (k == "escape") cmd_.key = Key::Escape;
+            else if (k == "up") cmd_.key = Key::Up;
+            else if (k == "down") cmd_.key = Key::Down;
+            else return Problem("key: unknown key '" + std::string(k) + "'");
+            cmd_.op = ScriptOp::Key;
             return true;
         }
         if (name == "dump" || name == "quit") {
@@ -387,6 +399,7 @@ void ScriptRunner::Run(const ScriptCommand& c) {
         slider->SetValue(float(c.number));
         break;
     }
+    case ScriptOp::Key: input.PressKey(c.key); break;
     case ScriptOp::Dump: Dump(); break;
     case ScriptOp::Screenshot: {
         if (!hooks_.screenshot) return Fail(c, "screenshot: no renderer in this build");

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/services.h"
@@ -30,6 +31,7 @@ enum class ScriptOp {
     Pause,       // on
     Edit,        // name, text
     Slider,      // name, number
+    Key,         // key
     Dump,
     Screenshot,  // text (file), layers
     Quit,
@@ -47,6 +49,7 @@ struct ScriptCommand {
     Vec2 point;             // script coordinates: pixels from the top left, y down
     Vec3 accel;
     int finger = 0;
+    ::Key key = ::Key::Return;
     bool on = false;
     LayerMask layers = kAllLayers;
     DateTime dateTime;

@@ -11,12 +11,14 @@
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/runtime.h"
+#include "scene/dialog_template.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/bgm_manager.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -258,6 +260,7 @@ void BuildScreenshotManager(Runtime& rt, GameObject& canvas) {
 
 void RegisterTemplates(Runtime& runtime) {
     RegisterCharacterTemplates(runtime);
+    RegisterDialogTemplate(runtime);
 }
 
 void BuildMainScene(Runtime& runtime) {
@@ -283,4 +286,5 @@ void BuildMainScene(Runtime& runtime) {
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);
     BuildChannels(canvas);
+    canvas.AddChild("DialogManager").AddComponent<DialogManager>();
 }

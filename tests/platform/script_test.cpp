@@ -35,6 +35,7 @@ std::string Describe(const ScriptCommand& c) {
     case ScriptOp::Pause: return std::string("pause ") + (c.on ? "on" : "off");
     case ScriptOp::Edit: return "edit " + c.name + " [" + c.text + "]";
     case ScriptOp::Slider: return "slider " + c.name + " " + Num(c.number);
+    case ScriptOp::Key: return "key " + std::to_string(int(c.key));
     case ScriptOp::Dump: return "dump";
     case ScriptOp::Screenshot: return "screenshot " + c.text + " mask " + std::to_string(c.layers);
     case ScriptOp::Quit: return "quit";
@@ -74,6 +75,10 @@ TEST(ScriptParse, EveryCommandReadsItsArguments) {
         {"edit Name", "edit Name []"},
         {"edit Name こんにちは", "edit Name [こんにちは]"},
         {"slider VoiceVol 3", "slider VoiceVol 3"},
+        {"key return", "key 0"},
+        {"key escape", "key 1"},
+        {"key up", "key 2"},
+        {"key down", "key 3"},
         {"dump", "dump"},
         {"screenshot out.png", "screenshot out.png mask 4294967295"},
         {"screenshot out.png UI", "screenshot out.png mask 1"},
@@ -138,6 +143,8 @@ TEST(ScriptParse, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"focus maybe", "line 1: focus: expected on or off, got 'maybe'"},
         {"pause", "line 1: pause: expected 1 argument, got 0"},
         {"edit", "line 1: edit: missing NAME"},
+        {"key", "line 1: key: expected 1 argument, got 0"},
+        {"key Return", "line 1: key: unknown key 'Return'"},
         {"slider Vol", "line 1: slider: expected 2 arguments, got 1"},
         {"slider Vol high", "line 1: slider: 'high' is not a number"},
         {"dump now", "line 1: dump: expected 0 arguments, got 1"},

@@ -98,6 +98,13 @@ void DesktopInput::Handle(const SDL_Event& e) {
         case SDLK_UP: Tilt(0, 1); break;
         case SDLK_DOWN: Tilt(0, -1); break;
         case SDLK_HOME: Tilt(-tiltX_, -tiltY_); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (!e.key.repeat) runtime_.input().PressKey(Key::Return);
+            break;
+        case SDLK_ESCAPE:
+            if (!e.key.repeat) runtime_.input().PressKey(Key::Escape);
+            break;
         case SDLK_LCTRL:
         case SDLK_RCTRL:
             if (mouseDown_ && !pinching_) StartMirror(mouse_);

@@ -6,6 +6,7 @@
 // game controller's accelerometer replaces the keys while one reports.
 // Clicks on a text field start a keyboard edit: the field's text follows
 // the typing, Return or a click elsewhere ends it, Escape puts the old text back.
+// Outside an edit, Return and Escape go to the controls (a dialog's answers).
 #pragma once
 #include <SDL.h>
 

@@ -110,6 +110,28 @@ void Filled(const Image& img, Rect r, std::vector<MeshPoint>& out) {
     }
 }
 
+// Nine quads: corners at the sprite's size (shrunk alike when the rect is
+// smaller than two corners), edges and middle stretched.
+void Sliced(const Image& img, Rect r, std::vector<MeshPoint>& out) {
+    Vec2 s = img.sprite->size();
+    const Image::Border& b = img.border;
+    if (s.x <= 0 || s.y <= 0) return Quad(r, r, out);
+    float fx = std::min(1.0f, (b.left + b.right) > 0 ? r.w / (b.left + b.right) : 1.0f);
+    float fy = std::min(1.0f, (b.bottom + b.top) > 0 ? r.h / (b.bottom + b.top) : 1.0f);
+    float f = std::max(0.0f, std::min(fx, fy));
+    const float xs[4] = {r.x, r.x + b.left * f, r.x + r.w - b.right * f, r.x + r.w};
+    const float ys[4] = {r.y, r.y + b.bottom * f, r.y + r.h - b.top * f, r.y + r.h};
+    const float us[4] = {0, b.left / s.x, 1 - b.right / s.x, 1};
+    const float vs[4] = {1, 1 - b.bottom / s.y, b.top / s.y, 0};  // v runs down the picture
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            MeshPoint tl{{xs[i], ys[j + 1]}, {us[i], vs[j + 1]}}, tr{{xs[i + 1], ys[j + 1]}, {us[i + 1], vs[j + 1]}};
+            MeshPoint bl{{xs[i], ys[j]}, {us[i], vs[j]}}, br{{xs[i + 1], ys[j]}, {us[i + 1], vs[j]}};
+            for (const MeshPoint& p : {tl, tr, br, tl, br, bl}) out.push_back(p);
+        }
+}
+
 }  // namespace
 
 Rect PreserveAspectRect(Rect r, Vec2 s) {
@@ -124,5 +146,6 @@ void AppendQuad(Rect rect, std::vector<MeshPoint>& triangles) { Quad(rect, rect,
 void BuildImageMesh(const Image& image, Rect rect, std::vector<MeshPoint>& triangles) {
     if (image.preserveAspect && image.sprite) rect = PreserveAspectRect(rect, image.sprite->size());
     if (image.filled && image.fillAmount < 1) Filled(image, rect, triangles);
+    else if (image.sliced && image.sprite) Sliced(image, rect, triangles);
     else Quad(rect, rect, triangles);
 }

@@ -1,5 +1,5 @@
-// The triangles of an image: the whole rectangle, or the part a fill
-// amount leaves (horizontal, vertical, or a radial sweep as a triangle fan).
+// The triangles of an image: the whole rectangle, nine slices, or the part a
+// fill amount leaves (horizontal, vertical, or a radial sweep as a triangle fan).
 // Local space, y up; uv with v running down the picture.
 #pragma once
 #include <vector>

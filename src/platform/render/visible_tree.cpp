@@ -93,6 +93,7 @@ void AddItem(Hasher& h, const VisibleItem& it) {
         h.Add(img->fillClockwise);
         h.Add(img->fillAmount);
         h.Add(img->preserveAspect);
+        h.Add(img->sliced);
     } else if (const Text* t = it.text) {
         h.Add(std::string_view(t->text));
         h.Add(t->color);

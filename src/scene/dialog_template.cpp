@@ -1,0 +1,79 @@
+#include "scene/dialog_template.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/runtime.h"
+#include "ui/dialog.h"
+
+namespace {
+
+// Nine-slice border of "UI/Dialog/frame" (assets/dialog/build.py).
+constexpr float kFrameBorder = 72;
+constexpr Vec2 kButtonSize{400, 120};
+constexpr int kLabelSize = 48;
+const Color kInk{0.416f, 0.310f, 0.722f, 1};       // violet labels on the light button
+const Color kInkOutline{0.482f, 0.384f, 0.788f, 1};
+
+Image& AddPicture(GameObject& o, const std::string& path) {
+    Image& image = o.AddComponent<Image>();
+    image.sprite = o.runtime().resources().LoadSprite(path);
+    if (!image.sprite) image.color = {0.36f, 0.26f, 0.64f, 1};  // a plain box still reads as one
+    return image;
+}
+
+Text& AddLabel(GameObject& button, Color color) {
+    GameObject& o = button.AddChild("Text");
+    o.rect.Stretch();
+    o.rect.anchoredPosition = {0, 4};  // the picture's face sits above its shadow
+    Text& t = o.AddComponent<Text>();
+    t.fontSize = kLabelSize;
+    t.bold = true;
+    t.color = color;
+    return t;
+}
+
+DialogButton& AddButton(GameObject& box, const char* name, const char* picture, int answer) {
+    GameObject& o = box.AddChild(name);
+    o.rect.sizeDelta = kButtonSize;
+    AddPicture(o, picture);
+    DialogButton& b = o.AddComponent<DialogButton>();
+    b.select = answer;
+    return b;
+}
+
+void BuildDialog(GameObject& box) {
+    box.rect.sizeDelta = {960, 480};
+    Dialog& dialog = box.AddComponent<Dialog>();
+
+    // The frame sits over the buttons and grows upwards with the message.
+    GameObject& frame = box.AddChild("Message");
+    frame.rect.pivot = {0.5f, 0};
+    frame.rect.anchoredPosition = {0, -20};
+    Image& frameImage = AddPicture(frame, "UI/Dialog/frame");
+    frameImage.sliced = true;
+    frameImage.border = {kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder};
+    GameObject& message = frame.AddChild("MessageText");
+    Text& text = message.AddComponent<Text>();
+    text.color = Color::White();
+    text.lineSpacing = 1;
+    dialog.Message = &frame;
+    dialog.MessageText = &text;
+
+    // No on the left, yes (answer 1) on the right.
+    dialog.Select1 = &AddButton(box, "Select1", "UI/Dialog/btn_no", 0).gameObject();
+    dialog.Select1Text = &AddLabel(*dialog.Select1, kInk);
+    dialog.Select2 = &AddButton(box, "Select2", "UI/Dialog/btn_yes", 1).gameObject();
+    Text& yes = AddLabel(*dialog.Select2, Color::White());
+    yes.outlineColor = kInkOutline;
+    yes.outlineWidth = 3;
+    dialog.Select2Text = &yes;
+}
+
+}  // namespace
+
+void RegisterDialogTemplate(Runtime& runtime) {
+    runtime.resources().RegisterTemplate(DialogManager::TEMPLATE_PATH, [] {
+        return std::make_shared<const ObjectTemplate>(ObjectTemplate{"Dialog", BuildDialog});
+    });
+}

@@ -1,0 +1,103 @@
+// The message box: one or two answer buttons, created on demand from the
+// template "Prefab/Dialog", zoomed in, answered by a button (or Return and
+// Escape on a keyboard) and destroyed after its zoom-out.
+//
+// DialogManager is the factory, Dialog the box (on the template's root),
+// DialogButton an answer button, a direct child of the box. While a box is
+// up, an invisible blocker behind it keeps taps from what lies under it.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+#include "ui/image_button.h"
+
+class DialogButton;
+
+class Dialog : public Component, public PointerHandler, public KeyHandler {
+public:
+    static constexpr int FONT_SIZE_DEFAULT = 54;
+    static constexpr int BG_ALPHA_DEFAULT = 150;  // of 255
+    static constexpr float ZOOM_TIME = 0.2f;
+
+    // --- set by the template ------------------------------------------------
+    GameObject* Message = nullptr;  // the frame; its image's alpha is the box's background alpha
+    GameObject* Select1 = nullptr;
+    GameObject* Select2 = nullptr;
+    Text* MessageText = nullptr;    // a child of the frame
+    Text* Select1Text = nullptr;
+    Text* Select2Text = nullptr;
+
+    std::function<void(int)> OnComplete;
+    GameObject* myTransform = nullptr;  // zoomed in and out
+    float myScale = 1;                  // recorded at creation
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void Open(const std::string& message, const std::string& select, std::function<void(int)> onComplete,
+              TextAnchor options, int fontSize, int bgAlpha);
+    void Open(const std::string& message, const std::string& select1, const std::string& select2,
+              std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha);
+
+    void _setBackAlpha(int alpha);
+    // Frame = measured text + 64, text rectangle = measured text + 32.
+    void _setTextRect();
+    void Complete(int answer);
+    void Close();
+    bool IsClosing() const { return closing_; }
+
+    // Return answers with the right-hand button (yes), or the only one; Escape with the left one.
+    bool OnKeyDown(Key key) override;
+
+    void _blockerGone() { blocker_ = nullptr; }  // from the blocker, when it goes first
+
+private:
+    void _open(const std::string& message, std::function<void(int)> onComplete, TextAnchor options, int fontSize,
+               int bgAlpha, bool twoButtons);
+    void _placeBlocker();
+    static void _press(GameObject* button);
+
+    GameObject* blocker_ = nullptr;  // a sibling just under the box, covering the screen
+    TweenPtr zoom_;
+    bool closing_ = false;
+};
+
+class DialogButton : public ImageButton {
+public:
+    int select = 0;              // the answer this button reports (set by the template)
+    Dialog* dialog = nullptr;    // on the direct parent, found at start
+
+    void Start() override;
+    void Exec() override;
+};
+
+class DialogManager : public Component {
+public:
+    static inline DialogManager* Instance = nullptr;
+    static constexpr const char* TEMPLATE_PATH = "Prefab/Dialog";
+
+    void Awake() override { Instance = this; }
+    void OnDestroy() override;
+
+    // One button. Returns the box's object, or null when the template is missing.
+    GameObject* Create(GameObject& parrent, Vec2 pos, const std::string& message, const std::string& select,
+                       std::function<void(int)> onComplete = {}, TextAnchor options = TextAnchor::MiddleCenter,
+                       int fontSize = Dialog::FONT_SIZE_DEFAULT, int bgAlpha = Dialog::BG_ALPHA_DEFAULT);
+    // Two buttons: select1 on the left, select2 (answer 1) on the right.
+    GameObject* Create(GameObject& parrent, Vec2 pos, const std::string& message, const std::string& select1,
+                       const std::string& select2, std::function<void(int)> onComplete = {},
+                       TextAnchor options = TextAnchor::MiddleCenter, int fontSize = Dialog::FONT_SIZE_DEFAULT,
+                       int bgAlpha = Dialog::BG_ALPHA_DEFAULT);
+    // "いいえ" on the left, "はい" (answer 1) on the right.
+    GameObject* CreateYesNo(GameObject& parrent, Vec2 pos, const std::string& message,
+                            std::function<void(int)> onComplete = {}, TextAnchor options = TextAnchor::MiddleCenter,
+                            int fontSize = Dialog::FONT_SIZE_DEFAULT, int bgAlpha = Dialog::BG_ALPHA_DEFAULT);
+
+private:
+    Dialog* _instantiate(GameObject& parrent);
+};
