@@ -193,6 +193,45 @@ TEST_F(RenderTest, SpritesKeepTheirOrientationTintAndAspect) {
     EXPECT_TRUE(Near(CanvasPixel(*p, 800, 170), {0, 255, 255}, 6));
 }
 
+TEST_F(RenderTest, SlicedImagesKeepTheirCornersAndStretchTheMiddle) {
+    // 30 x 30: a red ring 10 pixels wide around a green middle.
+    auto pic = std::make_shared<Picture>();
+    pic->width = pic->height = 30;
+    pic->rgba.resize(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool ring = x < 10 || x >= 20 || y < 10 || y >= 20;
+            uint8_t* px = &pic->rgba[size_t(y * 30 + x) * 4];
+            px[0] = ring ? 255 : 0;
+            px[1] = ring ? 0 : 255;
+            px[2] = 0;
+            px[3] = 255;
+        }
+    auto sprite = std::make_shared<Sprite>("ring", pic);
+    Image& wide = Fill(Box(t.rt.root(), "wide", 100, 100, 600, 300), {1, 1, 1, 1});
+    wide.sprite = sprite;
+    wide.sliced = true;
+    wide.border = {10, 10, 10, 10};
+    // Narrower than two corners: the corners shrink alike and still meet.
+    Image& narrow = Fill(Box(t.rt.root(), "narrow", 800, 100, 10, 300), {1, 1, 1, 1});
+    narrow.sprite = sprite;
+    narrow.sliced = true;
+    narrow.border = {10, 10, 10, 10};
+
+    PicturePtr p = Capture();
+    const Rgb red{255, 0, 0}, green{0, 255, 0};
+    EXPECT_TRUE(Near(CanvasPixel(*p, 104, 250), red, 40));   // left edge, 10 wide
+    EXPECT_TRUE(Near(CanvasPixel(*p, 118, 250), green, 40));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 696, 250), red, 40));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 682, 250), green, 40));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 396), red, 40));   // top edge
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 382), green, 40));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 104), red, 40));   // bottom edge
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 250), green, 40)); // middle
+    EXPECT_TRUE(Near(CanvasPixel(*p, 802, 250), red, 40));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 808, 250), red, 40));
+}
+
 struct FillCase {
     const char* name;
     FillMethod method;
