@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fontconfig
   fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin
-  libglib2.0-dev xdg-utils
+  libglib2.0-dev zlib1g-dev xdg-utils
 )
 
 missing=()

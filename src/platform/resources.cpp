@@ -252,25 +252,6 @@ PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error) {
     return picture;
 }
 
-std::vector<uint8_t> EncodePngRgb(const Picture& picture) {
-    if (!picture.Valid()) return {};
-    std::vector<uint8_t> rgb(size_t(picture.width) * picture.height * 3);
-    for (size_t i = 0, n = size_t(picture.width) * picture.height; i < n; ++i)
-        std::memcpy(&rgb[i * 3], &picture.rgba[i * 4], 3);
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(picture.width);
-    image.height = png_uint_32(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) return {};
-    std::vector<uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
-    out.resize(size);
-    return out;
-}
-
 bool WritePngFile(const std::string& path, const Picture& picture, std::string* error) {
     std::vector<uint8_t> bytes = EncodePngRgb(picture);
     if (bytes.empty()) {
