@@ -14,6 +14,11 @@
 #include "scene/dialog_template.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
+#include "settings/setting_panel_buttons.h"
+#include "settings/side_menu_buttons.h"
+#include "settings/side_menu_tab.h"
+#include "settings/top_panel.h"
+#include "ui/panel_base.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/bgm_manager.h"
 #include "sound/se_manager.h"
@@ -159,14 +164,74 @@ void BuildOmikujiObj(GameObject& canvas, AppManager& app) {
     app.OmikujiObj = &omikuji;
 }
 
+// A text on `parent`, centred in its rectangle.
+Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
+               Color colour) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    Text& t = o.AddComponent<Text>();
+    t.text = content;
+    t.fontSize = fontSize;
+    t.bold = true;
+    t.color = colour;
+    return t;
+}
+
+constexpr Color kTitleInk{1, 1, 1, 1};
+constexpr Color kTitleOutline{0.42f, 0.30f, 0.72f, 0.9f};
+constexpr Color kRowInk{0.33f, 0.24f, 0.52f, 1};
+
+// A button: its picture, its action component and an optional label.
+template <class Button>
+Button& AddButton(Runtime& rt, GameObject& parent, const char* name, const std::string& picture, Vec2 pos, Vec2 size) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    AddPicture(rt, o, picture);
+    return o.AddComponent<Button>();
+}
+
+// The side menu slides in from the right edge: closed, only its tab shows.
 void BuildSideMenu(Runtime& rt, GameObject& group, AppManager& app) {
     GameObject& menu = FullScreen(group, "SideMenu", Layer::UI);
     menu.AddComponent<CanvasGroup>();
-    GameObject& tab = menu.AddChild("Tab");
-    tab.rect.anchorMin = tab.rect.anchorMax = {1, 0.5f};
+    GameObject& panel = menu.AddChild("Panel");
+    panel.rect.anchorMin = panel.rect.anchorMax = {1, 0.5f};
+    panel.rect.pivot = {0, 0.5f};
+    panel.rect.sizeDelta = {250, 780};
+    panel.AddComponent<CanvasGroup>();
+    AddPicture(rt, panel, "UI/SideMenu/panel");  // also keeps taps between the buttons off the clock
+
+    GameObject& tab = panel.AddChild("Tab");
+    tab.rect.anchorMin = tab.rect.anchorMax = {0, 0.5f};
     tab.rect.pivot = {1, 0.5f};
+    tab.rect.anchoredPosition = {14, 0};
     tab.rect.sizeDelta = {120, 240};
-    AddPicture(rt, tab, "UI/SideMenu/tab");
+    AddPicture(rt, tab, "UI/SideMenu/tab_base");
+    GameObject& arrow = tab.AddChild("Arrow");
+    arrow.rect.anchoredPosition = {0, 12};
+    arrow.rect.sizeDelta = {64, 64};
+    AddPicture(rt, arrow, "UI/SideMenu/tab_arrow").raycastTarget = false;
+    SideMenuTab& menuTab = tab.AddComponent<SideMenuTab>();
+    menuTab.menuPanel = &panel;
+    menuTab.arrow = &arrow;
+    // Out quickly, settling softly at the end.
+    menuTab.customEasing = {0, 1, 2.2f, 0};
+    app._sideMenuTab = &menuTab;
+
+    GameObject& buttons = panel.AddChild("Buttons");
+    buttons.rect.Stretch();
+    struct Entry {
+        const char* name;
+        const char* picture;
+        SideMenuButtons::Type type;
+        float y;
+    };
+    for (const Entry& e : {Entry{"Camera", "UI/SideMenu/btn_camera", SideMenuButtons::Type::カメラ, 240},
+                           Entry{"Omikuji", "UI/SideMenu/btn_omikuji", SideMenuButtons::Type::占い, 0},
+                           Entry{"Setting", "UI/SideMenu/btn_settings", SideMenuButtons::Type::設定, -240}})
+        AddButton<SideMenuButtons>(rt, buttons, e.name, e.picture, {4, e.y}, {200, 200}).type = e.type;
     app.SideMenu = &menu;
 }
 
@@ -202,8 +267,130 @@ void BuildUIFadeGroup(Runtime& rt, GameObject& canvas, AppManager& app) {
     BuildShareBtn(rt, group, app);
 }
 
-void BuildSettingMenu(GameObject& canvas) {
-    FullScreen(canvas, "SettingMenu", Layer::UI).AddComponent<SettingMenuManager>();
+// --- settings menu --------------------------------------------------------------------
+
+using PanelButton = SettingPanelButtons::Type;
+
+SettingPanelButtons& AddPanelButton(Runtime& rt, GameObject& parent, const char* name, const char* picture,
+                                    PanelButton type, const char* label, Vec2 pos, Vec2 size, float labelShift = 0) {
+    auto& button = AddButton<SettingPanelButtons>(rt, parent, name, picture, pos, size);
+    button.type = type;
+    Text& text = AddLabel(button.gameObject(), "Label", label, {labelShift, 8}, size, 52, kTitleInk);
+    text.outlineColor = kTitleOutline;
+    text.outlineWidth = 4;
+    return button;
+}
+
+// A row of the top panel: an icon, a label and a chevron, the whole row a button.
+void AddPanelRow(Runtime& rt, GameObject& parent, const char* name, const char* icon, PanelButton type,
+                 const char* label, float y) {
+    auto& row = AddButton<SettingPanelButtons>(rt, parent, name, "UI/Setting/row", {0, y}, {860, 150});
+    row.type = type;
+    GameObject& iconObj = row.gameObject().AddChild("Icon");
+    iconObj.rect.anchoredPosition = {-340, 7};
+    iconObj.rect.sizeDelta = {110, 110};
+    AddPicture(rt, iconObj, icon).raycastTarget = false;
+    Text& text = AddLabel(row.gameObject(), "Label", label, {40, 7}, {560, 110}, 50, kRowInk);
+    text.alignment = TextAnchor::MiddleLeft;
+}
+
+Text& AddSectionTitle(GameObject& parent, const char* name, const char* title, float y) {
+    Text& text = AddLabel(parent, name, title, {0, y}, {860, 70}, 42, kRowInk);
+    text.alignment = TextAnchor::MiddleLeft;
+    text.color.a = 0.75f;
+    return text;
+}
+
+// A panel fills the screen; its card sits inside. Every panel starts hidden.
+template <class Panel>
+Panel& AddPanel(GameObject& menu, const char* name) {
+    GameObject& o = FullScreen(menu, name, Layer::UI);
+    o.AddComponent<CanvasGroup>();
+    Panel& panel = o.AddComponent<Panel>();
+    o.SetActive(false);
+    return panel;
+}
+
+void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    TopPanel& top = AddPanel<TopPanel>(menu, "TopPanel");
+    GameObject& frame = top.gameObject().AddChild("Frame");
+    frame.rect.sizeDelta = {1000, 1700};
+    AddPicture(rt, frame, "UI/Setting/frame");  // takes the taps that miss the controls
+    Text& title = AddLabel(frame, "Title", "設定", {0, 760}, {800, 120}, 72, kTitleInk);
+    title.outlineColor = kTitleOutline;
+    title.outlineWidth = 6;
+
+    AddSectionTitle(frame, "ScreenTitle", "画面設定", 600);
+    AddPanelRow(rt, frame, "CharaBtn", "UI/Setting/icon_chara", PanelButton::キャラ変更, "キャラクター変更", 490);
+    AddPanelRow(rt, frame, "BGBtn", "UI/Setting/icon_bg", PanelButton::背景変更, "背景変更", 320);
+    AddSectionTitle(frame, "AppTitle", "アプリ設定", 170);
+    AddPanelRow(rt, frame, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
+                "撮影した写真を削除", 60);
+
+    auto& close = AddPanelButton(rt, frame, "CloseBtn", "UI/Setting/btn_close", PanelButton::閉じる, "閉じる",
+                                 {0, -740}, {400, 128});
+    top.CloseBtn = &close.gameObject();
+    manager.TopPanel = &top;
+    manager.Panels.push_back(&top);
+}
+
+// A choice panel: a sheet over the lower part of the screen with its title
+// and the back and next buttons; the preview shows above it.
+void BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name, const char* title,
+                      PanelButton back, PanelButton next) {
+    PanelBase& panel = AddPanel<PanelBase>(menu, name);
+    GameObject& sheet = panel.gameObject().AddChild("Sheet");
+    sheet.rect.anchorMin = sheet.rect.anchorMax = {0.5f, 0};
+    sheet.rect.pivot = {0.5f, 0};
+    sheet.rect.anchoredPosition = {0, 10};
+    sheet.rect.sizeDelta = {1040, 800};
+    AddPicture(rt, sheet, "UI/Setting/sheet");
+    Text& text = AddLabel(sheet, "Title", title, {0, 330}, {800, 100}, 60, kTitleInk);
+    text.outlineColor = kTitleOutline;
+    text.outlineWidth = 5;
+    AddPanelButton(rt, sheet, "Back", "UI/Setting/btn_back", back, "戻る", {-300, -300}, {320, 128}, 22);
+    AddPanelButton(rt, sheet, "Next", "UI/Setting/btn_next", next, "次へ", {300, -300}, {320, 128}, -22);
+    manager.Panels.push_back(&panel);
+}
+
+// A confirmation panel holds only the dialog that its panel puts up.
+void BuildConfirmPanel(GameObject& menu, SettingMenuManager& manager, const char* name) {
+    manager.Panels.push_back(&AddPanel<PanelBase>(menu, name));
+}
+
+// The dimming mask, then the background preview, then the panels over both.
+void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
+    GameObject& menu = FullScreen(canvas, "SettingMenu", Layer::UI);
+    SettingMenuManager& manager = menu.AddComponent<SettingMenuManager>();
+
+    GameObject& base = FullScreen(menu, "Base", Layer::UI);
+    Image& dim = base.AddComponent<Image>();
+    dim.sprite = rt.resources().LoadSprite("UI/white");
+    dim.color = {0.16f, 0.10f, 0.30f, 0.55f};
+    manager.Base = &base.AddComponent<CanvasGroup>();
+
+    GameObject& preview = FullScreen(menu, "BGPreview", Layer::UI);
+    preview.AddComponent<CanvasGroup>();
+    BGManager& previewSet = preview.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        std::string name = "bg_0" + std::to_string(i);
+        GameObject& picture = FullScreen(preview, name, Layer::UI);
+        AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
+        previewSet.BG.push_back(&picture);
+    }
+    manager.BGPreview = &previewSet;
+
+    BuildTopPanel(rt, menu, manager);
+    BuildChoicePanel(rt, menu, manager, "BGPanel", "背景選択", PanelButton::背景変更_戻る, PanelButton::背景変更_次へ);
+    BuildConfirmPanel(menu, manager, "BGDialog");
+    BuildChoicePanel(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
+                     PanelButton::キャラ選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る, PanelButton::服装選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,
+                     PanelButton::オプション選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る, PanelButton::ポーズ選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る, PanelButton::表情選択_次へ);
+    BuildConfirmPanel(menu, manager, "CharDialog");
 }
 
 void BuildTitleObj(Runtime& rt, GameObject& canvas, AppManager& app) {
@@ -281,7 +468,7 @@ void BuildMainScene(Runtime& runtime) {
     BuildClockObj(canvas, app);
     BuildOmikujiObj(canvas, app);
     BuildUIFadeGroup(runtime, canvas, app);
-    BuildSettingMenu(canvas);
+    BuildSettingMenu(runtime, canvas);
     BuildTitleObj(runtime, canvas, app);
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);

@@ -1,5 +1,6 @@
 #include "settings/bg_manager.h"
 
+#include "platform/runtime.h"
 #include "util/array_extension.h"
 
 void BGManager::ChangeBg(int idx) { no = _showOne(BG, idx, false); }
@@ -10,3 +11,12 @@ int BGManager::_showOne(const std::vector<GameObject*>& objs, int idx, bool bCan
         if (objs[i]) objs[i]->SetActive(int(i) == idx);
     return idx;
 }
+
+CanvasGroup& BGManager::Group() {
+    if (!_group) _group = GetComponent<CanvasGroup>();
+    if (!_group) _group = &gameObject().AddComponent<CanvasGroup>();
+    return *_group;
+}
+
+TweenPtr BGManager::FadeIn(float moveTime) { return runtime().tweens().Fade(Group(), 1, moveTime); }
+TweenPtr BGManager::FadeOut(float moveTime) { return runtime().tweens().Fade(Group(), 0, moveTime); }

@@ -4,7 +4,9 @@
 #pragma once
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/object.h"
+#include "platform/tween.h"
 
 class BGManager : public Component {
 public:
@@ -14,7 +16,15 @@ public:
     // Shows picture `idx`; an invalid number shows picture 0, and 0 becomes the number.
     void ChangeBg(int idx);
 
+    // The set's alpha group, added to its object on first use when it has none.
+    CanvasGroup& Group();
+    float alpha() { return Group().alpha; }
+    void SetAlpha(float a) { Group().alpha = a; }
+    TweenPtr FadeIn(float moveTime);
+    TweenPtr FadeOut(float moveTime);
+
 private:
     int _showOne(const std::vector<GameObject*>& objs, int idx, bool bCanHide);
     int no = 0;
+    CanvasGroup* _group = nullptr;
 };

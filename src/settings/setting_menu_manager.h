@@ -1,20 +1,75 @@
-// The settings menu: the stack of settings panels over the dimming mask.
+// The settings menu: a stack of full-screen panels over a dimming base mask.
+// Opening resets every panel and brings in the top panel; a panel change
+// sends the active panel out and the new one in, each told the other's number.
 #pragma once
-#include "platform/object.h"
+#include <vector>
 
-class SettingMenuManager : public Component {
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+
+class BGManager;
+class PanelBase;
+class TopPanel;
+
+class SettingMenuManager : public Component, public KeyHandler {
 public:
+    enum class Panel {
+        None = -1,
+        TopPanel = 0,
+        BGPanel = 1,
+        BGDialog = 2,
+        CharaPanel = 3,
+        ClothPanel = 4,
+        OptionPanel = 5,
+        PosePanel = 6,
+        FacePanel = 7,
+        CharDialog = 8,
+    };
+
+    static constexpr float MoveTime = 0.15f;
+
     static inline SettingMenuManager* Instance = nullptr;
 
-    // True while the settings menu is open.
+    // --- set by the scene ---------------------------------------------------
+    CanvasGroup* Base = nullptr;
+    BGManager* BGPreview = nullptr;
+    ::TopPanel* TopPanel = nullptr;
+    std::vector<PanelBase*> Panels;  // in the order of Panel
+
+    // True while the settings menu is open, from Open() to Close().
     static bool IsOpen() { return isOpen; }
+    int ActivePanel() const { return activePanel; }
+
+    void Open();
+    void Close();
+    void AppearPanel(Panel no) { AppearPanel(static_cast<int>(no)); }
+    void AppearPanel(int no);
+    PanelBase* GetPanel(Panel no) const { return GetPanel(static_cast<int>(no)); }
+    PanelBase* GetPanel(int no) const;
+
+    // The running fade, for the caller to hang an action on.
+    TweenPtr ShowBaseMask();
+    TweenPtr HideBaseMask();
+    void ShowBGPreview();
+    void HideBGPreview();
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
+    // Escape closes the open menu.
+    bool OnKeyDown(Key key) override;
 
 protected:
     static void _setOpen(bool open) { isOpen = open; }
 
 private:
+    void _initPanels();
+    void _fadeClockControls(bool in);
+
     static inline bool isOpen = false;
+    int activePanel = -1;
+    TweenPtr baseFade;
+    TweenPtr previewFade;
 };

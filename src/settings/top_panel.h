@@ -1,0 +1,19 @@
+// The first panel of the settings menu, with the ways into the other
+// panels and the close button, which pops in once the panel has slid in.
+#pragma once
+#include "ui/panel_base.h"
+
+class TopPanel : public PanelBase {
+public:
+    GameObject* CloseBtn = nullptr;  // set by the scene
+
+    void OnInit() override;
+    void In(float moveTime, int from) override;
+    void Out(float moveTime, int to) override;
+
+    void OpenTimeSelector();
+    void OpenDaySelector();
+
+private:
+    TweenPtr closePop;
+};
