@@ -28,6 +28,20 @@ std::vector<nlohmann::json> ParseTraceLines(const std::string& text) {
     return events;
 }
 
+std::vector<nlohmann::json> EventsNamed(const std::vector<nlohmann::json>& events, const std::string& ev) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events)
+        if (e.value("ev", "") == ev) out.push_back(e);
+    return out;
+}
+
+const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string& path) {
+    if (!dump.contains("objects")) return nullptr;
+    for (const auto& o : dump["objects"])
+        if (o.value("path", "") == path) return &o;
+    return nullptr;
+}
+
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, const std::vector<std::string>& env,
               int timeoutSeconds) {
     std::vector<std::string> argStore = {LUMINABEL_BINARY};

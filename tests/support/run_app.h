@@ -20,3 +20,7 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir,
 // One JSON value per line; lines that are not JSON are skipped.
 std::vector<nlohmann::json> ParseTraceLines(const std::string& text);
 std::string ReadWholeFile(const std::string& path);
+// The events named `ev`, in trace order.
+std::vector<nlohmann::json> EventsNamed(const std::vector<nlohmann::json>& events, const std::string& ev);
+// The object at `path` in a dump event; null when the dump has none.
+const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string& path);
