@@ -12,7 +12,6 @@ import argparse
 import concurrent.futures
 import hashlib
 import importlib.util
-import math
 import multiprocessing
 import os
 import shutil
@@ -36,9 +35,9 @@ def _load(name, path):
 
 ui = _load("luminabel_ui_build", os.path.join(UI_DIR, "build.py"))
 png = _load("luminabel_ui_png", os.path.join(UI_DIR, "ui_png.py"))
-n, svg_doc, linear, radial, text = ui.n, ui.svg_doc, ui.linear, ui.radial, ui.text
+n, svg_doc, linear = ui.n, ui.svg_doc, ui.linear
 shadow_filter, sparkle = ui.shadow_filter, ui.sparkle
-VIOLET, VIOLET_DEEP, PINK, SKY, SHADOW = ui.VIOLET, ui.VIOLET_DEEP, ui.PINK, ui.SKY, ui.SHADOW
+VIOLET, PINK = ui.VIOLET, ui.PINK
 
 # Sizes the scene lays out with (reference pixels).
 SIDE_PANEL = (250, 780)

@@ -1,6 +1,7 @@
 #include "settings/setting_menu_manager.h"
 
 #include "app/app_manager.h"
+#include "app/home_upload_button.h"
 #include "app/switch_button.h"
 #include "platform/runtime.h"
 #include "settings/bg_manager.h"
@@ -71,7 +72,9 @@ void SettingMenuManager::Close() {
 // The side menu and the clock screen's buttons give way to the menu and come back after it.
 void SettingMenuManager::_fadeClockControls(bool in) {
     if (::SideMenuTab* tab = AppManager::SideMenuTab()) in ? tab->FadeIn(MoveTime) : tab->FadeOut(MoveTime);
-    if (SwitchButton* button = AppManager::SwitchBtn()) in ? button->FadeIn(MoveTime) : button->FadeOut(MoveTime);
+    for (ImageButton* button : {static_cast<ImageButton*>(AppManager::SwitchBtn()),
+                                static_cast<ImageButton*>(AppManager::ShareBtnObj())})
+        if (button) in ? button->FadeIn(MoveTime) : button->FadeOut(MoveTime);
 }
 
 bool SettingMenuManager::OnKeyDown(Key key) {
