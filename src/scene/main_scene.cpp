@@ -52,6 +52,20 @@ CharManager& AddCharacter(GameObject& parent, const std::string& name) {
     return o.AddComponent<CharManager>();
 }
 
+// A text on `parent`, centred in its rectangle.
+Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
+               Color colour) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    Text& t = o.AddComponent<Text>();
+    t.text = content;
+    t.fontSize = fontSize;
+    t.bold = true;
+    t.color = colour;
+    return t;
+}
+
 // --- screen objects -----------------------------------------------------------------------
 
 BGManager& BuildGameBG(Runtime& rt, GameObject& canvas, AppManager& app) {
@@ -114,14 +128,8 @@ void BuildClockFace(Runtime& rt, GameObject& clock) {
 
     auto text = [](GameObject& parent, const char* name, Vec2 pos, Vec2 size, int fontSize, TextAnchor align,
                    const char* content) -> Text& {
-        GameObject& o = parent.AddChild(name);
-        o.rect.anchoredPosition = pos;
-        o.rect.sizeDelta = size;
-        Text& t = o.AddComponent<Text>();
-        t.text = content;
-        t.fontSize = fontSize;
+        Text& t = AddLabel(parent, name, content, pos, size, fontSize, Color::White());
         t.alignment = align;
-        t.bold = true;
         t.outlineColor = {0.08f, 0.06f, 0.14f, 0.55f};  // recoloured with the face by SetColor
         t.outlineWidth = fontSize >= 100 ? 5.f : 3.f;
         return t;
@@ -162,20 +170,6 @@ void BuildOmikujiObj(GameObject& canvas, AppManager& app) {
     GameObject& omikuji = FullScreen(canvas, "OmikujiObj", Layer::UI);
     omikuji.SetActive(false);
     app.OmikujiObj = &omikuji;
-}
-
-// A text on `parent`, centred in its rectangle.
-Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
-               Color colour) {
-    GameObject& o = parent.AddChild(name);
-    o.rect.anchoredPosition = pos;
-    o.rect.sizeDelta = size;
-    Text& t = o.AddComponent<Text>();
-    t.text = content;
-    t.fontSize = fontSize;
-    t.bold = true;
-    t.color = colour;
-    return t;
 }
 
 constexpr Color kTitleInk{1, 1, 1, 1};

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 struct Call {
     int panel;
     std::string op;  // init, in, out
@@ -67,15 +65,13 @@ protected:
             menu->Panels.push_back(&panel);
         }
         rt.Boot();
-        rt.Frame(kFrame);
+        rt.Frame(TestRuntime::kFrame);
         calls.clear();
     }
     void TearDown() override {
         if (SettingMenuManager::IsOpen()) menu->Close();
     }
-    void Run(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
+    void Run(float seconds) { t.Run(seconds); }
     // The panel calls without the resets of an opening.
     std::vector<Call> Moves() const {
         std::vector<Call> out;
@@ -195,7 +191,7 @@ TEST_F(SettingMenuManagerTest, EscapeClosesTheOpenMenuOnly) {
     EXPECT_FALSE(menu->OnKeyDown(Key::Return));
     EXPECT_TRUE(SettingMenuManager::IsOpen());
     rt.input().PressKey(Key::Escape);
-    rt.Frame(kFrame);
+    rt.Frame(TestRuntime::kFrame);
     EXPECT_FALSE(SettingMenuManager::IsOpen());
 }
 

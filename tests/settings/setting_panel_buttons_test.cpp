@@ -21,7 +21,6 @@ namespace {
 
 using Type = SettingPanelButtons::Type;
 using Panel = SettingMenuManager::Panel;
-constexpr float kFrame = 1 / 60.f;
 
 class SettingPanelButtonsTest : public ::testing::Test {
 protected:
@@ -48,15 +47,8 @@ protected:
     void TearDown() override {
         if (SettingMenuManager::IsOpen()) menu->Close();
     }
-    void Run(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
-    void Tap(GameObject& o) {
-        rt.input().SetFinger(0, o.WorldCenter());
-        rt.Frame(kFrame);
-        rt.input().ReleaseFinger(0);
-        rt.Frame(kFrame);
-    }
+    void Run(float seconds) { t.Run(seconds); }
+    void Tap(GameObject& o) { t.Tap(o.WorldCenter()); }
     void Press(Type type) {
         GameObject& o = rt.root().AddChild("Button");
         auto& button = o.AddComponent<SettingPanelButtons>();

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 class SideMenuTabTest : public ::testing::Test {
 protected:
     TestRuntime t;
@@ -30,12 +28,10 @@ protected:
         tab = &tabObject.AddComponent<SideMenuTab>();
         tab->menuPanel = panel;
         rt.Boot();
-        rt.Frame(kFrame);
+        rt.Frame(TestRuntime::kFrame);
     }
     void Tap() { tab->OnPointerClick({}); }
-    void Run(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
+    void Run(float seconds) { t.Run(seconds); }
     float X() const { return panel->rect.anchoredPosition.x; }
 };
 

@@ -1,5 +1,7 @@
 #include "support/test_runtime.h"
 
+#include <cmath>
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -41,3 +43,14 @@ TestRuntime::TestRuntime(std::string assetRoot)
                   [](Runtime& r, LayerMask layers, int w, int h) { return CaptureScene(r, layers, w, h); }, &gallery,
                   &share},
          std::move(assetRoot)) {}
+
+void TestRuntime::Run(float seconds) {
+    for (int i = 0; i < int(std::lround(seconds * 60)); ++i) rt.Frame(kFrame);
+}
+
+void TestRuntime::Tap(Vec2 at) {
+    rt.input().SetFinger(0, at);
+    rt.Frame(kFrame);
+    rt.input().ReleaseFinger(0);
+    rt.Frame(kFrame);
+}

@@ -55,4 +55,10 @@ struct TestRuntime {
     FolderGallery gallery{folder.path + "/Pictures", &log, &trace};
     RecordingShareSheet share{&trace};
     Runtime rt;
+
+    static constexpr float kFrame = 1 / 60.f;
+    // Frames of 1/60 s for `seconds`, rounded to whole frames.
+    void Run(float seconds);
+    // Finger 0 pressed at `at` (canvas pixels) in one frame and released in the next.
+    void Tap(Vec2 at);
 };
