@@ -118,11 +118,15 @@ private:
     void _setUiGroupsInteractive(bool interactive);
     TweenPtr _fadeUiGroups(float from, float to);  // every auto-hide group follows one tween
     void _showPhotoPicture(SpritePtr sprite, Vec2 size);
+    // Moves a settings file that failed to load aside; false when it could not be.
+    bool _keepUnreadSettingsFile(const std::string& folder);
 
     Mode curMode = Mode::Title;
     Vec2 canvasResolution{1080, 1920};
     float uiFadeTimer = 0;
     bool isUiVisible = true;
+    // The settings file on disk failed to load: keep it before the first save.
+    bool settingsFileUnread_ = false;
 };
 
 // Name of a mode as the trace writes it.

@@ -102,12 +102,13 @@ PicturePtr ScreenshotManager::LoadCameraImage() {
     if (!rt.storage().Exists(path)) return nullptr;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string error;
-        std::optional<std::vector<uint8_t>> bytes = rt.storage().ReadFile(path, &error);
+        std::optional<std::vector<uint8_t>> bytes =
+            rt.storage().ReadFile(path, MaxPngFileBytes(kMaxKeptPictureSide), &error);
         if (!bytes) {
             rt.log().Line("LoadCameraImage: " + error);
             continue;
         }
-        PicturePtr picture = DecodePng(*bytes, &error);
+        PicturePtr picture = DecodePng(*bytes, &error, kMaxKeptPictureSide);
         if (picture && picture->Valid()) return picture;
         // Reading again gives the same bytes: a file that is not a picture is no picture.
         rt.log().Line("LoadCameraImage: " + path + ": " + error);

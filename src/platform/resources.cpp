@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services.h"
+
 // Misses are not cached: a missing file costs one failed open, and a file
 // that appears later (a freshly generated asset) is then found.
 
@@ -25,20 +27,21 @@ bool SafePath(const std::string& path) {
     return true;
 }
 
-std::optional<std::vector<uint8_t>> ReadWhole(const std::string& file, size_t maxBytes = SIZE_MAX) {
+// Caps by kind of asset file; a larger file is not one of ours.
+constexpr size_t kMaxAudioFileBytes = size_t(64) << 20;
+constexpr size_t kMaxTextFileBytes = size_t(8) << 20;
+const size_t kMaxPictureFileBytes = MaxPngFileBytes(kMaxAssetPictureSide);
+constexpr size_t kPngHeaderBytes = 64;
+
+std::optional<std::vector<uint8_t>> ReadWhole(const std::string& file, size_t maxBytes) {
     if (file.empty()) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    char buf[65536];
-    while (bytes.size() < maxBytes) {
-        in.read(buf, std::streamsize(std::min(sizeof buf, maxBytes - bytes.size())));
-        std::streamsize n = in.gcount();
-        if (n <= 0) break;
-        bytes.insert(bytes.end(), buf, buf + n);
-    }
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return ReadRegularFile(file, maxBytes, nullptr);
+}
+
+// Only the first bytes of a picture, for its size.
+std::optional<std::vector<uint8_t>> ReadHeader(const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    return ReadRegularFileStart(file, kPngHeaderBytes, nullptr);
 }
 
 std::string BaseName(const std::string& path) {
@@ -48,11 +51,11 @@ std::string BaseName(const std::string& path) {
 
 // A picture file known by its header; decoded on first use.
 SpritePtr LazySprite(std::string name, const std::string& file) {
-    auto header = ReadWhole(file, 64);
+    auto header = ReadHeader(file);
     int w = 0, h = 0;
-    if (!header || !PngSize(*header, w, h)) return nullptr;
+    if (!header || !PngSize(*header, w, h) || w > kMaxAssetPictureSide || h > kMaxAssetPictureSide) return nullptr;
     return std::make_shared<Sprite>(std::move(name), w, h, [file]() -> PicturePtr {
-        auto bytes = ReadWhole(file);
+        auto bytes = ReadWhole(file, kMaxPictureFileBytes);
         return bytes ? DecodePng(*bytes, nullptr) : nullptr;
     });
 }
@@ -68,7 +71,7 @@ struct SheetSource {
 
 PicturePtr Cut(SheetSource& src, int x, int y, int w, int h) {
     if (!src.whole && !src.failed) {
-        auto bytes = ReadWhole(src.file);
+        auto bytes = ReadWhole(src.file, kMaxPictureFileBytes);
         src.whole = bytes ? DecodePng(*bytes, nullptr) : nullptr;
         src.failed = !src.whole;
     }
@@ -100,7 +103,7 @@ std::string Resources::FilePath(const std::string& path, const char* ext) const 
 AudioClipPtr Resources::LoadAudioClip(const std::string& path) {
     if (!SafePath(path)) return nullptr;
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto bytes = ReadWhole(FilePath(path, ".wav"));
+    auto bytes = ReadWhole(FilePath(path, ".wav"), kMaxAudioFileBytes);
     if (!bytes) return nullptr;
     AudioClipPtr clip = DecodeWav(path, *bytes, nullptr);
     if (clip) clips_[path] = clip;
@@ -119,12 +122,13 @@ std::vector<SpritePtr> Resources::LoadSpriteSheet(const std::string& path) {
     if (!SafePath(path)) return {};
     if (auto it = sheets_.find(path); it != sheets_.end()) return it->second;
     std::string pictureFile = FilePath(path, ".png");
-    auto header = ReadWhole(pictureFile, 64);
+    auto header = ReadHeader(pictureFile);
     int width = 0, height = 0;
-    if (!header || !PngSize(*header, width, height)) return {};
+    if (!header || !PngSize(*header, width, height) || width > kMaxAssetPictureSide || height > kMaxAssetPictureSide)
+        return {};
 
     std::vector<SpritePtr> sprites;
-    auto sheetText = ReadWhole(FilePath(path, ".sheet.json"));
+    auto sheetText = ReadWhole(FilePath(path, ".sheet.json"), kMaxTextFileBytes);
     if (!sheetText) {
         sprites.push_back(LazySprite(BaseName(path), pictureFile));
     } else {
@@ -170,7 +174,7 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
 std::optional<std::string> Resources::LoadText(const std::string& pathWithExtension) {
     if (!SafePath(pathWithExtension)) return std::nullopt;
     if (auto it = texts_.find(pathWithExtension); it != texts_.end()) return it->second;
-    auto bytes = ReadWhole(FilePath(pathWithExtension, ""));
+    auto bytes = ReadWhole(FilePath(pathWithExtension, ""), kMaxTextFileBytes);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -208,9 +212,6 @@ size_t Resources::LoadedPictureBytes() const {
 // --- PNG ----------------------------------------------------------------------------
 
 namespace {
-// Guards the allocation against a header that claims an absurd size.
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
-
 uint32_t ReadBigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 }  // namespace
 
@@ -225,16 +226,18 @@ bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
     return true;
 }
 
-PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error) {
+PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error, int maxSide) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
         if (error) *error = image.message;
         return nullptr;
     }
-    if (int64_t(image.width) * image.height > kMaxPixels) {
+    if (maxSide < 1 || image.width > png_uint_32(maxSide) || image.height > png_uint_32(maxSide)) {
         png_image_free(&image);
-        if (error) *error = "picture too large";
+        if (error)
+            *error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                     " pixels is larger than " + std::to_string(maxSide) + " x " + std::to_string(maxSide);
         return nullptr;
     }
     // 16-bit files without colour information are nearly always sRGB, not linear.

@@ -59,8 +59,16 @@ private:
     std::map<std::string, std::string> texts_;
 };
 
+// Pictures wider or taller than the app can show are refused before their
+// pixels are allocated: a header may claim any size.
+constexpr int kMaxAssetPictureSide = 4096;
+constexpr int kMaxKeptPictureSide = 8192;  // a camera picture kept in the data folder
+// The most bytes a PNG file of a picture within maxSide can sensibly take:
+// its raw RGBA pixels and room for the chunks around them.
+constexpr size_t MaxPngFileBytes(int maxSide) { return size_t(maxSide) * size_t(maxSide) * 4 + (size_t(1) << 20); }
+
 // PNG (any PNG in; 8-bit RGBA picture out) and RGB PNG encoding.
-PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error);
+PicturePtr DecodePng(const std::vector<uint8_t>& bytes, std::string* error, int maxSide = kMaxAssetPictureSide);
 bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 std::vector<uint8_t> EncodePngRgb(const Picture& picture);  // alpha dropped; 24-bit RGB
 // Encodes and writes a capture to a file outside the data folder (script screenshots).

@@ -135,8 +135,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 // --- Storage ------------------------------------------------------------------------
 
-std::optional<std::string> Storage::ReadText(const std::string& path, std::string* error) const {
-    auto bytes = ReadFile(path, error);
+std::optional<std::string> Storage::ReadText(const std::string& path, size_t maxBytes, std::string* error) const {
+    auto bytes = ReadFile(path, maxBytes, error);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
@@ -146,39 +146,101 @@ bool Storage::WriteTextAtomic(const std::string& path, std::string_view text, st
 }
 
 namespace {
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempRandomChars = 6;  // the XXXXXX of mkstemp
+
 bool Fail(std::string* error, const std::string& what, const std::string& path, int err) {
     if (error) *error = what + " " + path + ": " + std::strerror(err);
     return false;
 }
+
+bool FailWith(std::string* error, const std::string& what, const std::string& path, const std::string& why) {
+    if (error) *error = what + " " + path + ": " + why;
+    return false;
+}
+
+std::string TooLarge(size_t maxBytes) { return "larger than " + std::to_string(maxBytes) + " bytes"; }
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
 }  // namespace
+
+bool Storage::IsAtomicWriteTemp(std::string_view name) {
+    if (name.size() <= kTempMark.size() + kTempRandomChars) return false;
+    std::string_view tail = name.substr(name.size() - kTempRandomChars);
+    std::string_view mark = name.substr(name.size() - kTempRandomChars - kTempMark.size(), kTempMark.size());
+    return mark == kTempMark && std::all_of(tail.begin(), tail.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+           });
+}
+
+std::vector<std::string> Storage::RemoveStaleTempFiles(const std::string& folder) {
+    std::vector<std::string> removed;
+    for (const std::string& name : List(folder)) {
+        if (!IsAtomicWriteTemp(name)) continue;
+        if (Remove(JoinPath(folder, name), nullptr)) removed.push_back(name);
+    }
+    return removed;
+}
+
+namespace {
+// A longer file fails unless `cut`, which keeps its first maxBytes.
+std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, size_t maxBytes, bool cut, std::string* error) {
+    auto failed = [&](const std::string& why) {
+        FailWith(error, "cannot read", path, why);
+        return std::nullopt;
+    };
+    // Looked at before opening: opening a device can itself have effects.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return failed(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return failed("not a regular file");
+    // Non-blocking: if a FIFO took the file's place since, the open must not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return failed(std::strerror(errno));
+    auto closeAndFail = [&](const std::string& why) {
+        ::close(fd);
+        return failed(why);
+    };
+    if (::fstat(fd, &st) != 0) return closeAndFail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return closeAndFail("not a regular file");
+    if (st.st_size < 0 || (!cut && uint64_t(st.st_size) > maxBytes)) return closeAndFail(TooLarge(maxBytes));
+
+    std::vector<uint8_t> data;
+    data.reserve(std::min(size_t(st.st_size), maxBytes));
+    uint8_t buf[65536];
+    for (;;) {
+        size_t want = cut ? std::min(sizeof buf, maxBytes - data.size()) : sizeof buf;
+        if (want == 0) break;
+        ssize_t n = ::read(fd, buf, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return closeAndFail(std::strerror(errno));
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (size_t(n) > maxBytes - data.size()) return closeAndFail(TooLarge(maxBytes));
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
+    return data;
+}
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error) {
+    return ReadRegular(path, maxBytes, false, error);
+}
+
+std::optional<std::vector<uint8_t>> ReadRegularFileStart(const std::string& path, size_t count, std::string* error) {
+    return ReadRegular(path, count, true, error);
+}
 
 bool FileStorage::Exists(const std::string& path) const {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
-std::optional<std::vector<uint8_t>> FileStorage::ReadFile(const std::string& path, std::string* error) const {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Fail(error, "cannot read", path, errno);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> data;
-    uint8_t buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            Fail(error, "cannot read", path, err);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return data;
+std::optional<std::vector<uint8_t>> FileStorage::ReadFile(const std::string& path, size_t maxBytes,
+                                                          std::string* error) const {
+    return ReadRegularFile(path, maxBytes, error);
 }
 
 long FileStorage::WriteSome(int fd, const uint8_t* data, size_t size) { return long(::write(fd, data, size)); }
@@ -232,6 +294,24 @@ bool FileStorage::CreateDirectories(const std::string& path, std::string* error)
     if (!ec) return true;
     if (error) *error = "cannot create folder " + path + ": " + ec.message();
     return false;
+}
+
+bool FileStorage::Rename(const std::string& from, const std::string& to, std::string* error) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return Fail(error, "cannot rename", from, errno);
+    // A file system without RENAME_NOREPLACE: only this process writes the folder.
+    if (Exists(to)) return Fail(error, "cannot rename", from, EEXIST);
+    if (::rename(from.c_str(), to.c_str()) != 0) return Fail(error, "cannot rename", from, errno);
+    return true;
+}
+
+std::vector<std::string> FileStorage::List(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool FileStorage::Remove(const std::string& path, std::string* error) {

@@ -64,6 +64,13 @@ public:
     virtual void Event(std::string_view ev, nlohmann::json fields) { (void)ev; (void)fields; }
 };
 
+// Reads a whole regular file of at most maxBytes. Anything else fails with
+// the reason: a FIFO or a device (never waited on, never read without end),
+// a folder, a file that is or grows larger than maxBytes.
+std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* error);
+// The first `count` bytes (fewer when the file is shorter) of a regular file.
+std::optional<std::vector<uint8_t>> ReadRegularFileStart(const std::string& path, size_t count, std::string* error);
+
 // Files and folders. Every failure is reported, never thrown.
 class Storage {
 public:
@@ -71,15 +78,28 @@ public:
     // The app's private persistent data folder, without a trailing slash.
     virtual std::string DataFolder() const = 0;
     virtual bool Exists(const std::string& path) const = 0;
-    virtual std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string* error) const = 0;
+    // Every read names the most bytes that its kind of file may hold.
+    virtual std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes,
+                                                         std::string* error) const = 0;
     // Replaces the file as a whole: a crash or a full disk leaves either the
     // old file or the new one, never a torn one.
     virtual bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) = 0;
     virtual bool CreateDirectories(const std::string& path, std::string* error) = 0;
     virtual bool Remove(const std::string& path, std::string* error) = 0;
+    // Moves a file (or a link, a FIFO: whatever the name stands for) to a new
+    // name in the same folder; fails rather than replace an existing `to`.
+    virtual bool Rename(const std::string& from, const std::string& to, std::string* error) = 0;
+    // Names of the entries in a folder, sorted; empty when it cannot be read.
+    virtual std::vector<std::string> List(const std::string& folder) const = 0;
 
-    std::optional<std::string> ReadText(const std::string& path, std::string* error) const;
+    std::optional<std::string> ReadText(const std::string& path, size_t maxBytes, std::string* error) const;
     bool WriteTextAtomic(const std::string& path, std::string_view text, std::string* error);
+    // Removes what WriteFileAtomic leaves behind when the process dies half
+    // way: "NAME.tmp-XXXXXX" files in `folder`. Call before anything in the
+    // folder is written. Returns the names removed.
+    std::vector<std::string> RemoveStaleTempFiles(const std::string& folder);
+    // True for the temporary names WriteFileAtomic gives.
+    static bool IsAtomicWriteTemp(std::string_view name);
 };
 
 // The real file system under a data folder.
@@ -88,10 +108,13 @@ public:
     explicit FileStorage(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
     std::string DataFolder() const override { return dataFolder_; }
     bool Exists(const std::string& path) const override;
-    std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string* error) const override;
+    std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes,
+                                                 std::string* error) const override;
     bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) override;
     bool CreateDirectories(const std::string& path, std::string* error) override;
     bool Remove(const std::string& path, std::string* error) override;
+    bool Rename(const std::string& from, const std::string& to, std::string* error) override;
+    std::vector<std::string> List(const std::string& folder) const override;
 
 protected:
     // One write(2) call; a test double can fail it half way.

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(t.storage.CreateDirectories(SaveFolder(), nullptr));
         ASSERT_TRUE(t.storage.WriteTextAtomic(SettingsPath(), text, nullptr));
     }
-    std::string ReadSettings() const { return t.storage.ReadText(SettingsPath(), nullptr).value_or(""); }
+    std::string ReadSettings() const { return t.storage.ReadText(SettingsPath(), size_t(1) << 20, nullptr).value_or(""); }
 
     void Build() {
         BuildMainScene(rt);

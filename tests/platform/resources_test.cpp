@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,54 @@ TEST(Png, BrokenBytesGiveNone) {
     EXPECT_TRUE(EncodePngRgb(Picture{}).empty());
 }
 
+// The bytes of `png` with its header claiming another size (and a matching checksum).
+std::vector<uint8_t> ClaimingSize(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    put(16, w);
+    put(20, h);
+    uint32_t crc = 0xFFFFFFFFu;  // over the chunk type and data
+    for (size_t i = 12; i < 29; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put(29, ~crc);
+    return png;
+}
+
+// A header may claim any size: the cap is looked at before a pixel is allocated.
+TEST(Png, PicturesLargerThanTheCapAreRefusedFromTheirHeader) {
+    const std::vector<uint8_t> small = EncodePngRgb(Gradient(2, 2));
+    struct Case {
+        int w, h, maxSide;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {16384, 16384, kMaxKeptPictureSide, false},  // 1 GiB of pixels
+        {16384, 16384, kMaxAssetPictureSide, false},
+        {8193, 1, kMaxKeptPictureSide, false},
+        {1, 8193, kMaxKeptPictureSide, false},
+        {4097, 1, kMaxAssetPictureSide, false},
+        {8192, 1, kMaxKeptPictureSide, true},
+        {4096, 2, kMaxAssetPictureSide, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " within " + std::to_string(c.maxSide));
+        std::string error;
+        if (c.decoded) {
+            PicturePtr p = DecodePng(EncodePngRgb(Gradient(c.w, c.h)), &error, c.maxSide);
+            ASSERT_TRUE(p) << error;
+            EXPECT_EQ(p->width, c.w);
+        } else {
+            EXPECT_FALSE(DecodePng(ClaimingSize(small, uint32_t(c.w), uint32_t(c.h)), &error, c.maxSide));
+            EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(DecodePng(EncodePngRgb(Gradient(4097, 1)), &error)) << "assets are capped by default";
+}
+
 // Resources over a temporary asset folder.
 class ResourcesTest : public ::testing::Test {
 protected:
@@ -161,6 +210,23 @@ TEST_F(ResourcesTest, MissingPathsGiveNone) {
     EXPECT_FALSE(res.LoadText("none.json"));
     Write("SE/broken.wav", "RIFF nonsense");
     EXPECT_FALSE(res.LoadAudioClip("SE/broken"));
+}
+
+TEST_F(ResourcesTest, AssetFilesThatAreNotFilesOrTooLargeGiveNone) {
+    std::filesystem::create_directories(assets.path + "/SE");
+    ASSERT_EQ(::mkfifo((assets.path + "/SE/fifo.wav").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", assets.path + "/SE/zero.wav");
+    std::filesystem::create_directories(assets.path + "/UI");
+    std::filesystem::create_symlink("/dev/urandom", assets.path + "/UI/noise.png");
+    Write("UI/wide.png", EncodePngRgb(Gradient(kMaxAssetPictureSide + 1, 1)));
+    Write("UI/sheet.png", EncodePngRgb(Gradient(kMaxAssetPictureSide + 1, 1)));
+    Write("UI/sheet.sheet.json", R"({"sprites":[{"name":"a","rect":[0,0,1,1]}]})");
+    EXPECT_FALSE(res.LoadAudioClip("SE/fifo"));
+    EXPECT_FALSE(res.LoadAudioClip("SE/zero"));
+    EXPECT_FALSE(res.LoadSprite("UI/noise"));
+    EXPECT_FALSE(res.LoadSprite("UI/wide"));
+    EXPECT_TRUE(res.LoadSpriteSheet("UI/sheet").empty());
+    EXPECT_FALSE(res.LoadText("SE/fifo.wav"));
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheAssetFolderAreRejected) {

@@ -1,9 +1,12 @@
 // Calendar arithmetic, random ranges, atomic file replacement, notifications.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "support/test_runtime.h"
 
 namespace {
+
+constexpr size_t kAnySize = size_t(1) << 20;
 
 TEST(DateTime, WeekdaysAndSerialSeconds) {
     struct Case {
@@ -120,13 +125,13 @@ TEST_F(FileStorageTest, WriteReadReplaceRemove) {
     std::string error;
     std::string file = Path("settings.json");
     EXPECT_FALSE(storage.Exists(file));
-    EXPECT_FALSE(storage.ReadText(file, &error));
+    EXPECT_FALSE(storage.ReadText(file, kAnySize, &error));
     EXPECT_NE(error.find(file), std::string::npos) << error;
 
     ASSERT_TRUE(storage.WriteTextAtomic(file, "{\"a\":1}", &error)) << error;
-    EXPECT_EQ(storage.ReadText(file, &error), "{\"a\":1}");
+    EXPECT_EQ(storage.ReadText(file, kAnySize, &error), "{\"a\":1}");
     ASSERT_TRUE(storage.WriteTextAtomic(file, "{}", &error)) << error;
-    EXPECT_EQ(storage.ReadText(file, &error), "{}");
+    EXPECT_EQ(storage.ReadText(file, kAnySize, &error), "{}");
     EXPECT_EQ(FilesIn(folder.path), std::vector<std::string>{"settings.json"});
 
     EXPECT_TRUE(storage.Remove(file, &error));
@@ -140,7 +145,7 @@ TEST_F(FileStorageTest, BinaryContentSurvivesWhole) {
     data[10] = 0;
     std::string error;
     ASSERT_TRUE(storage.WriteFileAtomic(Path("pic.png"), data, &error)) << error;
-    EXPECT_EQ(storage.ReadFile(Path("pic.png"), &error), data);
+    EXPECT_EQ(storage.ReadFile(Path("pic.png"), kAnySize, &error), data);
 }
 
 TEST_F(FileStorageTest, CreateDirectoriesNestedAndExisting) {
@@ -185,8 +190,91 @@ TEST_F(FileStorageTest, FailedWriteKeepsTheOldFileWholeAndLeavesNoTempFile) {
     EXPECT_EQ(full.calls, 2);
     EXPECT_NE(error.find(file), std::string::npos) << error;
     EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
-    EXPECT_EQ(storage.ReadText(file, &error), "old contents");
+    EXPECT_EQ(storage.ReadText(file, kAnySize, &error), "old contents");
     EXPECT_EQ(FilesIn(folder.path), std::vector<std::string>{"settings.json"});
+}
+
+// What a careless machine or a hostile user may leave where a data file belongs.
+TEST_F(FileStorageTest, ReadsOnlyRegularFilesWithinTheirCap) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);  // opening it blocking would wait for a writer for ever
+    std::filesystem::create_symlink("/dev/zero", Path("zero"));
+    std::filesystem::create_symlink("/dev/urandom", Path("urandom"));
+    std::filesystem::create_directory(Path("folder"));
+    ASSERT_TRUE(storage.WriteTextAtomic(Path("big"), std::string(1001, 'x'), nullptr));
+    ASSERT_TRUE(storage.WriteTextAtomic(Path("fits"), std::string(1000, 'x'), nullptr));
+    ASSERT_TRUE(storage.WriteTextAtomic(Path("empty"), "", nullptr));
+    std::filesystem::create_symlink(Path("fits"), Path("link-to-fits"));
+    struct Case {
+        const char* name;
+        std::optional<size_t> size;  // none: refused
+        const char* why;
+    };
+    const Case cases[] = {
+        {"fifo", std::nullopt, "not a regular file"},
+        {"zero", std::nullopt, "not a regular file"},
+        {"urandom", std::nullopt, "not a regular file"},
+        {"folder", std::nullopt, "not a regular file"},
+        {"big", std::nullopt, "larger than 1000 bytes"},
+        {"missing", std::nullopt, std::strerror(ENOENT)},
+        {"fits", 1000, ""},
+        {"link-to-fits", 1000, ""},
+        {"empty", 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto bytes = storage.ReadFile(Path(c.name), 1000, &error);
+        if (c.size) {
+            ASSERT_TRUE(bytes) << c.name << ": " << error;
+            EXPECT_EQ(bytes->size(), *c.size) << c.name;
+        } else {
+            EXPECT_FALSE(bytes) << c.name;
+            EXPECT_NE(error.find(Path(c.name)), std::string::npos) << error;
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(FileStorageTest, ReadingTheStartTakesOnlyTheFirstBytes) {
+    ASSERT_TRUE(storage.WriteTextAtomic(Path("pic"), std::string(100000, 'p') + "end", nullptr));
+    EXPECT_EQ(ReadRegularFileStart(Path("pic"), 64, nullptr), std::vector<uint8_t>(64, 'p'));
+    EXPECT_EQ(ReadRegularFileStart(Path("pic"), 200000, nullptr)->size(), 100003u);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadRegularFileStart(Path("fifo"), 64, nullptr));
+}
+
+TEST_F(FileStorageTest, RenameNeverReplacesAFile) {
+    std::string error;
+    ASSERT_TRUE(storage.WriteTextAtomic(Path("a"), "A", nullptr));
+    ASSERT_TRUE(storage.WriteTextAtomic(Path("b"), "B", nullptr));
+    EXPECT_FALSE(storage.Rename(Path("a"), Path("b"), &error));
+    EXPECT_NE(error.find(Path("a")), std::string::npos) << error;
+    EXPECT_EQ(storage.ReadText(Path("b"), kAnySize, nullptr), "B");
+    ASSERT_TRUE(storage.Rename(Path("a"), Path("c"), &error)) << error;
+    EXPECT_EQ(storage.ReadText(Path("c"), kAnySize, nullptr), "A");
+    EXPECT_EQ(storage.List(folder.path), (std::vector<std::string>{"b", "c"}));
+    EXPECT_TRUE(storage.List(Path("missing")).empty());
+}
+
+TEST(AtomicWriteTemp, OnlyTheNamesOfUnfinishedWritesMatch) {
+    struct Case {
+        const char* name;
+        bool temp;
+    };
+    const Case cases[] = {
+        {"settings.json.tmp-Ab3xY9", true}, {"screenshot.png.tmp-000000", true}, {"x.tmp-zzzzzz", true},
+        {".tmp-Ab3xY9", false},             {"settings.json", false},            {"settings.json.tmp-Ab3xY", false},
+        {"settings.json.tmp-Ab3xY9z", false}, {"settings.json.tmp-Ab3x.9", false}, {"notes.tmp", false},
+        {"settings.json.broken-20240101-070000", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Storage::IsAtomicWriteTemp(c.name), c.temp) << c.name;
+}
+
+TEST_F(FileStorageTest, StaleTempFilesAreRemovedAndNothingElse) {
+    for (const char* name : {"settings.json", "settings.json.tmp-Ab3xY9", "screenshot.png.tmp-q1W2e3", "notes.tmp"})
+        ASSERT_TRUE(storage.WriteTextAtomic(Path(name), "x", nullptr));
+    EXPECT_EQ(storage.RemoveStaleTempFiles(folder.path + "/"),
+              (std::vector<std::string>{"screenshot.png.tmp-q1W2e3", "settings.json.tmp-Ab3xY9"}));
+    EXPECT_EQ(storage.List(folder.path), (std::vector<std::string>{"notes.tmp", "settings.json"}));
 }
 
 TEST(MemoryNotificationService, ScheduleGivesIdsAndReplacesTheSameId) {

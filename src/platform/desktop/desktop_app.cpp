@@ -54,10 +54,9 @@ SDL_Rect Letterbox(int width, int height, Vec2 canvas) {
 }
 
 void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
-    std::ifstream in(assetDir + "/icon/luminabel.png", std::ios::binary);
-    if (!in) return;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    PicturePtr icon = DecodePng(bytes, nullptr);
+    auto bytes = ReadRegularFile(assetDir + "/icon/luminabel.png", MaxPngFileBytes(kMaxAssetPictureSide), nullptr);
+    if (!bytes) return;
+    PicturePtr icon = DecodePng(*bytes, nullptr);
     if (!icon || !icon->Valid()) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height,
                                                         32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
