@@ -88,6 +88,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.headless = option == "--headless";
         } else if (option == "--data-dir") {
             if (!value(out.app.dataDir)) return false;
+            // Empty would quietly mean the real data folder of the user.
+            if (out.app.dataDir.empty()) {
+                *error = "--data-dir needs a folder";
+                return false;
+            }
         } else if (option == "--clock") {
             if (!value(text)) return false;
             out.app.clock = DateTime::Parse(text);
@@ -111,6 +116,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.app.seed = seed;
         } else if (option == "--assets") {
             if (!value(out.app.assetDir)) return false;
+            if (out.app.assetDir.empty()) {
+                *error = "--assets needs a folder";
+                return false;
+            }
         } else {
             *error = "unknown option " + args[i];
             return false;
@@ -139,6 +148,14 @@ std::string FindAssetDir(const std::string& fromCommandLine) {
     return ExecutableDir() + "/../share/luminabel/assets";
 }
 
+// A file every asset build holds; without it the folder is not an asset folder.
+constexpr const char* kAssetMarker = "Prefab/Char/Char_vne.json";
+
+bool HoldsAssets(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(dir) / kAssetMarker, ec);
+}
+
 void BuildScene(Runtime& runtime) {
     RegisterTemplates(runtime);
     BuildMainScene(runtime);
@@ -163,6 +180,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     cl.app.assetDir = FindAssetDir(cl.app.assetDir);
+    // Without its assets the app would be a silent clock without buttons.
+    if (!HoldsAssets(cl.app.assetDir)) {
+        std::cerr << "luminabel: no assets in " << cl.app.assetDir << " (" << kAssetMarker
+                  << " is missing); give the assets folder with --assets DIR\n";
+        return 2;
+    }
     if (cl.app.dataDir.empty()) cl.app.dataDir = DefaultDataDir();
 
     if (cl.headless) {

@@ -34,6 +34,13 @@ struct FrameTime {
     int64_t frameCount = -1;  // 0 during the first frame
 };
 
+// Frame durations are floats and add up with rounding: twelve frames of
+// 1/60 s come to a little more than 0.2 s. A span that has run exactly its
+// length is therefore not yet over; every "more than `span` has passed" test
+// of frame time goes through this one rule.
+constexpr double kFrameTimeEpsilon = 1e-5;
+constexpr bool HasPassed(double elapsed, double span) { return elapsed > span + kFrameTimeEpsilon; }
+
 class Runtime;
 // Draws the chosen layers of the canvas off screen into an opaque picture of
 // width x height; null when it cannot.

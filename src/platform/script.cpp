@@ -179,9 +179,8 @@ private:
             return true;
         }
         if (name == "accel") {
-            double x, y, z;
-            if (!Count(args, 3) || !Number(1, x) || !Number(2, y) || !Number(3, z)) return false;
-            cmd_.accel = {float(x), float(y), float(z)};
+            if (!Count(args, 3) || !Float(1, cmd_.accel.x) || !Float(2, cmd_.accel.y) || !Float(3, cmd_.accel.z))
+                return false;
             cmd_.op = ScriptOp::Accel;
             return true;
         }
@@ -198,7 +197,9 @@ private:
             return true;
         }
         if (name == "slider") {
-            if (!Count(args, 2) || !Number(2, cmd_.number)) return false;
+            float value = 0;
+            if (!Count(args, 2) || !Float(2, value)) return false;
+            cmd_.number = value;
             cmd_.name = w_.words[1];
             cmd_.op = ScriptOp::Slider;
             return true;
@@ -255,12 +256,16 @@ private:
         if (ParseInteger(w_.words[i], out)) return true;
         return Problem(Command() + ": '" + std::string(w_.words[i]) + "' is not a whole number");
     }
-    bool Point(size_t i, Vec2& out) {
-        double x, y;
-        if (!Number(i, x) || !Number(i + 1, y)) return false;
-        out = {float(x), float(y)};
+    // A value the runtime keeps as a float: converting one beyond its range is undefined.
+    bool Float(size_t i, float& out) {
+        double v = 0;
+        if (!Number(i, v)) return false;
+        if (std::fabs(v) > double(std::numeric_limits<float>::max()))
+            return Problem(Command() + ": '" + std::string(w_.words[i]) + "' is out of range");
+        out = float(v);
         return true;
     }
+    bool Point(size_t i, Vec2& out) { return Float(i, out.x) && Float(i + 1, out.y); }
     bool Finger(size_t i) {
         int64_t id;
         if (!Integer(i, id)) return false;
@@ -362,7 +367,11 @@ void ScriptRunner::Run(const ScriptCommand& c) {
         releaseTapNext_ = true;
     };
     switch (c.op) {
-    case ScriptOp::Wait: secondsLeft_ = c.seconds; break;
+    case ScriptOp::Wait:
+        secondsLeft_ = c.seconds;
+        // Waits round up to whole frames: any wait at all lasts at least one.
+        if (c.seconds > 0) framesLeft_ = 1;
+        break;
     case ScriptOp::Frames: framesLeft_ = c.count; break;
     case ScriptOp::Clock:
         if (!hooks_.setClock) return Fail(c, "clock: this backend cannot set the clock");

@@ -16,7 +16,7 @@ void ImageButton::Awake() {
 void ImageButton::OnClick() {
     if (AppManager::Instance && AppManager::Instance->isTitleFadeing) return;
     double now = runtime().time().time;
-    if (now - execTime > intarval) Exec();
+    if (HasPassed(now - execTime, intarval)) Exec();
     // A click that came too soon still restarts the spacing.
     execTime = now;
 }
@@ -52,11 +52,6 @@ void ImageButton::FadeIn(float time) { _fade(0, 1, time); }
 
 // --- RepeatButton ------------------------------------------------------------------
 
-namespace {
-// Frame times add up with rounding; a gap that has exactly run out is not yet over.
-constexpr float kTimerEpsilon = 1e-5f;
-}  // namespace
-
 void RepeatButton::OnDown() {
     isDown = true;
     ImageButton::OnDown();
@@ -77,7 +72,7 @@ void RepeatButton::Reset() {
 void RepeatButton::Update() {
     if (!isDown) return;
     timer -= runtime().time().deltaTime;
-    if (timer >= -kTimerEpsilon) return;
+    if (!HasPassed(-timer, 0)) return;
     Exec();
     timer = interval;
     interval = std::max(lastInterval, interval * decay);

@@ -204,7 +204,7 @@ TEST_F(HeadlessCliTest, ScreenshotWritesAPngOfTheCanvas) {
 
 struct BadCommandLine {
     std::vector<std::string> args;
-    const char* expected;  // in standard error
+    std::string expected;  // in standard error
 };
 
 TEST_F(HeadlessCliTest, BadCommandLinesExitWith2) {
@@ -216,6 +216,11 @@ TEST_F(HeadlessCliTest, BadCommandLinesExitWith2) {
         {{"--headless", script, "--seed", "-4"}, "--seed: '-4'"},
         {{"--headless", script, "--script", script}, "one of --headless and --script"},
         {{"--headless", (dir / "missing.txt").string()}, "cannot read script"},
+        {{"--headless", script, "--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--headless", script, "--data-dir="}, "--data-dir needs a folder"},
+        {{"--headless", script, "--assets", ""}, "--assets needs a folder"},
+        {{"--headless", script, "--assets", dir.string()}, "no assets in " + dir.string()},
+        {{"--headless", script, "--assets", (dir / "missing").string()}, "no assets in"},
     };
     for (const BadCommandLine& c : cases) {
         Outcome o = RunBinary(c.args);

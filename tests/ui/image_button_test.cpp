@@ -71,6 +71,24 @@ TEST_F(ImageButtonTest, ADroppedClickRestartsTheSpacing) {
     EXPECT_EQ(b.execs, 2);
 }
 
+// Twelve frames of 1/60 s add up to a hair over 0.2 s in floats; the click
+// must still be strictly later than one interval to count.
+TEST_F(ImageButtonTest, AClickExactlyOneIntervalAfterTheLastIsTooSoon) {
+    auto& b = Make<CountingButton>();
+    RunTo(1);
+    b.Click();
+    ASSERT_EQ(b.execs, 1);
+    struct Step {
+        int frames;
+        int execs;
+    };
+    for (Step s : {Step{12, 1}, Step{13, 2}, Step{11, 2}, Step{12, 2}, Step{14, 3}}) {
+        for (int i = 0; i < s.frames; ++i) rt.Frame(kFrame);
+        b.Click();
+        EXPECT_EQ(b.execs, s.execs) << s.frames << " frames after the last click";
+    }
+}
+
 TEST_F(ImageButtonTest, ClicksDuringAFadeRunNothingAndLeaveTheSpacingAlone) {
     auto& b = Make<CountingButton>();
     RunTo(1);
