@@ -108,6 +108,11 @@ void DateManager::_dismissAlarm() {
     if (runtime().input().primaryDown()) {
         AlarmVoiceManager::Stop(false);
         alarmStep = 2;
+    } else if (runtime().time().realtime - alarmRingStart >= kAlarmRingLimit) {
+        // Nobody is there: a ring for ever would also silence every later time signal.
+        AlarmVoiceManager::Stop(false);
+        alarmStep = 2;
+        runtime().log().Line("Alarm: no answer for 15 minutes, the ring stopped");
     }
     // The alarm rang here, so its notification is of no use on screen.
     if (LocalNotificationManager::IsForeground()) LocalNotificationManager::DisplayedClear();
@@ -140,6 +145,9 @@ void DateManager::_checkAlarm(const DateTime& now) {
     // A busy alarm channel keeps this alarm silent, but it still counts as rung.
     PlayAlarmVoice(settings.PlyAlarmVoice);
     AndroidAlarmUtility::AlarmRingsInApp(now);
+    // Counted from the start of the alarm minute, so the ring ends on a minute
+    // boundary and a time signal due then is heard.
+    alarmRingStart = runtime().time().realtime - now.second - now.millisecond / 1000.0;
     settings.LotteryAlarmVoice([this](int lo, int hi) { return runtime().random().Range(lo, hi); });
     AppManager::SettingsSave();
     alarmStep = 1;
@@ -233,9 +241,22 @@ bool DateManager::PlayAlarmVoice(DateSave::AlarmVoice voice) {
     if (AlarmVoiceManager::IsPlaying()) return false;
     // Random, and any value a damaged file may hold, ring the first voice.
     const int n = static_cast<int>(voice);
-    const int number = n >= 0 && n <= 4 ? n + 1 : 1;
-    AlarmVoiceManager::PlayAudios(AlarmVoiceClip(ActiveVoicePrefix(), number), AppManager::AlarmVol(), true);
+    const int number = n >= 0 && n < kAlarmVoiceCount ? n + 1 : 1;
+    AlarmVoiceManager::PlayAudios(_playableAlarmClip(number), AppManager::AlarmVol(), true);
     return true;
+}
+
+// An alarm is never silent: a voice that cannot be played gives way to the
+// character's other alarm voices, and those to the built-in tone.
+std::string DateManager::_playableAlarmClip(int number) {
+    for (const std::string& name : AlarmVoiceCandidates(ActiveVoicePrefix(), number)) {
+        std::string error;
+        AudioClipPtr clip = runtime().resources().LoadAudioClip(name, &error);
+        if (clip && clip->FrameCount() > 0) return name;
+        runtime().log().Line("Alarm: " + (clip ? name + ": the clip holds no sound" : error));
+    }
+    runtime().log().Line("Alarm: no alarm voice of the character can be played, ringing the built-in tone");
+    return Resources::kBuiltInAlarmTone;
 }
 
 bool DateManager::PlayBirthdayVoice() {

@@ -28,6 +28,8 @@ public:
     }};
     // The interval signal may not fire again for this long after it played.
     static constexpr float kAutoPlayHoldOff = 55;
+    // An alarm nobody answers stops this long after its minute began, as if dismissed.
+    static constexpr double kAlarmRingLimit = 15 * 60;
 
     // The clock settings inside the current settings record; read through
     // here every time so that a newly loaded record takes effect at once.
@@ -50,6 +52,7 @@ public:
     int alarmStep = 0;                // 0 idle, 1 rung and not dismissed, 2 dismissed
     int birthStep = 0;                // 0 not yet greeted in this run, 1 greeted
     bool bPlayVoiceReq = false;       // a time signal was asked for
+    double alarmRingStart = 0;        // loop time at which the ringing alarm's minute began
 
     // The tap on the clock face.
     void OnClick() override;
@@ -82,6 +85,7 @@ public:
 
 private:
     void _dismissAlarm();
+    std::string _playableAlarmClip(int number);
     void _showDateTime(const DateTime& now);
     bool _schedulerMayRun() const;
     void _checkAlarm(const DateTime& now);

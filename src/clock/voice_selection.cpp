@@ -59,3 +59,10 @@ std::vector<std::string> TimeVoiceClips(const std::string& prefix, int hour, int
 std::string AlarmVoiceClip(const std::string& prefix, int number) {
     return Numbered("Voice/" + prefix + "_alarm_", number);
 }
+
+std::vector<std::string> AlarmVoiceCandidates(const std::string& prefix, int number) {
+    std::vector<std::string> names = {AlarmVoiceClip(prefix, number)};
+    for (int other = 1; other <= kAlarmVoiceCount; ++other)
+        if (other != number) names.push_back(AlarmVoiceClip(prefix, other));
+    return names;
+}

@@ -16,3 +16,9 @@ std::vector<std::string> TimeVoiceClips(const std::string& prefix, int hour, int
 std::string AlarmVoiceClip(const std::string& prefix, int number);
 
 constexpr int kBirthdayVoiceNumber = 6;
+constexpr int kAlarmVoiceCount = 5;
+
+// The alarm voice `number` (1-5) and, should it not play, the character's
+// other alarm voices in order: what an alarm tries before it falls back to
+// a built-in tone.
+std::vector<std::string> AlarmVoiceCandidates(const std::string& prefix, int number);

@@ -108,6 +108,29 @@ void AudioSource::Stop() {
 
 void AudioSource::OnDestroy() { Stop(); }
 
+// --- built-in tone ---------------------------------------------------------------------
+
+AudioClipPtr MakeAlarmTone(const std::string& name) {
+    constexpr int kRate = 22050;
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kPitch = 880, kBeep = 0.15, kGap = 0.1, kRamp = 0.005;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->channels = 1;
+    clip->samples.resize(kRate);  // one second: two beeps, then rest
+    for (int i = 0; i < kRate; ++i) {
+        const double t = double(i) / kRate;
+        const double inBeep = t < kBeep ? t : (t >= kBeep + kGap && t < 2 * kBeep + kGap ? t - kBeep - kGap : -1);
+        if (inBeep < 0) continue;
+        // Short ramps at both ends keep the beeps from clicking.
+        const double envelope = std::min({1.0, inBeep / kRamp, (kBeep - inBeep) / kRamp});
+        clip->samples[size_t(i)] = int16_t(std::lround(0.5 * 32767 * envelope * std::sin(2 * kPi * kPitch * t)));
+    }
+    clip->length = 1.0;
+    return clip;
+}
+
 // --- WAV ------------------------------------------------------------------------------
 
 namespace {

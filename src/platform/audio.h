@@ -62,5 +62,8 @@ private:
     AudioMixer::SourceId id_ = 0;
 };
 
+// A plain two-beep alarm tone of one second, made in code.
+AudioClipPtr MakeAlarmTone(const std::string& name);
+
 // Reads a PCM WAV file (8/16-bit, mono or stereo). Null on any error.
 AudioClipPtr DecodeWav(const std::string& name, const std::vector<uint8_t>& bytes, std::string* error);

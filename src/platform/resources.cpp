@@ -100,13 +100,22 @@ std::string Resources::FilePath(const std::string& path, const char* ext) const 
     return root_ + "/" + path + ext;
 }
 
-AudioClipPtr Resources::LoadAudioClip(const std::string& path) {
-    if (!SafePath(path)) return nullptr;
+AudioClipPtr Resources::LoadAudioClip(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) -> AudioClipPtr {
+        if (error) *error = why;
+        return nullptr;
+    };
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto bytes = ReadWhole(FilePath(path, ".wav"), kMaxAudioFileBytes);
-    if (!bytes) return nullptr;
-    AudioClipPtr clip = DecodeWav(path, *bytes, nullptr);
-    if (clip) clips_[path] = clip;
+    if (path == kBuiltInAlarmTone) return clips_[path] = MakeAlarmTone(path);
+    if (!SafePath(path)) return fail(path + ": not a resource path");
+    const std::string file = FilePath(path, ".wav");
+    if (file.empty()) return fail(path + ": no asset folder");
+    std::string why;
+    auto bytes = ReadRegularFile(file, kMaxAudioFileBytes, &why);
+    if (!bytes) return fail(why);
+    AudioClipPtr clip = DecodeWav(path, *bytes, &why);
+    if (!clip) return fail(why + " in " + file);
+    clips_[path] = clip;
     return clip;
 }
 

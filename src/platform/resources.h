@@ -29,7 +29,11 @@ public:
     const std::string& assetRoot() const { return root_; }
     void SetAssetRoot(std::string root);
 
-    AudioClipPtr LoadAudioClip(const std::string& path);
+    // A clip that cannot be had gives none and, when `error` is given, why
+    // (the file and what is wrong with it).
+    AudioClipPtr LoadAudioClip(const std::string& path, std::string* error = nullptr);
+    // Served from memory, so an alarm always has something to ring with.
+    static constexpr const char* kBuiltInAlarmTone = "Builtin/AlarmTone";
     SpritePtr LoadSprite(const std::string& path);
     // A sheet: path.png cut by path.sheet.json {"sprites":[{"name":..,"rect":[x,y,w,h]},..]}
     // (rects in pixels, y down); without a sheet file, the whole picture as one sprite.

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "clock/voice_selection.h"
+#include "platform/resources.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
 #include "support/test_runtime.h"
@@ -237,8 +242,39 @@ TEST_F(ClockIntervalSignalTest, TheHoldOffCountsOnlyWhileTheClockMayPlay) {
 
 // --- the alarm ----------------------------------------------------------------------------
 
+// A mono 16-bit WAV file of `samples` silent-but-for-one samples.
+std::string MonoWavBytes(uint32_t samples) {
+    std::string b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(char(v));
+        b.push_back(char(v >> 8));
+    };
+    b += "RIFF";
+    u32(36 + samples * 2);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) u16(i % 2 ? 1000 : 0);
+    return b;
+}
+
 class ClockAlarmTest : public ClockFixture {
 protected:
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : t.log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
     // 2024-03-15 is a Friday.
     void StartWithAlarm(int mask, DateTime start = At(2024, 3, 15, 6, 59, 50)) {
         Build();
@@ -438,8 +474,110 @@ TEST_F(ClockAlarmTest, PhotoModeRingsWithThePhotoCharacter) {
     AppManager::PhotoChar()->SetCharNo(1);
     RunTo(At(2024, 3, 15, 7, 0, 0));
     ASSERT_EQ(Alarms().size(), 1u);
-    // Character 1 has no clips here: the request names her clip and nothing loads.
-    EXPECT_TRUE(Alarms()[0].clips.empty());
+    // Character 1 has no clips here: her voices are tried, then the built-in tone rings.
+    EXPECT_EQ(Alarms()[0].clips, std::vector<std::string>{Resources::kBuiltInAlarmTone});
+    EXPECT_TRUE(Logged("Voice/Char_slm/slm_alarm_01"));
+}
+
+// An alarm with a voice that cannot be played is never silent: the failure
+// is logged with the file, another voice of the same character rings, and
+// when none of hers can, the built-in tone.
+TEST_F(ClockAlarmTest, AVoiceThatCannotPlayGivesWayToAnotherAndAtLastToTheTone) {
+    TempFolder assets;
+    rt.resources().SetAssetRoot(assets.path);
+    const std::string folder = assets.path + "/Voice/Char_slm/";
+    std::filesystem::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& bytes) { std::ofstream(folder + name) << bytes; };
+    write("slm_alarm_02.wav", "RIFF\x10\0\0\0WAVEdamaged");
+    write("slm_alarm_04.wav", MonoWavBytes(0));  // a valid file without a sample
+    write("slm_alarm_05.wav", MonoWavBytes(800));
+    StartWithAlarm(127);
+    AppManager::GameChar()->SetCharNo(1);
+    struct Case {
+        AlarmVoice voice;
+        std::string rings;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {AlarmVoice::Voice5, "Voice/Char_slm/slm_alarm_05", {}},
+        {AlarmVoice::Voice2, "Voice/Char_slm/slm_alarm_05",
+         {folder + "slm_alarm_02.wav", folder + "slm_alarm_01.wav", folder + "slm_alarm_03.wav",
+          "slm_alarm_04: the clip holds no sound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rings);
+        heard.clear();
+        t.log.lines.clear();
+        ASSERT_TRUE(dm->PlayAlarmVoice(c.voice));
+        ASSERT_EQ(Alarms().size(), 1u);
+        EXPECT_EQ(Alarms()[0].clips, std::vector<std::string>{c.rings});
+        for (const std::string& part : c.logged) EXPECT_TRUE(Logged(part)) << part;
+        EXPECT_TRUE(AlarmVoiceManager::IsPlaying());
+        AlarmVoiceManager::Stop(false);
+    }
+    AppManager::GameChar()->SetCharNo(2);  // none of her voices is here
+    t.log.lines.clear();
+    heard.clear();
+    RunTo(At(2024, 3, 15, 7, 0, 1));
+    ASSERT_EQ(Alarms().size(), 1u);
+    EXPECT_EQ(Alarms()[0].clips, std::vector<std::string>{Resources::kBuiltInAlarmTone});
+    EXPECT_TRUE(Alarms()[0].loop);
+    EXPECT_TRUE(Logged("built-in tone"));
+    Run(10);
+    EXPECT_TRUE(AlarmVoiceManager::IsPlaying()) << "the tone loops like a voice";
+}
+
+TEST(AlarmVoiceCandidates, TheChosenVoiceFirstThenTheOthersInOrder) {
+    EXPECT_EQ(AlarmVoiceCandidates("Char_vne/vne", 3),
+              (std::vector<std::string>{"Voice/Char_vne/vne_alarm_03", "Voice/Char_vne/vne_alarm_01",
+                                        "Voice/Char_vne/vne_alarm_02", "Voice/Char_vne/vne_alarm_04",
+                                        "Voice/Char_vne/vne_alarm_05"}));
+    EXPECT_EQ(AlarmVoiceCandidates("Char_tlk/tlk", 1).size(), 5u);
+}
+
+TEST(BuiltInAlarmTone, IsASecondOfAudibleSoundInRange) {
+    AudioClipPtr tone = Resources().LoadAudioClip(Resources::kBuiltInAlarmTone);
+    ASSERT_TRUE(tone);
+    EXPECT_DOUBLE_EQ(tone->length, 1.0);
+    EXPECT_EQ(tone->FrameCount(), tone->sampleRate);
+    int peak = 0;
+    for (int16_t v : tone->samples) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_GT(peak, 8000);
+    EXPECT_LE(peak, 32767);
+}
+
+// Unanswered, the alarm rings for 15 minutes from its minute and then stops
+// as if dismissed: the time signals due after it are heard, and the next
+// due alarm rings as usual.
+TEST_F(ClockAlarmTest, NobodyAnsweringTheRingStopsAfterFifteenMinutes) {
+    Build();
+    DateSave& s = Settings();
+    s.CurAutoPlayMode = DateSave::AutoPlayMode::Min_15;
+    s.AlarmEnable = true;
+    s.AlarmHou = 7;
+    StartAt(At(2024, 3, 15, 6, 59, 50));
+    RunTo(At(2024, 3, 15, 7, 14, 59));
+    EXPECT_TRUE(AlarmVoiceManager::IsPlaying());
+    EXPECT_EQ(dm->alarmStep, 1);
+    RunTo(At(2024, 3, 15, 7, 15, 0));
+    EXPECT_FALSE(AlarmVoiceManager::IsPlaying());
+    EXPECT_NE(dm->alarmStep, 1);
+    auto stops = Events("stop", "AlarmVoiceManager");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(Show(stops[0].at).substr(0, 20), "2024-03-15 07:15:00.") << "in the first frame of 7:15";
+    EXPECT_LT(stops[0].at.millisecond, 17);
+    EXPECT_TRUE(Logged("15 minutes"));
+    // The signal of the alarm minute was skipped while the alarm played; the one at its end is heard.
+    std::vector<std::string> signals;
+    for (const Heard& h : Plays("VoiceManager")) signals.push_back(Show(h.at).substr(11, 8));
+    EXPECT_EQ(signals, std::vector<std::string>{"07:15:00"});
+    RunTo(At(2024, 3, 15, 7, 30, 0));
+    EXPECT_EQ(Plays("VoiceManager").size(), 2u);
+
+    SetClock(At(2024, 3, 16, 6, 59, 58));
+    RunTo(At(2024, 3, 16, 7, 0, 1));
+    ASSERT_EQ(Alarms().size(), 2u);
+    EXPECT_EQ(Show(Alarms()[1].at), "2024-03-16 07:00:00.000");
 }
 
 // --- the birthday -------------------------------------------------------------------------
