@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fontconfig
   fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin
   libglib2.0-dev zlib1g-dev xdg-utils
+  libnotify-dev dbus-daemon python3-dbus python3-gi
 )
 
 missing=()

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/app_options.h"
+#include "platform/desktop/desktop_alarm_agent.h"
 #include "platform/desktop/desktop_app.h"
+#include "platform/headless/headless_alarm_agent.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
 #include "platform/runtime.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: luminabel [options]\n"
     "       luminabel --headless SCRIPT [options]\n"
+    "       luminabel --alarm-agent [--data-dir DIR] [--headless SCRIPT --clock ... --trace FILE]\n"
     "\n"
     "  --headless SCRIPT     run SCRIPT without a window at 60 virtual frames per second\n"
     "  --script SCRIPT       drive the window with SCRIPT in real time\n"
@@ -29,6 +32,7 @@ constexpr std::string_view kUsage =
     "  --clock \"YYYY-MM-DD HH:MM:SS[.mmm]\"\n"
     "                        local clock at start (default: the real time)\n"
     "  --from-notification   start as if opened from an alarm notification\n"
+    "  --alarm-agent         ring the alarms of the data folder while the window is closed\n"
     "  --trace FILE          write the trace to FILE (default: standard output)\n"
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --assets DIR          assets folder\n"
@@ -38,6 +42,7 @@ constexpr std::string_view kUsage =
 struct CommandLine {
     AppOptions app;
     bool headless = false;
+    bool alarmAgent = false;
     bool help = false;
     bool version = false;
 };
@@ -103,6 +108,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (option == "--from-notification") {
             if (!flag()) return false;
             out.app.fromNotification = true;
+        } else if (option == "--alarm-agent") {
+            if (!flag()) return false;
+            out.alarmAgent = true;
         } else if (option == "--trace") {
             if (!value(out.app.traceFile)) return false;
         } else if (option == "--seed") {
@@ -188,6 +196,13 @@ int main(int argc, char** argv) {
     }
     if (cl.app.dataDir.empty()) cl.app.dataDir = DefaultDataDir();
 
+    if (cl.alarmAgent) {
+        if (!cl.app.scriptPath.empty() && !cl.headless) {
+            std::cerr << "luminabel: --alarm-agent runs a script only with --headless\n" << kUsage;
+            return 2;
+        }
+        return cl.headless ? RunHeadlessAlarmAgent(cl.app) : RunDesktopAlarmAgent(cl.app);
+    }
     if (cl.headless) {
         HeadlessOptions options;
         options.app = cl.app;

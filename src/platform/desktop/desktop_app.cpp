@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/desktop/agent_notification_service.h"
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_services.h"
@@ -154,8 +155,10 @@ int RunDesktopApp(const DesktopOptions& options) {
         DesktopClock clock(app.clock);
         TtfFontMetrics metrics(fonts);
         FileStorage storage(dataDir);
-        MemoryNotificationService notifications;
-        if (app.fromNotification) notifications.launchedFrom = LaunchingAlarm(clock.Now());
+        std::optional<ScheduledNotification> launch;
+        if (app.fromNotification) launch = LaunchingAlarm(clock.Now());
+        AgentNotificationService notifications(storage, log, dataDir, app.assetDir, launch);
+        notifications.SetAppOnScreen(true);
         const uint64_t startTicks = SDL_GetTicks64();
         auto seconds = [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; };
         std::unique_ptr<TraceWriter> trace;
@@ -221,13 +224,20 @@ int RunDesktopApp(const DesktopOptions& options) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocus(false); break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        if (!minimized) runtime.SetPaused(true);
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!minimized) {
+                            runtime.SetPaused(true);
+                            notifications.SetAppOnScreen(false);
+                        }
                         minimized = true;
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_SHOWN:
-                        if (minimized) runtime.SetPaused(false);
+                        if (minimized) {
+                            notifications.SetAppOnScreen(true);
+                            runtime.SetPaused(false);
+                        }
                         minimized = false;
                         frames.Invalidate();
                         break;
@@ -254,6 +264,14 @@ int RunDesktopApp(const DesktopOptions& options) {
                 if (runner->finished()) break;
             }
 
+            // Minimised or hidden, the app delivers no frames, like a phone app in
+            // the background: its clock stands still and the alarm agent rings instead.
+            if (minimized && !runner) {
+                SDL_WaitEventTimeout(nullptr, 1000);
+                last = next = SDL_GetPerformanceCounter();
+                continue;
+            }
+
             uint64_t now = SDL_GetPerformanceCounter();
             float real = float(double(now - last) / double(freq));
             last = now;
@@ -261,7 +279,6 @@ int RunDesktopApp(const DesktopOptions& options) {
             input.AfterFrame();
             audio.FollowMixer();
 
-            // Minimised, the frame steps go on (an alarm must still ring) but nothing is drawn.
             // An unchanged frame draws nothing; a small change redraws its part of the kept frame.
             if (!minimized) {
                 CollectVisible(runtime.root(), kAllLayers, items);
@@ -280,6 +297,7 @@ int RunDesktopApp(const DesktopOptions& options) {
             if (now > next + period) next = now;  // fell behind: do not rush to catch up
             if (next > now) SDL_Delay(Uint32((next - now) * 1000 / freq));
         }
+        notifications.SetAppOnScreen(false);
         if (runner && runner->error()) {
             std::cerr << *runner->error() << "\n";
             exitCode = 2;

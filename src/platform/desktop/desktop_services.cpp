@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,10 +50,19 @@ InstanceLock::~InstanceLock() {
     if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::string* error) {
+bool InstanceLock::IsHeld(const std::string& dataFolder, const char* fileName) {
+    std::string path = dataFolder + "/" + fileName;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::string* error, const char* fileName) {
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);
-    std::string path = dataFolder + "/" + kFileName;
+    std::string path = dataFolder + "/" + fileName;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -72,4 +82,46 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::s
         // Only informative; the lock itself is what counts.
     }
     return Result::Acquired;
+}
+
+std::string ExecutablePath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
+    if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
+        if (error) *error = "not an absolute program path";
+        return false;
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    // Fork twice: the middle child exits at once, so the program is adopted
+    // by init and never left as a zombie of ours. Between fork and exec only
+    // async-signal-safe calls.
+    const pid_t middle = fork();
+    if (middle < 0) {
+        if (error) *error = std::string("fork: ") + std::strerror(errno);
+        if (devnull >= 0) close(devnull);
+        return false;
+    }
+    if (middle == 0) {
+        setsid();
+        if (fork() != 0) _exit(0);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (devnull >= 0) close(devnull);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
 }

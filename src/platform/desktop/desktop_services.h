@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -44,9 +45,19 @@ public:
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    Result Acquire(const std::string& dataFolder, std::string* error);
+    Result Acquire(const std::string& dataFolder, std::string* error, const char* fileName = kFileName);
+    // Whether some process holds the lock now.
+    static bool IsHeld(const std::string& dataFolder, const char* fileName = kFileName);
     static constexpr const char* kFileName = ".luminabel.lock";
+    static constexpr const char* kAgentFileName = ".luminabel-alarm-agent.lock";
 
 private:
     int fd_ = -1;
 };
+
+// This program's own absolute path.
+std::string ExecutablePath();
+// Starts argv[0] (an absolute path) with the argument vector, never through
+// a shell, in a session of its own with standard streams on /dev/null; it
+// is not a child of this process, so nothing waits for it.
+bool SpawnDetached(const std::vector<std::string>& argv, std::string* error);
