@@ -16,6 +16,7 @@
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_services.h"
+#include "platform/desktop/desktop_share.h"
 #include "platform/trace_writer.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
@@ -165,7 +166,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         if (traceFile.is_open()) trace = std::make_unique<TraceWriter>(traceFile, seconds);
 
         FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, trace.get());
-        RecordingShareSheet share(trace.get());
+        ModalShareSheet share(DesktopShareTargets(gallery, clock));
         SceneCapture capture = [&fonts](Runtime& rt, LayerMask layers, int width, int height) {
             return CaptureScene(rt, layers, width, height, &fonts);
         };
@@ -176,6 +177,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
         runtime.SetAudioDevicePulls(audio.open());
         if (options.buildScene) options.buildScene(runtime);
+        share.Attach(&runtime);
         runtime.Boot();
 
         DesktopInput input(runtime);

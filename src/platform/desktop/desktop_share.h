@@ -1,0 +1,15 @@
+// What the desktop share sheet offers on Linux: copy the post's text to the
+// clipboard, open the picture in the default viewer, save a copy to the
+// pictures folder, cancel.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "platform/share_sheet.h"
+
+std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const LocalClock& clock);
+
+// Starts `program` (looked up in PATH) with `args` and no shell, and reaps it
+// when it ends. False with *error set when it cannot be started.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args, std::string* error);
