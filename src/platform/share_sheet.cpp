@@ -164,7 +164,7 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
     Image& previewImage = AddImage(rt, preview, "", {1, 1, 1, 1});
     if (!request.files.empty()) {
         std::string error;
-        if (auto bytes = rt.storage().ReadFile(request.files.front(), &error))
+        if (auto bytes = rt.storage().ReadFile(request.files.front(), MaxPngFileBytes(kMaxKeptPictureSide), &error))
             if (PicturePtr picture = DecodePng(*bytes, &error); picture && picture->Valid())
                 previewImage.sprite = std::make_shared<Sprite>("share preview", picture);
     }

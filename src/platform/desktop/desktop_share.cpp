@@ -1,5 +1,7 @@
 #include "platform/desktop/desktop_share.h"
 
+#include "platform/resources.h"
+
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 extern char** environ;
@@ -75,14 +75,11 @@ std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const Local
                                *error = "no picture";
                                return false;
                            }
-                           std::ifstream in(r.files.front(), std::ios::binary);
-                           std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-                           if (!in.is_open() || bytes.empty()) {
-                               *error = "cannot read " + r.files.front();
-                               return false;
-                           }
+                           std::optional<std::vector<uint8_t>> bytes =
+                               ReadRegularFile(r.files.front(), MaxPngFileBytes(kMaxKeptPictureSide), error);
+                           if (!bytes) return false;
                            bool saved = false;
-                           gallery.SaveImage(bytes, "", CopyName(r.files.front(), clock.Now()), [&saved](bool ok) { saved = ok; });
+                           gallery.SaveImage(*bytes, "", CopyName(r.files.front(), clock.Now()), [&saved](bool ok) { saved = ok; });
                            if (!saved) *error = "the copy was not saved";
                            return saved;
                        }});
