@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the side menu and the settings frame: the sliding panel and its tab,
-the frame and sheet of the settings panels, their buttons and row icons.
+the frame and sheet of the settings panels, their buttons, row icons and
+tiles, and the blurred backgrounds behind the character preview.
 Shares the palette, the SVG helpers and the rasteriser of assets/ui.
 
 OUT_DIR/UI/Setting/.stamp holds a hash of the sources; a build whose stamp
@@ -15,8 +16,10 @@ import importlib.util
 import multiprocessing
 import os
 import shutil
+import struct
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UI_DIR = os.path.join(os.path.dirname(HERE), "ui")
@@ -48,6 +51,7 @@ PILL = (400, 128)
 NAV = (320, 128)
 ROW = (860, 150)
 ICON = (110, 110)
+BOKE = (540, 960)
 
 
 def rounded(x, y, w, h, r, **attrs):
@@ -183,6 +187,56 @@ def glyph_trash(colour, accent):
                       for x in (-18, -3.5, 11)))
 
 
+def tile():
+    """A tile's card, nine-sliced (corners of 40 pixels) to any tile size."""
+    defs = (linear("face", [(0, "#ffffff"), (1, "#f1e8fc")])
+            + shadow_filter("drop", blur=4, dy=4, opacity=0.25))
+    body = (f'<g filter="url(#drop)">' + rounded(8, 6, 104, 104, 26, fill="url(#face)", stroke="#e2d4fb", stroke_width=4)
+            + '</g>')
+    return svg_doc(120, 120, body, defs)
+
+
+def tile_select():
+    """The highlight around the chosen tile, nine-sliced (corners of 44 pixels); the app blinks it."""
+    defs = linear("ring", [(0, "#ffd36e"), (0.5, "#ff9fcb"), (1, "#b995ff")], 0, 0, 1, 1)
+    body = (rounded(6, 6, 108, 108, 30, fill="none", stroke="#ffffff", stroke_width=14, opacity="0.85")
+            + rounded(6, 6, 108, 108, 30, fill="none", stroke="url(#ring)", stroke_width=8)
+            + sparkle(22, 22, 14, "#ffffff") + sparkle(98, 98, 10, "#ffffff", 0.9))
+    return svg_doc(120, 120, body, defs)
+
+
+def boke(scene):
+    """A background softly out of focus, behind the character preview; drawn small, shown stretched."""
+    defs, body = scene()
+    defs += ui.blur_filter("soft", 26)
+    body = (f'<g filter="url(#soft)">{body}</g>'
+            f'<rect width="{ui.SCREEN_W}" height="{ui.SCREEN_H}" fill="#ffffff" opacity="0.12"/>')
+    return svg_doc(BOKE[0], BOKE[1], body, defs, view=(ui.SCREEN_W, ui.SCREEN_H))
+
+
+def make_opaque(path):
+    """The blur fades a picture's edges towards transparency; their colours are
+    right, so the picture is made opaque again (an 8-bit RGBA PNG in place)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    header = b"".join(body for kind, body in png._chunks(data) if kind == b"IHDR")
+    idat = b"".join(body for kind, body in png._chunks(data) if kind == b"IDAT")
+    width, height = struct.unpack(">II", header[:8])
+    pixels = png._unfilter(zlib.decompress(idat), width, height, 4)
+    pixels[3::4] = b"\xff" * (width * height)
+    body = zlib.compress(png._filter_up(pixels, width, height, 4), 9)
+    out = (png.PNG_MAGIC + png._chunk(b"IHDR", header) + png._chunk(b"IDAT", body) + png._chunk(b"IEND", b""))
+    with open(path + ".tmp", "wb") as f:
+        f.write(out)
+    os.replace(path + ".tmp", path)
+
+
+def render(svg_path, png_path, width, height):
+    png.render(svg_path, png_path, width, height)
+    if os.path.basename(png_path).startswith("boke_"):
+        make_opaque(png_path)
+
+
 def jobs_list():
     """(resource path, svg text, width, height) for every picture."""
     return [
@@ -198,7 +252,9 @@ def jobs_list():
         ("UI/Setting/icon_chara", icon(glyph_person("#ffffff", "#fff2a8"), "#ffc4dd", "#f08fbd"), *ICON),
         ("UI/Setting/icon_bg", icon(ui.glyph_picture("#ffffff", "#8fb8f0"), "#bfe3fb", "#8fb8f0"), *ICON),
         ("UI/Setting/icon_photo_reset", icon(glyph_trash("#ffffff", "#a48ae8"), "#d8cbff", "#a48ae8"), *ICON),
-    ]
+        ("UI/Setting/tile", tile(), 120, 120),
+        ("UI/Setting/tile_select", tile_select(), 120, 120),
+    ] + [(f"BG/boke_{i:02d}", boke(scene), *BOKE) for i, scene in enumerate(ui.BACKGROUNDS)]
 
 
 def output_paths():
@@ -250,7 +306,7 @@ def build(out_dir, jobs):
         tasks.sort(key=lambda t: -t[2] * t[3])
         context = multiprocessing.get_context("fork")
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs), mp_context=context) as pool:
-            for future in [pool.submit(png.render, *t) for t in tasks]:
+            for future in [pool.submit(render, *t) for t in tasks]:
                 future.result()
     os.makedirs(os.path.dirname(stamp_path(out_dir)), exist_ok=True)
     with open(stamp_path(out_dir), "w") as f:

@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "scene/dialog_template.h"
 #include "settings/bg_manager.h"
+#include "settings/bg_panel.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/setting_panel_buttons.h"
 #include "settings/side_menu_buttons.h"
@@ -330,9 +331,10 @@ void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
 
 // A choice panel: a sheet over the lower part of the screen with its title
 // and the back and next buttons; the preview shows above it.
-void BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name, const char* title,
-                      PanelButton back, PanelButton next) {
-    PanelBase& panel = AddPanel<PanelBase>(menu, name);
+template <class Panel = PanelBase>
+Panel& BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name,
+                        const char* title, PanelButton back, PanelButton next) {
+    Panel& panel = AddPanel<Panel>(menu, name);
     GameObject& sheet = panel.gameObject().AddChild("Sheet");
     sheet.rect.anchorMin = sheet.rect.anchorMax = {0.5f, 0};
     sheet.rect.pivot = {0.5f, 0};
@@ -345,11 +347,49 @@ void BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager
     AddPanelButton(rt, sheet, "Back", "UI/Setting/btn_back", back, "戻る", {-300, -300}, {320, 128}, 22);
     AddPanelButton(rt, sheet, "Next", "UI/Setting/btn_next", next, "次へ", {300, -300}, {320, 128}, -22);
     manager.Panels.push_back(&panel);
+    return panel;
+}
+
+// A tile of a choice panel: a card holding the selection button with its
+// picture and the blinking highlight around it.
+PanelSelectBtn& AddTile(Runtime& rt, PanelBase& panel, GameObject& parent, const std::string& name, Vec2 pos,
+                        Vec2 size, const std::string& picture) {
+    GameObject& tile = parent.AddChild(name);
+    tile.rect.anchoredPosition = pos;
+    tile.rect.sizeDelta = size;
+    Image& card = AddPicture(rt, tile, "UI/Setting/tile");
+    card.sliced = true;
+    card.border = {40, 40, 40, 40};
+    GameObject& thumb = tile.AddChild("Thumb");
+    thumb.rect.sizeDelta = {size.x - 24, size.y - 24};
+    AddPicture(rt, thumb, picture);
+    PanelSelectBtn& button = thumb.AddComponent<PanelSelectBtn>();
+    GameObject& select = thumb.AddChild("Select");
+    select.rect.sizeDelta = {size.x + 16, size.y + 16};
+    Image& ring = AddPicture(rt, select, "UI/Setting/tile_select");
+    ring.sliced = true;
+    ring.border = {44, 44, 44, 44};
+    ring.raycastTarget = false;
+    select.SetActive(false);
+    button.SelectImage = &ring;
+    panel.Selects.push_back(&button);
+    return button;
+}
+
+void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    BGPanel& panel = BuildChoicePanel<BGPanel>(rt, menu, manager, "BGPanel", "背景選択", PanelButton::背景変更_戻る,
+                                               PanelButton::背景変更_次へ);
+    GameObject& sheet = *panel.gameObject().Find("Sheet");
+    constexpr float kStep = 245;
+    for (int i = 0; i < kBackgroundCount; ++i)
+        AddTile(rt, panel, sheet, "Tile" + std::to_string(i), {kStep * (i - (kBackgroundCount - 1) / 2.f), 10},
+                {220, 390}, "BG/thumb_0" + std::to_string(i));
 }
 
 // A confirmation panel holds only the dialog that its panel puts up.
+template <class Panel = PanelBase>
 void BuildConfirmPanel(GameObject& menu, SettingMenuManager& manager, const char* name) {
-    manager.Panels.push_back(&AddPanel<PanelBase>(menu, name));
+    manager.Panels.push_back(&AddPanel<Panel>(menu, name));
 }
 
 // The dimming mask, then the background preview, then the panels over both.
@@ -375,8 +415,8 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
     manager.BGPreview = &previewSet;
 
     BuildTopPanel(rt, menu, manager);
-    BuildChoicePanel(rt, menu, manager, "BGPanel", "背景選択", PanelButton::背景変更_戻る, PanelButton::背景変更_次へ);
-    BuildConfirmPanel(menu, manager, "BGDialog");
+    BuildBGPanel(rt, menu, manager);
+    BuildConfirmPanel<BGDialog>(menu, manager, "BGDialog");
     BuildChoicePanel(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
                      PanelButton::キャラ選択_次へ);
     BuildChoicePanel(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る, PanelButton::服装選択_次へ);

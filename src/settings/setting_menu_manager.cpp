@@ -65,6 +65,8 @@ void SettingMenuManager::Open() {
 void SettingMenuManager::Close() {
     HideBaseMask();
     AppearPanel(Panel::None);
+    // Escape closes from any panel, also while the background preview shows.
+    if (BGPreview && BGPreview->gameObject().activeSelf()) HideBGPreview();
     _fadeClockControls(true);
     isOpen = false;
 }

@@ -115,7 +115,8 @@ void PanelSelectBtn::SetSelect(bool bActive) {
     selected_ = bActive;
     if (SelectImage) SelectImage->gameObject().SetActive(bActive);
     if (bActive) {
-        _startBlink();
+        // A hidden button blinks once it is shown (OnEnable).
+        if (gameObject().activeInHierarchy()) _startBlink();
     } else if (blink) {
         blink->Kill();
         blink = nullptr;

@@ -9,12 +9,9 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
-#include "character/char_parts.h"
-#include "platform/resources.h"
-#include "scene/main_scene.h"
 #include "settings/char_preview.h"
+#include "settings/menu_fixture.h"
 #include "settings/setting_menu_manager.h"
-#include "support/test_runtime.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -22,33 +19,8 @@ namespace {
 using Type = SettingPanelButtons::Type;
 using Panel = SettingMenuManager::Panel;
 
-class SettingPanelButtonsTest : public ::testing::Test {
+class SettingPanelButtonsTest : public MenuFixture {
 protected:
-    TestRuntime t;
-    Runtime& rt = t.rt;
-    SettingMenuManager* menu = nullptr;
-
-    void SetUp() override {
-        // Characters without art: enough for loading to take the record.
-        for (std::string_view path : CharManager::charPartsPath)
-            rt.resources().RegisterTemplate(std::string(path), [path] {
-                return std::make_shared<ObjectTemplate>(
-                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
-            });
-        RegisterTemplates(rt);
-        BuildMainScene(rt);
-        rt.Boot();
-        Run(5);  // past the title
-        menu = SettingMenuManager::Instance;
-        ASSERT_NE(menu, nullptr);
-        menu->Open();
-        Run(0.5f);
-    }
-    void TearDown() override {
-        if (SettingMenuManager::IsOpen()) menu->Close();
-    }
-    void Run(float seconds) { t.Run(seconds); }
-    void Tap(GameObject& o) { t.Tap(o.WorldCenter()); }
     void Press(Type type) {
         GameObject& o = rt.root().AddChild("Button");
         auto& button = o.AddComponent<SettingPanelButtons>();
@@ -64,12 +36,6 @@ protected:
         preview._char = &body.AddComponent<CharManager>();
         preview._char->CharSetting().character = character;
         preview._char->CharSetting().cloth = cloth;
-    }
-    std::string SaveFolder() const { return t.folder.path + "/SaveData/"; }
-    int Saves() const {
-        int n = 0;
-        for (auto& e : t.trace.events) n += e.ev == "save";
-        return n;
     }
 };
 
@@ -137,7 +103,7 @@ TEST_F(SettingPanelButtonsTest, WithoutAPreviewTheOptionPanelIsSkipped) {
 }
 
 TEST_F(SettingPanelButtonsTest, CloseClosesTheMenu) {
-    Tap(*rt.root().Find("SettingMenu/TopPanel/Frame/CloseBtn"));
+    Tap("SettingMenu/TopPanel/Frame/CloseBtn");
     EXPECT_FALSE(SettingMenuManager::IsOpen());
     Run(0.5f);
     EXPECT_FALSE(rt.root().Find("SettingMenu/TopPanel")->activeSelf());
@@ -156,7 +122,7 @@ protected:
         ASSERT_TRUE(t.storage.WriteFileAtomic(picture, {1, 2, 3}, nullptr));
         AppManager::SaveData.PhotoPos = {12, 34};
         AppManager::SaveData.PhotoScale = 1.5f;
-        Tap(*rt.root().Find("SettingMenu/TopPanel/Frame/PhotoResetBtn"));
+        Tap("SettingMenu/TopPanel/Frame/PhotoResetBtn");
         box = rt.root().Find("SettingMenu/TopPanel/Dialog");
         ASSERT_NE(box, nullptr);
         Run(0.3f);  // zoomed in

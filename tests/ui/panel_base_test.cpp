@@ -199,6 +199,19 @@ TEST_F(PanelTest, HiddenPanelKeepsNoBlinkRunning) {
     EXPECT_FLOAT_EQ(buttons[0]->SelectImage->color.a, 0.2f);
 }
 
+// A panel reset while hidden (every opening of the settings menu) highlights without a tween.
+TEST_F(PanelTest, SelectingOnAHiddenPanelStartsTheBlinkWhenShown) {
+    Build(2);
+    panelObject->SetActive(false);
+    panel->_btnSelect(1);
+    Advance(0.1f);
+    EXPECT_EQ(rt.tweens().ActiveCount(), 0u);
+    EXPECT_TRUE(buttons[1]->SelectImage->gameObject().activeSelf());
+    panelObject->SetActive(true);
+    EXPECT_NE(buttons[1]->blink, nullptr);
+    EXPECT_EQ(buttons[0]->blink, nullptr);
+}
+
 // --- tween helpers --------------------------------------------------------------------------
 
 class TweenExtensionsTest : public ::testing::Test {

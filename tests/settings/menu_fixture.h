@@ -1,0 +1,61 @@
+// The real main scene past its title with the settings menu open on the top
+// panel; characters without art, so that loading only takes the record.
+#pragma once
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "character/char_manager.h"
+#include "character/char_parts.h"
+#include "platform/resources.h"
+#include "scene/main_scene.h"
+#include "settings/setting_menu_manager.h"
+#include "support/test_runtime.h"
+
+class MenuFixture : public ::testing::Test {
+protected:
+    TestRuntime t;
+    Runtime& rt = t.rt;
+    SettingMenuManager* menu = nullptr;
+
+    // Runs before the scene starts: a test's chance to put files in place.
+    virtual void BeforeStart() {}
+
+    void SetUp() override {
+        for (std::string_view path : CharManager::charPartsPath)
+            rt.resources().RegisterTemplate(std::string(path), [path] {
+                return std::make_shared<ObjectTemplate>(
+                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
+            });
+        RegisterTemplates(rt);
+        BeforeStart();
+        BuildMainScene(rt);
+        rt.Boot();
+        Run(5);  // past the title
+        menu = SettingMenuManager::Instance;
+        ASSERT_NE(menu, nullptr);
+        menu->Open();
+        Run(0.5f);
+    }
+    void TearDown() override {
+        if (SettingMenuManager::IsOpen()) menu->Close();
+    }
+    void Run(float seconds) { t.Run(seconds); }
+    void Tap(GameObject& o) { t.Tap(o.WorldCenter()); }
+    void Tap(const std::string& path) {
+        GameObject* o = rt.root().Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        Tap(*o);
+    }
+    GameObject& Obj(const std::string& path) {
+        GameObject* o = rt.root().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? *o : rt.root();
+    }
+    std::string SaveFolder() const { return t.folder.path + "/SaveData/"; }
+    int Saves() const {
+        int n = 0;
+        for (auto& e : t.trace.events) n += e.ev == "save";
+        return n;
+    }
+};
