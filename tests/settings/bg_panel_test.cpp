@@ -35,9 +35,6 @@ protected:
         Tap("SettingMenu/TopPanel/Frame/BGBtn");
         Run(0.4f);
     }
-    std::string SettingsText() const {
-        return t.storage.ReadText(SaveFolder() + AppManager::SETTINGS_FILE_NAME, nullptr).value_or("");
-    }
 };
 
 TEST_F(BGPanelTest, EnteringShowsThePreviewAtTheClocksBackground) {

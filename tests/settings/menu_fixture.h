@@ -53,6 +53,9 @@ protected:
         return o ? *o : rt.root();
     }
     std::string SaveFolder() const { return t.folder.path + "/SaveData/"; }
+    std::string SettingsText() const {
+        return t.storage.ReadText(SaveFolder() + "settings.json", size_t(1) << 20, nullptr).value_or("");
+    }
     int Saves() const {
         int n = 0;
         for (auto& e : t.trace.events) n += e.ev == "save";

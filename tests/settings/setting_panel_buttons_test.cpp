@@ -158,7 +158,7 @@ TEST_F(PhotoResetTest, YesDeletesTheKeptPictureAndSaves) {
     EXPECT_EQ(Saves(), saves + 1);
     EXPECT_EQ(AppManager::SaveData.PhotoScale, 0);
     EXPECT_EQ(AppManager::SaveData.PhotoPos, (Vec2{0, 0}));
-    std::string file = t.storage.ReadText(SaveFolder() + AppManager::SETTINGS_FILE_NAME, size_t(1) << 20, nullptr).value_or("");
+    std::string file = SettingsText();
     EXPECT_NE(file.find("\"PhotoScale\":0"), std::string::npos) << file;
 }
 
