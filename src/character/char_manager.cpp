@@ -78,6 +78,7 @@ const CharManager::DisplayRefs& CharManager::Refs() {
     if (!offset) {
         offset = &display.AddChild("Offset");
         offset->rect.Stretch();
+        offset->rect.pivot = {0.5f, 0};  // a sway leans about the feet
     }
     GameObject* parts = offset->child(0);
     if (!parts) {

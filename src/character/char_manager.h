@@ -4,7 +4,7 @@
 //
 // Display hierarchy (built in Awake when the scene did not build it):
 //   display object (this component; moved and scaled as a whole)
-//     offset holder "Offset"      the follow offset of the touch handling
+//     offset holder "Offset"      the follow offset of the touch handling (and its lean)
 //       parts holder "Parts"      Animator + CharAnim; the template instance lives here
 #pragma once
 #include <array>
@@ -17,6 +17,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/resources.h"
+#include "platform/routine.h"
 #include "platform/tween.h"
 
 class CharAnim;
@@ -83,11 +84,44 @@ public:
     std::string GetAlarmSubTitle() const;          // "時間だぞ～"
 
     // --- scene settings ----------------------------------------------------
-    bool IsDraggable = false;
-    bool IsAnimation = false;
-    bool IsFollow = false;
+    bool IsDraggable = false;  // moved with one finger, scaled with two
+    bool IsAnimation = false;  // touch reactions may jump
+    bool IsFollow = false;     // the offset holder sways after a finger or the tilt
     float minRate = 0.5f;
     float maxRate = 3;
+    // Half-extents of the drag limits at scale 0 and at scale maxRate - minRate,
+    // linear in between and beyond; the rest limits are narrower by boundX/Y.
+    float minX = 300, maxX = 1300;
+    float minY = 700, maxY = 2800;
+    float boundX = 100, boundY = 200;
+
+    // --- touch, drag and follow (positions in the parent area's units) ------
+    bool bDragStart = false;
+    Vec2 dragStartPos;          // finger point minus position at the start of the drag
+    float dist0 = 0;            // finger distance when the second finger came down
+    float dist1 = 0;
+    float oldDist = 0;
+    float boundTime = 0;        // seconds left of the ease-back
+    bool bFollowStartEntry = false;
+    bool bFollowing = false;
+    int followMode = 0;         // 0: finger, 1: tilt
+    Vec2 followStartPos;
+    Vec2 followNowPos;
+    Vec2 followBeforePos;
+    Vec2 followTarget;
+    Vec2 followBackTarget;
+    Vec2 followVelocity;        // velocity state of the smoothing towards followTarget
+    Vec2 followSpeed;
+    Vec2 followVel;             // velocity of the spring back
+
+    void OnCharTouch() { bDragStart = true; }
+    void OnCharDown(CharHitType) { bFollowStartEntry = true; }
+    void FollowStartEntry() { bFollowStartEntry = true; }
+    // Says the area's touch voice and shows its reaction until the voice ends;
+    // nothing at all while a voice or an alarm voice plays.
+    void OnCharTap(CharHitType hitType);
+    // Limited to the drag limits of the current scale; depth passes unchanged.
+    Vec3 _clipPos(Vec3 pos) const;
 
     // --- appearance --------------------------------------------------------
     // The current appearance; no character is loaded while `character` is -1.
@@ -128,6 +162,8 @@ public:
     GameObject* partsHolder() { return Refs().parts; }
 
     void Awake() override;
+    void Update() override;
+    void OnDisable() override;
 
     // The cache of the four templates lives for the run; a new Runtime (a
     // test, a benchmark) starts it afresh.
@@ -141,6 +177,18 @@ private:
         GameObject* parts = nullptr;
     };
     const DisplayRefs& Refs();
+    bool _dragAndPinch();  // false: the pinch guard ends the frame
+    void _easeBack();
+    void _follow();
+    void _tiltFollow(bool gate);
+    void _fingerFollow(bool gate);
+    void _endFollow();
+    bool _followGate() const;
+    Vec2 _toParentLocal(Vec2 canvasPoint) const;
+    Vec2 _offset() const;
+    void _setOffset(Vec2 offset);
+    Routine _reaction(CharHitType hitType, HitFacialData entry);
+
     static TemplatePtr CachedTemplate(Resources& resources, int no);
 
     PoseFacial charSetting{-1, 0, 0, 0, 0, 0};
@@ -149,4 +197,5 @@ private:
     GameObject* instance_ = nullptr;
     DisplayRefs refs_;
     bool refsCached_ = false;
+    bool reacting_ = false;  // a reaction shows; the stored look comes back when it ends
 };

@@ -6,6 +6,7 @@
 
 #include "character/char_manager.h"
 #include "character/char_parts.h"
+#include "character/char_tap.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 
@@ -107,7 +108,9 @@ void BuildHits(GameObject& root, const std::vector<std::vector<CharTemplateHit>>
             area.rect.sizeDelta = {h.w, h.h};
             Image& image = area.AddComponent<Image>();
             image.color = {1, 1, 1, 0};
-            image.raycastTarget = false;  // the touch handling turns these on
+            image.raycastTarget = false;  // its CharTap turns it on; an unknown area stays out of the way
+            if (std::optional<CharHitType> type = CharHitTypeFromName(h.type))
+                area.AddComponent<CharTap>().hitType = *type;
         }
         group.SetActive(false);
         out.push_back(&group);

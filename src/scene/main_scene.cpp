@@ -6,8 +6,11 @@
 #include "app/home_upload_button.h"
 #include "app/switch_button.h"
 #include "camera/screenshot_manager.h"
+#include "character/acceleration_manager.h"
 #include "character/char_manager.h"
+#include "character/char_tap.h"
 #include "character/character_template.h"
+#include "character/tap_effect.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/runtime.h"
@@ -78,6 +81,14 @@ BGManager& BuildGameBG(Runtime& rt, GameObject& canvas, AppManager& app) {
         AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
         bgMan.BG.push_back(&picture);
     }
+    // Under the character: a press anywhere on her figure, not only on her
+    // five hit areas, starts a sway.
+    GameObject& touch = bg.AddChild("GameCharTouch");
+    touch.layer = Layer::Screen;
+    touch.rect.anchoredPosition = {0, -300};
+    touch.rect.sizeDelta = {620, 1240};
+    touch.AddComponent<Image>().color = {1, 1, 1, 0};
+    touch.AddComponent<GameCharTouch>();
     // The clock character stands on the clock background and goes with it.
     app._gameChar = &AddCharacter(bg, "GameChar");
     // About 1100 pixels tall, her feet a little above the bottom edge.
@@ -99,8 +110,10 @@ void BuildPhotoBG(Runtime& rt, GameObject& canvas, AppManager& app) {
     image.color.a = 0;  // empty until a picture or a figure is put here
     image.raycastTarget = false;
     app._photoChar = &AddCharacter(photo, "PhotoChar");
+    // Placed in camera mode; here she only reacts to taps.
     app._photoChar->IsDraggable = false;
     app._photoChar->IsFollow = false;
+    app._photoChar->IsAnimation = true;
     photo.SetActive(false);
     app.PhotoBG = &photo;
 }
@@ -452,6 +465,12 @@ void BuildTouchGuard(Runtime& rt, GameObject& canvas, AppManager& app) {
     app.TouchGuardObj = &guard;
 }
 
+// Over everything, so the effect shows even above the touch blocker.
+void BuildTapEffect(GameObject& canvas) {
+    TapEffect& effect = FullScreen(canvas, "TapEffect", Layer::UI).AddComponent<TapEffect>();
+    effect.effect = MakeTapEffectTemplate();
+}
+
 template <class Channel>
 void BuildChannel(GameObject& canvas, const char* name) {
     GameObject& o = canvas.AddChild(name);
@@ -506,6 +525,8 @@ void BuildMainScene(Runtime& runtime) {
     BuildTitleObj(runtime, canvas, app);
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);
+    BuildTapEffect(canvas);
     BuildChannels(canvas);
     canvas.AddChild("DialogManager").AddComponent<DialogManager>();
+    canvas.AddChild("AccelerationManager").AddComponent<AccelerationManager>();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "character/char_anim.h"
+#include "character/char_tap.h"
 #include "platform/animator.h"
 #include "platform/graphics.h"
 #include "char_fixture.h"
@@ -294,7 +295,7 @@ TEST_F(CharFixture, TemplateInstanceIsPlacedOnTheCanvas) {
     // A part whose picture is missing draws nothing at all (no plain white box).
     EXPECT_EQ(Parts().bases[4]->GetComponent<Image>(), nullptr);
 
-    // Hit areas: invisible and not touchable yet.
+    // Hit areas: invisible, touchable, each a tap on its body area.
     GameObject& group = *Parts().hits[0];
     ASSERT_EQ(group.childCount(), 5u);
     const char* types[] = {"Face", "Arm", "Breast", "Waist", "Leg"};
@@ -304,7 +305,10 @@ TEST_F(CharFixture, TemplateInstanceIsPlacedOnTheCanvas) {
         Image* img = area.GetComponent<Image>();
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->color.a, 0);
-        EXPECT_FALSE(img->raycastTarget);
+        EXPECT_TRUE(img->raycastTarget);
+        CharTap* tap = area.GetComponent<CharTap>();
+        ASSERT_NE(tap, nullptr);
+        EXPECT_EQ(tap->hitType, CharHitType(i));
     }
     EXPECT_EQ(group.child(0)->rect.sizeDelta, (Vec2{100, 100}));
 }

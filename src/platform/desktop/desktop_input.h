@@ -34,8 +34,10 @@ public:
     void AfterFrame();
 
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
-    // Tilt by the keyboard, in steps that clear the accelerometer's dead zone.
-    static constexpr float kTiltStep = 0.125f;
+    // Tilt by the keyboard: each arrow press turns the device a quarter turn
+    // that way (to its side, at most), a jolt big enough to read as a shake;
+    // left, right, left shakes her.
+    static constexpr float kTiltStep = 1.0f;
     static constexpr int kPinchFinger = 1;
 
 private:
