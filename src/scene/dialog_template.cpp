@@ -56,7 +56,9 @@ void BuildDialog(GameObject& box) {
     GameObject& message = frame.AddChild("MessageText");
     Text& text = message.AddComponent<Text>();
     text.color = Color::White();
-    text.lineSpacing = 1;
+    // Legible over whatever shows through the translucent frame.
+    text.outlineColor = {0.16f, 0.10f, 0.32f, 0.6f};
+    text.outlineWidth = 2;
     dialog.Message = &frame;
     dialog.MessageText = &text;
 
