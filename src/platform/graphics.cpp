@@ -54,12 +54,17 @@ size_t Utf8PrefixBytes(const std::string& s, size_t limit) {
 
 void InputField::EndEdit(std::string newText) {
     if (characterLimit > 0) newText.resize(Utf8PrefixBytes(newText, characterLimit));
-    text = newText;
+    SetTextWithoutNotify(newText);
     // A copy: the handler may change `text` or destroy this field.
     if (onEndEdit) {
         auto handler = onEndEdit;
         handler(newText);
     }
+}
+
+void InputField::SetTextWithoutNotify(std::string newText) {
+    if (textComponent) textComponent->text = newText;
+    text = std::move(newText);
 }
 
 // --- Slider --------------------------------------------------------------------------

@@ -97,9 +97,12 @@ public:
 class InputField : public Component {
 public:
     std::string text;
+    Text* textComponent = nullptr;  // shows `text` (the typing too); may be absent
     size_t characterLimit = 0;   // 0: unlimited (counted in UTF-8 code points)
     std::function<void(const std::string&)> onEndEdit;
     void EndEdit(std::string newText);
+    // Text and its display, without the end-of-edit event.
+    void SetTextWithoutNotify(std::string newText);
 };
 
 class Slider : public Component {

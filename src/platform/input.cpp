@@ -32,6 +32,7 @@ void Input::CancelAll() {
 void Input::BeginFrame() {
     keys_.swap(pendingKeys_);
     pendingKeys_.clear();
+    unhandled_.clear();
     touches_.clear();
     primaryDown_ = primaryUp_ = false;
     for (auto it = fingers_.begin(); it != fingers_.end();) {

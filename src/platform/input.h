@@ -54,6 +54,7 @@ public:
     Vec2 primaryPosition() const { return primaryPosition_; }
     Vec3 acceleration() const { return acceleration_; }  // in g; lying flat, screen up: (0, 0, -1)
     const std::vector<Key>& keysDown() const { return keys_; }  // pressed since the last frame, in order
+    const std::vector<Key>& unhandledKeys() const { return unhandled_; }  // of those, the ones no control took
 
     // --- fed by the backends ----------------------------------------------
     void SetFinger(int id, Vec2 position);  // begins or moves finger id
@@ -61,6 +62,7 @@ public:
     void CancelAll();
     void SetAcceleration(Vec3 a) { acceleration_ = a; }
     void PressKey(Key key) { pendingKeys_.push_back(key); }
+    void KeyUnhandled(Key key) { unhandled_.push_back(key); }  // by the runtime's key dispatch
     // Builds this frame's touches from the fingers set since the last frame.
     void BeginFrame();
 
@@ -78,5 +80,5 @@ private:
     bool primaryDown_ = false, primaryUp_ = false, primaryHeld_ = false;
     Vec2 primaryPosition_;
     Vec3 acceleration_{0, 0, -1};
-    std::vector<Key> keys_, pendingKeys_;
+    std::vector<Key> keys_, pendingKeys_, unhandled_;
 };

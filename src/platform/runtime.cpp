@@ -285,14 +285,16 @@ bool TakesTouches(const GameObject& o) {
 
 void Runtime::DispatchKeys() {
     for (Key key : input_.keysDown()) {
+        bool handled = false;
         // Topmost first: the last in tree order is drawn over the others.
-        for (size_t i = frameList_.size(); i-- > 0;) {
+        for (size_t i = frameList_.size(); i-- > 0 && !handled;) {
             Component* c = frameList_[i];
             auto* handler = c ? dynamic_cast<KeyHandler*>(c) : nullptr;
             if (!handler || !c->started_ || !c->enabled || c->gameObject().IsDestroyed()) continue;
             if (!c->gameObject().activeInHierarchy() || !TakesTouches(c->gameObject())) continue;
-            if (handler->OnKeyDown(key)) break;
+            handled = handler->OnKeyDown(key);
         }
+        if (!handled) input_.KeyUnhandled(key);
     }
 }
 

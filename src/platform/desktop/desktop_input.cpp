@@ -95,8 +95,9 @@ void DesktopInput::Handle(const SDL_Event& e) {
         switch (e.key.keysym.sym) {
         case SDLK_LEFT: Tilt(-1, 0); break;
         case SDLK_RIGHT: Tilt(1, 0); break;
-        case SDLK_UP: Tilt(0, 1); break;
-        case SDLK_DOWN: Tilt(0, -1); break;
+        // Up and Down go to the controls first; the tilt gets those no control took.
+        case SDLK_UP: runtime_.input().PressKey(Key::Up); break;
+        case SDLK_DOWN: runtime_.input().PressKey(Key::Down); break;
         case SDLK_HOME: Tilt(-tiltX_, -tiltY_); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -118,7 +119,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
             size_t limit = editing_->characterLimit;
             while (!add.empty() && limit > 0 && CodePoints(editText_) + CodePoints(add) > limit) PopCodePoint(add);
             editText_ += add;
-            editing_->text = editText_;
+            editing_->SetTextWithoutNotify(editText_);
         }
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
@@ -136,6 +137,10 @@ void DesktopInput::Handle(const SDL_Event& e) {
 }
 
 void DesktopInput::AfterFrame() {
+    for (Key key : runtime_.input().unhandledKeys()) {
+        if (key == Key::Up) Tilt(0, 1);
+        if (key == Key::Down) Tilt(0, -1);
+    }
     if (editing_ && !FieldAlive(editing_)) {
         editing_ = nullptr;
         SDL_StopTextInput();
@@ -250,11 +255,20 @@ bool DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
     switch (e.keysym.sym) {
     case SDLK_BACKSPACE:
         PopCodePoint(editText_);
-        editing_->text = editText_;
+        editing_->SetTextWithoutNotify(editText_);
         return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: EndEdit(true); return true;
     case SDLK_ESCAPE: EndEdit(false); return true;
+    // Stepping a number: what was typed counts first, then the step.
+    case SDLK_UP:
+        EndEdit(true);
+        runtime_.input().PressKey(Key::Up);
+        return true;
+    case SDLK_DOWN:
+        EndEdit(true);
+        runtime_.input().PressKey(Key::Down);
+        return true;
     default: return true;  // keys belong to the edit while it lasts
     }
 }
@@ -276,7 +290,7 @@ void DesktopInput::EndEdit(bool commit) {
     SDL_StopTextInput();
     if (!field || !FieldAlive(field)) return;
     if (commit) field->EndEdit(editText_);
-    else field->text = editOriginal_;
+    else field->SetTextWithoutNotify(editOriginal_);
 }
 
 // The field may have been destroyed since the edit began.

@@ -2,11 +2,13 @@
 // primary pointer); touchscreen fingers are touches (the first one on an
 // empty screen is finger 0 too, so taps press buttons); Ctrl+drag, or the
 // wheel while the button is held, adds a mirrored second finger for
-// pinching; arrow keys tilt the accelerometer reading (Home levels it); a
+// pinching; arrow keys tilt the accelerometer reading (Home levels it; Up
+// and Down only when no control takes them, e.g. a number picker); a
 // game controller's accelerometer replaces the keys while one reports.
 // Clicks on a text field start a keyboard edit: the field's text follows
 // the typing, Return or a click elsewhere ends it, Escape puts the old text back.
-// Outside an edit, Return and Escape go to the controls (a dialog's answers).
+// Outside an edit, Return and Escape go to the controls (a dialog's answers);
+// Up or Down during an edit ends it and steps the number it was typed into.
 #pragma once
 #include <SDL.h>
 

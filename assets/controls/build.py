@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Draws the toggles and the picker popups: switch track and knob, check
+boxes and marks (round and square), the picker box (drawn nine-sliced), its
+number field, up and down buttons. Labels are written by the app.
+
+    python3 assets/controls/build.py OUT_DIR [--jobs N]
+"""
+import argparse
+import hashlib
+import importlib.util
+import os
+import shutil
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+UI_PNG = os.path.join(HERE, "..", "ui", "ui_png.py")
+
+# The app's palette (assets/ui/build.py).
+VIOLET = "#a98bf0"
+VIOLET_DEEP = "#7b62c9"
+PINK = "#f5a3c8"
+SHADOW = "#4b3480"
+LINE = "#d9cbfb"
+
+PANEL_SIZE = 192
+PANEL_BORDER = 72  # nine-slice border on every side; the scene uses the same
+
+
+def _png_helper():
+    name = "luminabel_controls_png"
+    if name not in sys.modules:
+        spec = importlib.util.spec_from_file_location(name, UI_PNG)
+        module = importlib.util.module_from_spec(spec)
+        sys.modules[name] = module
+        spec.loader.exec_module(module)
+    return sys.modules[name]
+
+
+def svg_doc(w, h, body, defs=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            f'<defs>\n{defs}\n</defs>\n{body}\n</svg>\n')
+
+
+def linear(gid, top, bottom):
+    return (f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/></linearGradient>')
+
+
+def drop(fid="drop", blur=3, dy=3, opacity=0.35):
+    return (f'<filter id="{fid}" x="-20%" y="-20%" width="140%" height="150%" color-interpolation-filters="sRGB">'
+            f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/><feOffset dy="{dy}" result="b"/>'
+            f'<feFlood flood-color="{SHADOW}" flood-opacity="{opacity}"/><feComposite in2="b" operator="in"/>'
+            f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+
+
+def panel():
+    """The picker's box: a light card with a violet rim."""
+    s = PANEL_SIZE
+    defs = linear("face", "#ffffff", "#efe8ff")
+    body = (f'<rect x="5" y="5" width="{s - 10}" height="{s - 10}" rx="52" fill="url(#face)" '
+            f'stroke="{VIOLET_DEEP}" stroke-width="6"/>'
+            f'<rect x="17" y="17" width="{s - 34}" height="{s - 34}" rx="40" fill="none" '
+            f'stroke="{LINE}" stroke-width="3"/>')
+    return svg_doc(s, s, body, defs)
+
+
+def number_field(w=240, h=150):
+    body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="28" fill="#ffffff" '
+            f'stroke="{VIOLET}" stroke-width="5"/>'
+            f'<rect x="14" y="{h - 22}" width="{w - 28}" height="6" rx="3" fill="{LINE}"/>')
+    return svg_doc(w, h, body)
+
+
+def arrow_button(up, w=180, h=96):
+    defs = linear("face", "#c9b6fb", VIOLET_DEEP) + drop()
+    cx, cy = w / 2, h / 2 - 4
+    d = 16 if up else -16
+    chevron = f'M{cx - 26},{cy + d * 0.7} L{cx},{cy - d * 0.9} L{cx + 26},{cy + d * 0.7}'
+    body = (f'<g filter="url(#drop)"><rect x="8" y="6" width="{w - 16}" height="{h - 18}" rx="30" '
+            f'fill="url(#face)" stroke="#ffffff" stroke-width="5"/></g>'
+            f'<path d="{chevron}" fill="none" stroke="#ffffff" stroke-width="11" stroke-linecap="round" '
+            f'stroke-linejoin="round"/>')
+    return svg_doc(w, h, body, defs)
+
+
+def switch_track(on, w=200, h=96):
+    top, bottom = ("#ffc1dd", PINK) if on else ("#d6eefb", "#a7d7f0")
+    defs = linear("face", top, bottom)
+    body = (f'<rect x="5" y="5" width="{w - 10}" height="{h - 10}" rx="{(h - 10) / 2}" fill="url(#face)" '
+            f'stroke="#ffffff" stroke-width="6"/>'
+            f'<rect x="14" y="12" width="{w - 28}" height="{(h - 10) * 0.35}" rx="14" fill="#ffffff" opacity="0.35"/>')
+    return svg_doc(w, h, body, defs)
+
+
+def knob(size=84):
+    """White; the switch tints it with its on or off colour."""
+    r = size / 2 - 6
+    defs = drop(blur=2.5, dy=2, opacity=0.35)
+    body = (f'<g filter="url(#drop)"><circle cx="{size / 2}" cy="{size / 2 - 1}" r="{r}" fill="#ffffff"/></g>'
+            f'<circle cx="{size / 2}" cy="{size / 2 - 1}" r="{r - 9}" fill="#ffffff" stroke="#000000" '
+            f'stroke-opacity="0.08" stroke-width="3"/>')
+    return svg_doc(size, size, body, defs)
+
+
+def check_base(round_, size=88):
+    shape = (f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 6}"' if round_
+             else f'<rect x="6" y="6" width="{size - 12}" height="{size - 12}" rx="18"')
+    return svg_doc(size, size, f'{shape} fill="#ffffff" stroke="{VIOLET_DEEP}" stroke-width="6"/>')
+
+
+def check_fill(round_, size=88):
+    """The part that fills in when checked: a pink disc or a pink square with a tick."""
+    if round_:
+        body = (f'<circle cx="{size / 2}" cy="{size / 2}" r="{size / 2 - 18}" fill="{PINK}"/>'
+                f'<circle cx="{size / 2 - 8}" cy="{size / 2 - 8}" r="7" fill="#ffffff" opacity="0.7"/>')
+    else:
+        body = (f'<rect x="12" y="12" width="{size - 24}" height="{size - 24}" rx="12" fill="{PINK}"/>'
+                f'<path d="M{size * 0.28},{size * 0.52} L{size * 0.44},{size * 0.68} L{size * 0.74},{size * 0.34}" '
+                f'fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>')
+    return svg_doc(size, size, body)
+
+
+def jobs_list():
+    return [
+        ("UI/Controls/panel", panel(), PANEL_SIZE, PANEL_SIZE),
+        ("UI/Controls/number_field", number_field(), 240, 150),
+        ("UI/Controls/btn_up", arrow_button(True), 180, 96),
+        ("UI/Controls/btn_down", arrow_button(False), 180, 96),
+        ("UI/Controls/switch_on", switch_track(True), 200, 96),
+        ("UI/Controls/switch_off", switch_track(False), 200, 96),
+        ("UI/Controls/switch_knob", knob(), 84, 84),
+        ("UI/Controls/check_circle", check_base(True), 88, 88),
+        ("UI/Controls/check_circle_fill", check_fill(True), 88, 88),
+        ("UI/Controls/check_square", check_base(False), 88, 88),
+        ("UI/Controls/check_square_fill", check_fill(False), 88, 88),
+    ]
+
+
+def source_hash():
+    h = hashlib.sha256()
+    for path in (os.path.join(HERE, "build.py"), UI_PNG):
+        with open(path, "rb") as f:
+            h.update(f.read())
+    return h.hexdigest()
+
+
+def build(out_dir):
+    stamp = source_hash()
+    stamp_path = os.path.join(out_dir, "UI", "Controls", ".stamp")
+    outputs = [os.path.join(out_dir, name + ".png") for name, _, _, _ in jobs_list()]
+    try:
+        with open(stamp_path) as f:
+            if f.read().strip() == stamp and all(os.path.exists(p) for p in outputs):
+                return
+    except OSError:
+        pass
+    if shutil.which("rsvg-convert") is None:
+        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
+    helper = _png_helper()
+    os.makedirs(os.path.dirname(stamp_path), exist_ok=True)
+    if os.path.exists(stamp_path):
+        os.remove(stamp_path)
+    with tempfile.TemporaryDirectory(prefix="luminabel-controls-") as tmp:
+        for name, doc, w, h in jobs_list():
+            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
+            with open(svg_path, "w", encoding="utf-8") as f:
+                f.write(doc)
+            helper.render(svg_path, os.path.join(out_dir, name + ".png"), w, h)
+    with open(stamp_path, "w") as f:
+        f.write(stamp + "\n")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("out_dir")
+    ap.add_argument("--jobs", type=int, default=1)  # a few small pictures: no pool
+    args = ap.parse_args()
+    build(args.out_dir)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,66 @@
+#include "ui/check_box.h"
+
+#include "platform/runtime.h"
+#include "util/array_extension.h"
+
+namespace {
+
+void TOPPANEL_PENDING_SelectCheckMark(int) {}
+
+// Fill to 1 or to 0 over CHECK_TIME, unless already there. The latest call
+// wins: a fill still running the other way stops first.
+void AnimateCheck(Image& image, bool bCheck, TweenPtr& running) {
+    if (running) running->Kill();
+    running = nullptr;
+    if (bCheck ? image.fillAmount >= 1 : image.fillAmount <= 0) return;
+    running = image.runtime().tweens().FillTo(image, bCheck ? 1.f : 0.f, CHECK_TIME);
+}
+
+}  // namespace
+
+void CheckBox::Check(bool bCheck) {
+    if (CheckMarkImg) AnimateCheck(*CheckMarkImg, bCheck, fill_);
+}
+
+bool CheckBox::IsCheck() const { return CheckMarkImg && CheckMarkImg->fillAmount > 0; }
+
+uint32_t CheckBoxGroup::GetCheck() const {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < Boxies.size() && i < 32; ++i)
+        if (Boxies[i] && Boxies[i]->IsCheck()) mask |= 1u << i;
+    return mask;
+}
+
+int CheckBoxGroup::_select(int idx, bool bCheck) {
+    if (!ArrayExtension::IsAccess(Boxies, idx)) idx = 0;
+    if (CheckBox* box = ArrayExtension::SafeGet(Boxies, idx, static_cast<CheckBox*>(nullptr))) box->Check(bCheck);
+    return idx;
+}
+
+void CheckMark::Check(bool bCheck) {
+    if (CheckMarkImg) AnimateCheck(*CheckMarkImg, bCheck, fill_);
+}
+
+bool CheckMark::IsCheck() const { return CheckMarkImg && CheckMarkImg->fillAmount > 0; }
+
+void CheckMark::OnClick() {
+    if (group) group->SelectOne(myIndex, ID);
+}
+
+void CheckMarkGroup::Awake() {
+    for (size_t i = 0; i < Marks.size(); ++i)
+        if (Marks[i]) Marks[i]->Init(this, int(i));
+}
+
+void CheckMarkGroup::SelectOne(int index, int ID) {
+    _select(index);
+    if (ID < 0) return;
+    TOPPANEL_PENDING_SelectCheckMark(ID);
+}
+
+int CheckMarkGroup::_select(int idx) {
+    if (!ArrayExtension::IsAccess(Marks, idx)) idx = 0;
+    for (size_t i = 0; i < Marks.size(); ++i)
+        if (Marks[i]) Marks[i]->Check(int(i) == idx);
+    return idx;
+}

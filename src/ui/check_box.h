@@ -1,0 +1,76 @@
+// Check boxes (independent, read and written as a bit mask by their group)
+// and check marks (one of many, radio buttons). The state of each lives in
+// its image's fill amount: checked whenever the fill is above 0, so a box
+// still unchecking counts as checked until its fill reaches 0.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "ui/image_button.h"
+
+// The fill animation of boxes and marks.
+constexpr float CHECK_TIME = 0.2f;
+
+class CheckBox : public ImageButtonBase {
+public:
+    Image* CheckMarkImg = nullptr;  // fillable (scene)
+
+    void Init() {}
+    void Check(bool bCheck);
+    bool IsCheck() const;
+
+protected:
+    void OnClick() override { Check(!IsCheck()); }
+
+private:
+    TweenPtr fill_;
+};
+
+class CheckBoxGroup : public Component {
+public:
+    std::vector<CheckBox*> Boxies;  // display order (scene); at most 32
+
+    uint32_t GetCheck() const;  // bit i for box i
+    void Select(int index, bool bCheck) { _select(index, bCheck); }
+    // An index outside the list acts on box 0; returns the index used.
+    int _select(int idx, bool bCheck);
+};
+
+class CheckMarkGroup;
+
+class CheckMark : public ImageButtonBase {
+public:
+    Image* CheckMarkImg = nullptr;  // fillable (scene); may be absent
+    int ID = 0;                     // the value the choice stands for (scene)
+    CheckMarkGroup* group = nullptr;
+    int myIndex = 0;
+
+    void Init(CheckMarkGroup* g, int index) {
+        group = g;
+        myIndex = index;
+    }
+    void Check(bool bCheck);
+    bool IsCheck() const;
+
+protected:
+    void OnClick() override;
+
+private:
+    TweenPtr fill_;
+};
+
+// The same control with round and square artwork.
+class CheckCircle : public CheckMark {};
+class CheckSquare : public CheckMark {};
+
+class CheckMarkGroup : public Component {
+public:
+    std::vector<CheckMark*> Marks;  // display order (scene)
+
+    void Awake() override;
+    // Checks mark `index` alone; an ID >= 0 goes to the top panel (-1: only show).
+    void SelectOne(int index, int ID);
+    // An index outside the list acts on mark 0; returns the index used.
+    int _select(int idx);
+};

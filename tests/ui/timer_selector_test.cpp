@@ -1,0 +1,283 @@
+// The time and day pickers on the real popup: steps and wraps, typed text,
+// the summaries, the weekday mask, submit and cancel, keys and the repeat
+// buttons.
+#include "ui/timer_selector.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/timer_selector_popup.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+constexpr float kFrame = 1 / 60.f;
+
+class PickerTest : public ::testing::Test {
+protected:
+    TestRuntime t;
+    Runtime& rt = t.rt;
+    TimerSelector* time = nullptr;
+    TimerSelector* day = nullptr;
+    struct Submitted {
+        int a, b, c;
+        bool operator==(const Submitted&) const = default;
+    };
+    std::vector<Submitted> submits;
+
+    void SetUp() override {
+        time = &BuildTimerSelector(rt.root(), "TimeSelector", true);
+        day = &BuildTimerSelector(rt.root(), "DateSelector", false);
+        rt.Boot();
+        Advance(0.5f);
+    }
+    void Advance(float seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
+    }
+    void OpenTime(int h, int m, int dow = 0) {
+        time->OpenTime(h, m, dow, [this](int a, int b, int c) { submits.push_back({a, b, c}); });
+    }
+    void OpenDay(int mon, int d) {
+        day->OpenDay(mon, d, [this](int a, int b) { submits.push_back({a, b, 0}); });
+    }
+    static std::string Shown(const TimerSelector& s) {
+        return s.LeftNumText->text + "|" + s.RightNumText->text + "|" + s.CenterText->text;
+    }
+};
+
+enum class Op { LeftUp, LeftDown, RightUp, RightDown };
+
+void Apply(TimerSelector& s, Op op) {
+    switch (op) {
+    case Op::LeftUp: s.OnLeftUp(); break;
+    case Op::LeftDown: s.OnLeftDown(); break;
+    case Op::RightUp: s.OnRightUp(); break;
+    case Op::RightDown: s.OnRightDown(); break;
+    }
+}
+
+struct StepCase {
+    int left, right;
+    Op op;
+    const char* shown;
+};
+
+TEST_F(PickerTest, HourAndMinuteWrapWithoutTouchingTheOther) {
+    const StepCase cases[] = {
+        {23, 10, Op::LeftUp, "0|10|0 : 10"},
+        {0, 10, Op::LeftDown, "23|10|23 : 10"},
+        {5, 59, Op::RightUp, "5|00|5 : 00"},
+        {5, 0, Op::RightDown, "5|59|5 : 59"},
+        {7, 4, Op::RightUp, "7|05|7 : 05"},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        OpenTime(c.left, c.right);
+        Apply(*time, c.op);
+        EXPECT_EQ(Shown(*time), c.shown);
+    }
+}
+
+TEST_F(PickerTest, DayPickerStepsCutAndWrap) {
+    const StepCase cases[] = {
+        {1, 31, Op::LeftUp, "2|28|2 / 28"},     // 31 January, month up
+        {2, 28, Op::RightUp, "2|1|2 / 1"},      // 28 February, day up
+        {2, 1, Op::RightDown, "2|28|2 / 28"},   // 1 February, day down
+        {12, 5, Op::LeftUp, "1|5|1 / 5"},
+        {1, 5, Op::LeftDown, "12|5|12 / 5"},
+        {4, 30, Op::RightUp, "4|1|4 / 1"},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        OpenDay(c.left, c.right);
+        Apply(*day, c.op);
+        EXPECT_EQ(Shown(*day), c.shown);
+    }
+}
+
+struct TypedCase {
+    bool right;        // which field
+    const char* text;
+    const char* shown;
+};
+
+TEST_F(PickerTest, TypedTimeIsParsedAndBroughtIntoRange) {
+    const TypedCase cases[] = {
+        {false, "25", "1|30|1 : 30"},
+        {false, "48", "0|30|0 : 30"},
+        {false, "-1", "23|30|23 : 30"},
+        {false, "-30", "23|30|23 : 30"},
+        {true, "75", "12|15|12 : 15"},
+        {true, "120", "12|00|12 : 00"},
+        {false, "abc", "0|30|0 : 30"},
+        {true, "abc", "12|00|12 : 00"},
+        {false, "99999999999", "0|30|0 : 30"},  // beyond int: not a number
+        {false, " 7 ", "7|30|7 : 30"},
+        {false, "+8", "8|30|8 : 30"},
+        {false, "１９", "19|30|19 : 30"},  // typed through a Japanese input method
+        {false, "", "0|30|0 : 30"},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        OpenTime(12, 30);
+        (c.right ? time->RightNumText : time->LeftNumText)->EndEdit(c.text);
+        EXPECT_EQ(Shown(*time), c.shown);
+    }
+}
+
+TEST_F(PickerTest, TypedDateIsClampedNotWrapped) {
+    const TypedCase cases[] = {
+        {false, "13", "12|10|12 / 10"},
+        {false, "0", "1|10|1 / 10"},
+        {true, "0", "6|1|6 / 1"},
+        {true, "31", "6|30|6 / 30"},  // June has 30 days
+        {false, "abc", "1|10|1 / 10"},
+        {true, "abc", "6|1|6 / 1"},
+        {true, "-5", "6|1|6 / 1"},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        OpenDay(6, 10);
+        (c.right ? day->RightNumText : day->LeftNumText)->EndEdit(c.text);
+        EXPECT_EQ(Shown(*day), c.shown);
+    }
+    OpenDay(4, 10);
+    day->RightNumText->EndEdit("31");
+    EXPECT_EQ(Shown(*day), "4|30|4 / 30");
+}
+
+struct ParseCase {
+    const char* text;
+    int value;
+};
+
+TEST(ParseTypedInt, OnlyWholeIntegersWithinIntCount) {
+    const ParseCase cases[] = {
+        {"2147483647", INT_MAX}, {"2147483648", 0},  {"-2147483648", INT_MIN}, {"-2147483649", 0},
+        {"- 5", 0},              {"++5", 0},         {"+-5", 0},               {"5 5", 0},
+        {"0x10", 0},             {"1e3", 0},         {"3.0", 0},               {"\t42\n", 42},
+        {"－３", -3},            {"\u30007\u3000", 7},
+    };
+    for (const ParseCase& c : cases) EXPECT_EQ(ParseTypedInt(c.text), c.value) << c.text;
+}
+
+TEST_F(PickerTest, OpeningBringsStoredValuesIntoRangeAndLabelsTheNumbers) {
+    OpenTime(25, 75);
+    EXPECT_EQ(Shown(*time), "1|15|1 : 15");
+    EXPECT_EQ(time->LeftTitleText->text, "時");
+    EXPECT_EQ(time->RightTitleText->text, "分");
+    OpenDay(14, 40);
+    EXPECT_EQ(Shown(*day), "12|31|12 / 31");
+    EXPECT_EQ(day->LeftTitleText->text, "月");
+    EXPECT_EQ(day->RightTitleText->text, "日");
+}
+
+struct MaskCase {
+    std::vector<int> boxes;
+    int mask;
+};
+
+TEST_F(PickerTest, SubmitReadsTheWeekdayMaskFromTheBoxes) {
+    const MaskCase cases[] = {{{}, 0}, {{0, 1, 2, 3, 4, 5, 6}, 127}, {{0, 2, 6}, 69}};
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.mask);
+        submits.clear();
+        OpenTime(7, 5, 0x3E);
+        for (int i = 0; i < 7; ++i) time->DowCheckGroup->Select(i, false);
+        Advance(0.3f);
+        for (int i : c.boxes) time->DowCheckGroup->Boxies[size_t(i)]->OnPointerClick({});
+        Advance(0.05f);  // a box counts as checked once its fill has begun
+        time->OnSubmit();
+        EXPECT_EQ(submits, (std::vector<Submitted>{{7, 5, c.mask}}));
+        Advance(0.3f);
+        EXPECT_FALSE(time->gameObject().activeSelf());
+    }
+}
+
+TEST_F(PickerTest, OpeningShowsTheStoredWeekdays) {
+    OpenTime(7, 0, 69);
+    Advance(0.3f);
+    EXPECT_EQ(time->DowCheckGroup->GetCheck(), 69u);
+}
+
+TEST_F(PickerTest, CancelKeepsNothingAndClosesAfterItsAnimation) {
+    OpenTime(7, 0);
+    time->OnLeftUp();
+    time->OnCancel();
+    EXPECT_TRUE(submits.empty());
+    EXPECT_TRUE(time->gameObject().activeSelf());  // closing
+    time->OnSubmit();                               // too late: it is closing
+    Advance(0.25f);
+    EXPECT_FALSE(time->gameObject().activeSelf());
+    EXPECT_TRUE(submits.empty());
+    OpenTime(7, 0);
+    EXPECT_EQ(Shown(*time), "7|00|7 : 00");
+}
+
+TEST_F(PickerTest, EditsReachOnlyTheCurrentOpening) {
+    std::optional<int> first;
+    time->OpenTime(1, 0, 0, [&](int h, int, int) { first = h; });
+    time->OnCancel();
+    Advance(0.3f);
+    OpenTime(3, 0);
+    time->LeftNumText->EndEdit("9");
+    time->OnSubmit();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(submits, (std::vector<Submitted>{{9, 0, 0}}));
+}
+
+TEST_F(PickerTest, EmptyCallbackOnlyCloses) {
+    day->OpenDay(2, 14, {});
+    day->OnSubmit();
+    Advance(0.3f);
+    EXPECT_FALSE(day->gameObject().activeSelf());
+}
+
+TEST_F(PickerTest, KeysConfirmCancelAndStepTheFieldLastTypedInto) {
+    OpenTime(7, 5);
+    Advance(0.3f);
+    rt.input().PressKey(Key::Up);
+    rt.Frame(kFrame);
+    EXPECT_EQ(Shown(*time), "8|05|8 : 05");
+    time->RightNumText->EndEdit("30");
+    rt.input().PressKey(Key::Down);
+    rt.Frame(kFrame);
+    EXPECT_EQ(Shown(*time), "8|29|8 : 29");
+    rt.input().PressKey(Key::Return);
+    rt.Frame(kFrame);
+    EXPECT_EQ(submits, (std::vector<Submitted>{{8, 29, 0}}));
+    Advance(0.3f);
+
+    OpenDay(2, 14);
+    Advance(0.3f);
+    rt.input().PressKey(Key::Escape);
+    Advance(0.3f);
+    EXPECT_FALSE(day->gameObject().activeSelf());
+    EXPECT_EQ(submits.size(), 1u);
+    // Hidden pickers take no keys: the tilt gets them.
+    rt.input().PressKey(Key::Up);
+    rt.Frame(kFrame);
+    EXPECT_EQ(rt.input().unhandledKeys(), (std::vector<Key>{Key::Up}));
+}
+
+TEST_F(PickerTest, HeldUpButtonRepeatsAndIsResetWhenShownAgain) {
+    OpenTime(0, 0);
+    Advance(0.3f);
+    GameObject& up = *time->gameObject().Find("Selector/RightUp");
+    rt.input().SetFinger(0, up.WorldCenter());
+    Advance(1);
+    EXPECT_EQ(Shown(*time), "0|05|0 : 05");  // five steps in the first second
+    time->OnCancel();                          // the box closes under the finger
+    Advance(0.3f);
+    rt.input().CancelAll();
+    OpenTime(0, 0);
+    EXPECT_FALSE(up.GetComponent<TimerSelectorUpDown>()->isDown);
+    Advance(0.5f);
+    EXPECT_EQ(Shown(*time), "0|00|0 : 00");
+}
+
+}  // namespace
