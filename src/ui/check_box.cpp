@@ -5,7 +5,8 @@
 
 namespace {
 
-void TOPPANEL_PENDING_SelectCheckMark(int) {}
+// The top panel stores the choice and saves; it joins here with the settings menu.
+void SendToTopPanel(int /*ID*/) {}
 
 // Fill to 1 or to 0 over CHECK_TIME, unless already there. The latest call
 // wins: a fill still running the other way stops first.
@@ -55,7 +56,7 @@ void CheckMarkGroup::Awake() {
 void CheckMarkGroup::SelectOne(int index, int ID) {
     _select(index);
     if (ID < 0) return;
-    TOPPANEL_PENDING_SelectCheckMark(ID);
+    SendToTopPanel(ID);
 }
 
 int CheckMarkGroup::_select(int idx) {

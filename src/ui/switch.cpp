@@ -3,7 +3,8 @@
 #include "platform/runtime.h"
 
 namespace {
-void TOPPANEL_PENDING_SelectSwitch(int, bool) {}
+// The top panel stores the setting and saves; it joins here with the settings menu.
+void SendToTopPanel(int /*ID*/, bool /*bOn*/) {}
 }  // namespace
 
 void Switch::_initTrans() {
@@ -24,5 +25,5 @@ void Switch::Select(bool bOn, bool bSend) {
     }
     if (BtnImage) colour_ = tweens.ColorTo(*BtnImage, bOn ? OnColor : OffColor, SwitchTime);
     if (OffGroup) fade_ = tweens.Fade(*OffGroup, bOn ? 0.f : 1.f, SwitchTime);
-    if (bSend) TOPPANEL_PENDING_SelectSwitch(ID, bOn);
+    if (bSend) SendToTopPanel(ID, bOn);
 }
