@@ -11,6 +11,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr size_t kMaxText = 512;      // bytes of a title, text or name
+constexpr size_t kMaxFileBytes = size_t(1) << 20;  // the whole schedule file, far above a real one
 constexpr size_t kMaxChannels = 64;
 constexpr size_t kMaxShown = 32;
 constexpr int kMaxId = 1000000000;
@@ -261,7 +262,7 @@ AlarmSchedule AlarmScheduleFile::Read() {
     const std::string file = path();
     if (!storage_.Exists(file)) return {};
     std::string error;
-    auto text = storage_.ReadText(file, &error);
+    auto text = storage_.ReadText(file, kMaxFileBytes, &error);
     if (!text) {
         log_.Line(error);
         return {};

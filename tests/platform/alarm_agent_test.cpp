@@ -239,7 +239,7 @@ TEST_F(AlarmAgentTest, ADamagedFileIsKeptAsideAndReplaced) {
     EXPECT_TRUE(storage.Exists(file.path() + ".broken"));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
-    EXPECT_TRUE(AlarmScheduleFromJson(*storage.ReadText(file.path(), &error), &error).has_value());
+    EXPECT_TRUE(AlarmScheduleFromJson(*storage.ReadText(file.path(), size_t(1) << 20, &error), &error).has_value());
 }
 
 TEST(AlarmScheduleFile, EntriesThatFailTheirChecksAreDropped) {
