@@ -198,6 +198,8 @@ void AppManager::Update() {
             if (uiFadeTimer > UIFadeDispTime) {
                 uiFadeTimer = 0;
                 HideUI();
+            } else {
+                runtime().WakeAfter(UIFadeDispTime - uiFadeTimer);
             }
         }
     } else if (pointerDown) {

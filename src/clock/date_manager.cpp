@@ -85,6 +85,9 @@ void DateManager::Update() {
     const DateTime now = runtime().clock().Now();
     const float dt = runtime().time().deltaTime;
 
+    // The face shows seconds and every voice fires on a second: nothing
+    // here needs a frame before the next one begins.
+    runtime().WakeAfter((1000 - now.millisecond) / 1000.0);
     _dismissAlarm();
     _showDateTime(now);
     // Nothing below runs, and no timer counts down, during the title, a
@@ -167,6 +170,7 @@ void DateManager::_checkRequestedVoice(const DateTime& now, float dt) {
     if (VoiceManager::IsPlaying() || AlarmVoiceManager::IsPlaying() || SettingMenuManager::IsOpen()) return;
     if (reqPlayCheckIntarval > 0) {
         reqPlayCheckIntarval -= dt;
+        runtime().WakeAfter(reqPlayCheckIntarval);
         return;
     }
     PlayTimeVoice(now);

@@ -56,6 +56,9 @@ void Animator::Update() {
         time_ = std::clamp(time_, 0.0f, state->length);
     }
     Apply();
+    // A state that has not reached its end (or loops) moves again next frame.
+    bool atEnd = !state->loop && (speed >= 0 ? time_ >= state->length : time_ <= 0);
+    if (state->length > 0 && speed != 0 && !atEnd) runtime().RequestFrame();
 }
 
 void Animator::OnDisable() {

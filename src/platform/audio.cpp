@@ -42,6 +42,15 @@ size_t AudioMixer::VoiceCount() const {
     return voices_.size();
 }
 
+double AudioMixer::SecondsToFirstEnd() const {
+    std::lock_guard lock(mutex_);
+    double first = std::numeric_limits<double>::infinity();
+    for (const Voice& v : voices_)
+        if (v.clip->sampleRate > 0)
+            first = std::min(first, std::max(0.0, double(v.clip->FrameCount()) - v.position) / v.clip->sampleRate);
+    return first;
+}
+
 void AudioMixer::Advance(double seconds) {
     if (!(seconds > 0)) return;
     std::lock_guard lock(mutex_);

@@ -30,6 +30,8 @@ public:
     void Stop(SourceId source);
     bool IsPlaying(SourceId source) const;
     size_t VoiceCount() const;
+    // Seconds until the first one-shot ends (infinity when none plays).
+    double SecondsToFirstEnd() const;
 
     // Silent advance (headless, or no audio device).
     void Advance(double seconds);

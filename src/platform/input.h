@@ -55,6 +55,8 @@ public:
     Vec3 acceleration() const { return acceleration_; }  // in g; lying flat, screen up: (0, 0, -1)
     const std::vector<Key>& keysDown() const { return keys_; }  // pressed since the last frame, in order
     const std::vector<Key>& unhandledKeys() const { return unhandled_; }  // of those, the ones no control took
+    // A finger is down, or one went up this frame: the next frame has work.
+    bool Busy() const { return !fingers_.empty() || !touches_.empty(); }
 
     // --- fed by the backends ----------------------------------------------
     void SetFinger(int id, Vec2 position);  // begins or moves finger id

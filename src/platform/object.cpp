@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/runtime.h"
@@ -66,6 +67,13 @@ void Component::StopAllRoutines() {
         r.stopped = true;
         r.routine = Routine{};
     }
+}
+
+double Component::RoutinesDueIn(double frameTime, double realTime) const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto& r : routines_)
+        if (!r.stopped && !r.routine.Done()) due = std::min(due, r.routine.DueIn(frameTime, realTime));
+    return due;
 }
 
 void Component::ResumeRoutines() {

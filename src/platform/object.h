@@ -83,6 +83,9 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
     bool HasRoutines() const { return !routines_.empty(); }
+    // Seconds until the first of its routines may resume (0: polled every
+    // frame; infinity: none runs).
+    double RoutinesDueIn(double frameTime, double realTime) const;
 
     bool enabled = true;
 

@@ -1,15 +1,21 @@
 #include "platform/routine.h"
 
+#include <algorithm>
+
 #include "platform/runtime.h"
 #include "platform/tween.h"
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;  // accumulated frame times drift by far less
 
-void SetWait(Routine::Handle h, std::function<bool()> ready) {
+using Clock = Routine::promise_type::Clock;
+
+void SetWait(Routine::Handle h, std::function<bool()> ready, Clock clock = Clock::None, double deadline = 0) {
     auto& p = h.promise();
     p.ready = std::move(ready);
     p.suspendedFrame = p.runtime ? p.runtime->time().frameCount : -1;
+    p.deadlineClock = clock;
+    p.deadline = deadline;
 }
 }  // namespace
 
@@ -43,6 +49,19 @@ void Routine::Step(int64_t frame) {
     leaf.resume();
 }
 
+double Routine::DueIn(double frameTime, double realTime) const {
+    if (Done()) return 0;
+    Handle leaf = handle_;
+    while (leaf.promise().child) leaf = leaf.promise().child;
+    const auto& p = leaf.promise();
+    switch (p.deadlineClock) {
+    case Clock::Frame: return std::max(0.0, p.deadline - frameTime);
+    case Clock::Real: return std::max(0.0, p.deadline - realTime);
+    case Clock::None: break;
+    }
+    return 0;
+}
+
 std::coroutine_handle<> Routine::await_suspend(Handle awaiting) {
     auto& child = handle_.promise();
     child.runtime = awaiting.promise().runtime;
@@ -54,13 +73,13 @@ std::coroutine_handle<> Routine::await_suspend(Handle awaiting) {
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     Runtime* rt = h.promise().runtime;
     double deadline = rt->time().time + seconds;
-    SetWait(h, [rt, deadline] { return rt->time().time + kTimeEpsilon >= deadline; });
+    SetWait(h, [rt, deadline] { return rt->time().time + kTimeEpsilon >= deadline; }, Clock::Frame, deadline);
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const {
     Runtime* rt = h.promise().runtime;
     double deadline = rt->time().realtime + seconds;
-    SetWait(h, [rt, deadline] { return rt->time().realtime + kTimeEpsilon >= deadline; });
+    SetWait(h, [rt, deadline] { return rt->time().realtime + kTimeEpsilon >= deadline; }, Clock::Real, deadline);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, nullptr); }

@@ -26,6 +26,10 @@ public:
         Runtime* runtime = nullptr;
         std::function<bool()> ready;  // resume once this holds; empty: resume next frame
         int64_t suspendedFrame = -1;
+        // A timed wait also names its deadline, so that the frame loop can
+        // sleep until then; any other wait is polled every frame.
+        enum class Clock : uint8_t { None, Frame, Real } deadlineClock = Clock::None;
+        double deadline = 0;
         Handle child;                 // the nested routine being awaited, if any
         Handle parent;                // who awaits this one, if nested
 
@@ -60,6 +64,9 @@ public:
     void Begin(Runtime& runtime);
     // Resumes the innermost nested routine when its wait is over.
     void Step(int64_t frame);
+    // Seconds from `now` until the innermost wait may be over: 0 for a wait
+    // polled every frame.
+    double DueIn(double frameTime, double realTime) const;
 
     // Awaiting a routine from another runs it nested, starting at once.
     bool await_ready() const noexcept { return Done(); }

@@ -176,6 +176,7 @@ void Runtime::CollectActive(GameObject& o, std::vector<Component*>& out) {
 
 void Runtime::Frame(float dt, float realDt) {
     inFrame_ = true;
+    wakeAfter_ = kNoTimedWork;
     ++time_.frameCount;
     if (time_.frameCount > 0) {
         time_.time += dt;
@@ -218,6 +219,22 @@ void Runtime::Frame(float dt, float realDt) {
     FlushDestroys();
     if (!audioDevicePulls_) mixer_.Advance(dt);
     inFrame_ = false;
+}
+
+// --- timed work ------------------------------------------------------------------------------
+
+void Runtime::WakeAfter(double seconds) {
+    if (seconds < wakeAfter_) wakeAfter_ = std::max(0.0, seconds);  // NaN asks for nothing
+}
+
+double Runtime::NextTimedWork() const {
+    // A tree changed since the last frame holds components that frame has not seen.
+    if (input_.Busy() || frameListVersion_ != structureVersion_) return 0;
+    double due = std::min(wakeAfter_, tweens_.DueIn());
+    for (const Component* c : frameList_)
+        if (due > 0 && c && c->HasRoutines()) due = std::min(due, c->RoutinesDueIn(time_.time, time_.realtime));
+    if (due > 0) due = std::min(due, mixer_.SecondsToFirstEnd());
+    return due;
 }
 
 namespace {

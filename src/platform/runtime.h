@@ -11,9 +11,13 @@
 //   5. tweens, then routines (so a routine waiting on a tween resumes in
 //      the frame the tween ends)
 //   6. deferred destroys; the mixer advances when no device pulls it
+//
+// Between frames a backend may sleep until NextTimedWork() says a frame has
+// something to do, or an event comes; the headless backend never sleeps.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +94,16 @@ public:
     // The topmost graphic that takes touches at this point (maybe a blocker without handler).
     const Graphic* TopGraphicAt(Vec2 canvasPoint) const;
 
+    // Timed work. Tweens, routine waits, playing one-shots and fingers on the
+    // screen are known here; a component whose Update counts time or moves
+    // things by itself says so during that Update, every frame it needs.
+    static constexpr double kNoTimedWork = std::numeric_limits<double>::infinity();
+    void RequestFrame() { WakeAfter(0); }  // the next frame, at the display rate
+    void WakeAfter(double seconds);        // a frame at the latest this long after this one
+    // After a frame: seconds until the next frame has work (0: at the
+    // display rate; kNoTimedWork: not before an event).
+    double NextTimedWork() const;
+
     // The mixer is pulled by an audio device; otherwise it advances with frame time.
     void SetAudioDevicePulls(bool pulls) { audioDevicePulls_ = pulls; }
 
@@ -143,6 +157,7 @@ private:
     bool inFrame_ = false;
     bool audioDevicePulls_ = false;
     uint64_t structureVersion_ = 0;
+    double wakeAfter_ = kNoTimedWork;  // asked for during this frame
     std::vector<GameObject*> pendingDestroy_;
     PointerHandler* pressed_ = nullptr;
     Component* pressedComponent_ = nullptr;

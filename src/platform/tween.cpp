@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/graphics.h"
@@ -134,6 +135,13 @@ void Tween::Advance(double now) {
     }
 }
 
+double Tween::DueIn(double frameNow, double realNow) const {
+    if (!IsActive()) return std::numeric_limits<double>::infinity();
+    if (!begun_) return 0;
+    double elapsed = (realTime_ ? realNow - realStartTime_ : frameNow - startTime_) - delay_;
+    return std::max(0.0, -elapsed);
+}
+
 // --- TweenSystem ------------------------------------------------------------------
 
 TweenPtr TweenSystem::Add(TweenPtr t) {
@@ -235,6 +243,13 @@ void TweenSystem::Update() {
     for (auto& t : pending_)
         if (t->IsActive()) tweens_.push_back(std::move(t));
     pending_.clear();
+}
+
+double TweenSystem::DueIn() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto* list : {&tweens_, &pending_})
+        for (const TweenPtr& t : *list) due = std::min(due, t->DueIn(frameTime_, realTime_));
+    return due;
 }
 
 void TweenSystem::KillLinked(const GameObject* object) {

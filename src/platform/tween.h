@@ -60,6 +60,8 @@ public:
         begun_ = true;
     }
     bool begun() const { return begun_; }
+    // Seconds until it next changes anything: what is left of its delay, else 0.
+    double DueIn(double frameNow, double realNow) const;
 
 private:
     float Progress(float cycleT) const;
@@ -109,6 +111,9 @@ public:
     void KillLinked(const GameObject* object);
     void KillAll();
     size_t ActiveCount() const { return tweens_.size(); }
+    // Seconds until the first tween changes anything (0: one runs now;
+    // infinity: none is active).
+    double DueIn() const;
 
 private:
     TweenPtr Add(TweenPtr t);

@@ -110,6 +110,22 @@ TEST_F(ClockFaceTest, ShowsTheFrameTimeFromTheFirstFrameOn) {
     }
 }
 
+TEST_F(ClockFaceTest, AnIdleClockScreenSleepsUntilTheNextSecond) {
+    Settings().CurAutoPlayMode = DateSave::AutoPlayMode(0);
+    Build();
+    AppManager::SaveData.UIFadeEnable = false;
+    StartAt(At(2024, 3, 15, 9, 0, 0));
+    Run(2);
+    for (int ms : {0, 250, 999}) {
+        SCOPED_TRACE(ms);
+        DateTime at = At(2024, 3, 15, 9, 0, 10);
+        at.millisecond = ms;
+        SetClock(at);
+        Frame();
+        EXPECT_NEAR(rt.NextTimedWork(), (1000 - ms) / 1000.0, 1e-9);
+    }
+}
+
 TEST_F(ClockFaceTest, SettingsToDispShowsTheIconsAndColours) {
     Build();
     Settings().CurAutoPlayMode = DateSave::AutoPlayMode::Min_15;

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -61,10 +63,12 @@ protected:
 TEST_F(DesktopAudioTest, AOneShotPlaysForAboutItsLengthAndReachesTheDevice) {
     {
         DesktopAudio audio(mixer, log);
-        ASSERT_TRUE(audio.open()) << (log.lines.empty() ? "" : log.lines.back());
+        ASSERT_TRUE(audio.available()) << (log.lines.empty() ? "" : log.lines.back());
         AudioMixer::SourceId source = mixer.NewSource();
         auto start = Clock::now();
         mixer.Play(source, Tone(1.0), 1);
+        audio.FollowMixer(0);
+        ASSERT_TRUE(audio.deviceOpen()) << (log.lines.empty() ? "" : log.lines.back());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_TRUE(mixer.IsPlaying(source)) << "still playing after a fifth of the clip";
         double took = WaitForSilence(mixer, source, start, 5.0);
@@ -84,10 +88,11 @@ TEST_F(DesktopAudioTest, AOneShotPlaysForAboutItsLengthAndReachesTheDevice) {
 
 TEST_F(DesktopAudioTest, OverlappingOneShotsKeepTheSourcePlayingUntilTheLastEnds) {
     DesktopAudio audio(mixer, log);
-    ASSERT_TRUE(audio.open());
     AudioMixer::SourceId source = mixer.NewSource();
     auto start = Clock::now();
     mixer.Play(source, Tone(1.0), 0.5f);
+    audio.FollowMixer(0);
+    ASSERT_TRUE(audio.deviceOpen());
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     mixer.Play(source, Tone(1.0), 0.5f);  // ends about 1.7 s after the start
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -99,13 +104,58 @@ TEST_F(DesktopAudioTest, OverlappingOneShotsKeepTheSourcePlayingUntilTheLastEnds
 
 TEST_F(DesktopAudioTest, StopSilencesAtOnce) {
     DesktopAudio audio(mixer, log);
-    ASSERT_TRUE(audio.open());
     AudioMixer::SourceId source = mixer.NewSource();
     mixer.Play(source, Tone(2.0), 1);
+    audio.FollowMixer(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     mixer.Stop(source);
     EXPECT_FALSE(mixer.IsPlaying(source));
     EXPECT_EQ(mixer.VoiceCount(), 0u);
+}
+
+std::vector<float> ReadFloats(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+TEST_F(DesktopAudioTest, TheDeviceIsOpenOnlyWhileThereIsSomethingToPlayAndReopensWithoutLosingTheStart) {
+    DesktopAudio audio(mixer, log);
+    EXPECT_FALSE(audio.deviceOpen()) << "nothing played yet";
+    EXPECT_EQ(audio.FollowMixer(0), std::numeric_limits<double>::infinity());
+    EXPECT_FALSE(audio.deviceOpen());
+
+    AudioMixer::SourceId source = mixer.NewSource();
+    mixer.Play(source, Tone(0.1), 1);
+    audio.FollowMixer(1);
+    ASSERT_TRUE(audio.deviceOpen());
+    ASSERT_GT(WaitForSilence(mixer, source, Clock::now(), 3.0), 0);
+    // Silent from 2 s: it stays open for a while, then closes.
+    EXPECT_DOUBLE_EQ(audio.FollowMixer(2), DesktopAudio::kCloseAfterSeconds);
+    EXPECT_NEAR(audio.FollowMixer(3), DesktopAudio::kCloseAfterSeconds - 1, 1e-9);
+    EXPECT_TRUE(audio.deviceOpen());
+    audio.FollowMixer(2 + DesktopAudio::kCloseAfterSeconds);
+    EXPECT_FALSE(audio.deviceOpen());
+
+    // A clip whose first 50 ms are loud, then silence: the reopened device
+    // (a new disk file) starts with the loud part, so nothing was cut off.
+    auto onset = Tone(0.3);
+    auto loud = std::make_shared<AudioClip>(*onset);
+    for (size_t i = 0; i < loud->samples.size(); ++i) loud->samples[i] = i < 1102 ? int16_t(16384) : int16_t(0);
+    mixer.Play(source, loud, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow device open
+    EXPECT_TRUE(mixer.IsPlaying(source));
+    audio.FollowMixer(10);
+    ASSERT_TRUE(audio.deviceOpen());
+    ASSERT_GT(WaitForSilence(mixer, source, Clock::now(), 3.0), 0);
+    audio.FollowMixer(20);
+    audio.FollowMixer(20 + DesktopAudio::kCloseAfterSeconds);  // closing flushes the file
+    std::vector<float> out = ReadFloats(output);
+    ASSERT_GT(out.size(), 2000u);
+    EXPECT_NEAR(out[0], 0.5f, 0.02f);
+    EXPECT_NEAR(out[2 * 2000], 0.5f, 0.02f) << "2000 frames = 42 ms at 48 kHz, inside the loud part";
 }
 
 TEST(DesktopAudioWithoutDevice, SaysSoOnceAndStaysClosed) {
@@ -114,7 +164,10 @@ TEST(DesktopAudioWithoutDevice, SaysSoOnceAndStaysClosed) {
     AudioMixer mixer;
     {
         DesktopAudio audio(mixer, log);
-        EXPECT_FALSE(audio.open());
+        EXPECT_FALSE(audio.available());
+        mixer.Play(mixer.NewSource(), Tone(0.1), 1);
+        audio.FollowMixer(0);
+        EXPECT_FALSE(audio.deviceOpen());
     }
     unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(log.lines.size(), 1u);

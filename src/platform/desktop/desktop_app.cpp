@@ -17,6 +17,8 @@
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_share.h"
+#include "platform/desktop/frame_pacer.h"
+#include "platform/desktop/renderer_choice.h"
 #include "platform/trace_writer.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
@@ -30,8 +32,19 @@
 namespace {
 
 constexpr const char* kWindowTitle = "ルミナベル";
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr float kMaxFrameSeconds = 1.0f / 3;  // after a stall, time jumps at most this far per frame
+
+// One event, or false when `seconds` pass without one. SDL waits on the
+// display connection itself, unless a joystick must be polled: then wait in
+// frame-long naps rather than SDL's millisecond ones.
+bool WaitEvent(SDL_Event& e, double seconds) {
+    if (SDL_NumJoysticks() > 0) {
+        if (SDL_PollEvent(&e)) return true;
+        SDL_Delay(Uint32(std::clamp(seconds, 0.001, FramePacer::kFrameSeconds) * 1000));
+        return SDL_PollEvent(&e) != 0;
+    }
+    if (!(seconds < 1e6)) return SDL_WaitEvent(&e) != 0;
+    return SDL_WaitEventTimeout(&e, int(std::ceil(seconds * 1000))) != 0;
+}
 
 // A 9:16 window that fits the usable area of the first display.
 SDL_Point InitialWindowSize() {
@@ -74,6 +87,34 @@ ScheduledNotification LaunchingAlarm(const DateTime& when) {
     n.intentData = "Week:0x7F";
     n.fireTime = when;
     return n;
+}
+
+// SDL backs a window surface with a GL texture when it can; for the
+// software renderer that would bring the GL rasteriser back.
+void UseSoftwareFramebuffer() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+
+// The GL renderer, unless its GL turns out to be a software rasteriser
+// after all (then null, and `choice` says why). No vsync: the loop paces
+// itself and draws only changed frames.
+SDL_Renderer* CreateGlRenderer(SDL_Window* window, RendererChoice& choice) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        choice = {RendererKind::Software, std::string("no GL renderer (") + SDL_GetError() + ")", ""};
+        return nullptr;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    std::string glName = name ? reinterpret_cast<const char*>(name) : "unknown";
+    if (IsSoftwareRasterizer(glName) && choice.reason.rfind("LUMINABEL_RENDERER", 0) != 0) {
+        SDL_DestroyRenderer(renderer);
+        choice = {RendererKind::Software, "the only GL is a software rasteriser (" + glName + ")", ""};
+        return nullptr;
+    }
+    choice.reason += ", GL renderer " + glName;
+    return renderer;
 }
 
 struct SdlSession {
@@ -133,23 +174,38 @@ int RunDesktopApp(const DesktopOptions& options) {
         return 1;
     }
 
+    // The window is made once with the flags of its renderer: a renderer
+    // that needs other flags would make SDL map a throw-away window first.
+    RendererChoice choice = ChooseRenderer(ReadRendererFacts());
+    if (!choice.error.empty()) log.Line(choice.error);
+    if (choice.kind == RendererKind::Software) UseSoftwareFramebuffer();
     SDL_Point size = InitialWindowSize();
-    SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0);
+    SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!window && choice.kind == RendererKind::Gl) {
+        choice = {RendererKind::Software, std::string("no GL window (") + SDL_GetError() + ")", ""};
+        UseSoftwareFramebuffer();
+        window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                  flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
     if (!window) {
         std::cerr << "luminabel: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
     SetWindowIcon(window, app.assetDir);
-    // No vsync: the loop paces itself and draws only changed frames.
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = choice.kind == RendererKind::Gl ? CreateGlRenderer(window, choice) : nullptr;
+    if (!renderer) {
+        UseSoftwareFramebuffer();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         std::cerr << "luminabel: cannot draw into the window: " << SDL_GetError() << "\n";
         SDL_DestroyWindow(window);
         return 1;
     }
+    log.Line(std::string("drawing with ") + (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer") + ": " +
+             choice.reason);
 
     int exitCode = 0;
     {
@@ -175,7 +231,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         // A scripted run repeats; a normal start draws its voices afresh.
         runtime.random().Seed(script ? app.seed : std::random_device{}());
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
-        runtime.SetAudioDevicePulls(audio.open());
+        runtime.SetAudioDevicePulls(audio.available());
         if (options.buildScene) options.buildScene(runtime);
         share.Attach(&runtime);
         runtime.Boot();
@@ -212,53 +268,72 @@ int RunDesktopApp(const DesktopOptions& options) {
 
         std::vector<VisibleItem> items;
         bool minimized = false, running = true, firstFrameLogged = false;
-        const uint64_t freq = SDL_GetPerformanceFrequency();
-        const uint64_t period = uint64_t(double(freq) * kFrameSeconds);
-        uint64_t last = SDL_GetPerformanceCounter();
-        uint64_t next = last;
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) {
-                    running = false;
-                } else if (e.type == SDL_WINDOWEVENT) {
-                    switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        if (!minimized) {
-                            runtime.SetPaused(true);
-                            notifications.SetAppOnScreen(false);
-                        }
-                        minimized = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                        if (minimized) {
-                            notifications.SetAppOnScreen(true);
-                            runtime.SetPaused(false);
-                        }
-                        minimized = false;
-                        frames.Invalidate();
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        updateView();  // a new size makes a new kept frame
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED: frames.Invalidate(); break;
-                    default: break;
+        auto handle = [&](const SDL_Event& e) {
+            if (e.type == SDL_QUIT) {
+                running = false;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!minimized) {
+                        runtime.SetPaused(true);
+                        notifications.SetAppOnScreen(false);
                     }
-                } else if (e.type == SDL_RENDER_TARGETS_RESET) {
+                    minimized = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (minimized) {
+                        notifications.SetAppOnScreen(true);
+                        runtime.SetPaused(false);
+                    }
+                    minimized = false;
                     frames.Invalidate();
-                } else if (e.type == SDL_RENDER_DEVICE_RESET) {
-                    // Every texture is gone: the drawing starts over.
-                    scene.emplace(renderer, fonts);
-                    frames.ForgetTexture();
-                } else {
-                    input.Handle(e);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateView();  // a new size makes a new kept frame
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED: frames.Invalidate(); break;
+                default: break;
                 }
+            } else if (e.type == SDL_RENDER_TARGETS_RESET) {
+                frames.Invalidate();
+            } else if (e.type == SDL_RENDER_DEVICE_RESET) {
+                // Every texture is gone: the drawing starts over.
+                scene.emplace(renderer, fonts);
+                frames.ForgetTexture();
+            } else {
+                input.Handle(e);
+            }
+        };
+
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        const uint64_t counterStart = SDL_GetPerformanceCounter();
+        auto now = [&] { return double(SDL_GetPerformanceCounter() - counterStart) / double(freq); };
+        FramePacer pacer(runtime);
+        pacer.SetAlwaysAnimate(runner.has_value());
+        bool drew = false;
+        while (running) {
+            // Wait for the next frame, handling events as they come. An event
+            // during a sleep brings the frame forward, but frames stay at
+            // least a display period apart.
+            const double due = pacer.NextFrameAt(drew);
+            bool woke = false;
+            double wakeAt = due;
+            for (double t = now(); running && t < wakeAt; t = now()) {
+                SDL_Event e;
+                if (!WaitEvent(e, wakeAt - t)) continue;
+                if (!woke) {
+                    woke = true;
+                    wakeAt = std::min(due, pacer.lastFrame() + FramePacer::kFrameSeconds);
+                    pacer.Woke(now());  // time catches up before the event is handled
+                }
+                handle(e);
+                while (running && SDL_PollEvent(&e)) handle(e);
             }
             if (!running) break;
             if (runner) {
@@ -269,22 +344,23 @@ int RunDesktopApp(const DesktopOptions& options) {
             // Minimised or hidden, the app delivers no frames, like a phone app in
             // the background: its clock stands still and the alarm agent rings instead.
             if (minimized && !runner) {
-                SDL_WaitEventTimeout(nullptr, 1000);
-                last = next = SDL_GetPerformanceCounter();
+                SDL_Event e;
+                if (WaitEvent(e, Runtime::kNoTimedWork)) handle(e);
+                pacer.StandStill(now());
                 continue;
             }
 
-            uint64_t now = SDL_GetPerformanceCounter();
-            float real = float(double(now - last) / double(freq));
-            last = now;
-            runtime.Frame(std::min(real, kMaxFrameSeconds), real);
+            pacer.Frame(now());
             input.AfterFrame();
-            audio.FollowMixer();
+            runtime.WakeAfter(audio.FollowMixer(now()));
+            runtime.SetAudioDevicePulls(audio.available());  // a device that failed to open leaves the mixer to frame time
 
             // An unchanged frame draws nothing; a small change redraws its part of the kept frame.
+            drew = false;
             if (!minimized) {
                 CollectVisible(runtime.root(), kAllLayers, items);
-                if (frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing) {
+                drew = frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing;
+                if (drew) {
                     frames.Present();
                     if (!firstFrameLogged) {
                         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
@@ -293,11 +369,6 @@ int RunDesktopApp(const DesktopOptions& options) {
                     }
                 }
             }
-
-            next += period;
-            now = SDL_GetPerformanceCounter();
-            if (now > next + period) next = now;  // fell behind: do not rush to catch up
-            if (next > now) SDL_Delay(Uint32((next - now) * 1000 / freq));
         }
         notifications.SetAppOnScreen(false);
         if (runner && runner->error()) {

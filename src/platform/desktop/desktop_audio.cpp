@@ -3,11 +3,12 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/services.h"
 
-DesktopAudio::DesktopAudio(AudioMixer& mixer, Log& log) : mixer_(mixer) {
+DesktopAudio::DesktopAudio(AudioMixer& mixer, Log& log) : mixer_(mixer), log_(log) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log.Line(std::string("audio: no device, running silently (") + SDL_GetError() + ")");
@@ -15,6 +16,15 @@ DesktopAudio::DesktopAudio(AudioMixer& mixer, Log& log) : mixer_(mixer) {
         }
         ownsAudioSubsystem_ = true;
     }
+    available_ = true;
+}
+
+DesktopAudio::~DesktopAudio() {
+    Close();
+    if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool DesktopAudio::Open() {
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
@@ -26,27 +36,33 @@ DesktopAudio::DesktopAudio(AudioMixer& mixer, Log& log) : mixer_(mixer) {
     // No changes allowed: SDL converts to whatever the hardware wants.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        log.Line(std::string("audio: no device, running silently (") + SDL_GetError() + ")");
-        return;
+        log_.Line(std::string("audio: no device, running silently (") + SDL_GetError() + ")");
+        available_ = false;
+        return false;
     }
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-DesktopAudio::~DesktopAudio() {
+void DesktopAudio::Close() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
 }
 
-void DesktopAudio::FollowMixer() {
-    if (device_ == 0) return;
+double DesktopAudio::FollowMixer(double now) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (!available_) return kNever;
     if (mixer_.VoiceCount() > 0) {
-        silentFrames_ = 0;
-        if (paused_) SDL_PauseAudioDevice(device_, 0);
-        paused_ = false;
-    } else if (!paused_ && ++silentFrames_ >= kPauseAfterFrames) {
-        SDL_PauseAudioDevice(device_, 1);
-        paused_ = true;
+        silentSince_ = -1;
+        if (device_ == 0) Open();
+        return kNever;  // the mixer reports when its one-shots end
     }
+    if (device_ == 0) return kNever;
+    if (silentSince_ < 0) silentSince_ = now;
+    double left = silentSince_ + kCloseAfterSeconds - now;
+    if (left > 0) return left;
+    Close();
+    return kNever;
 }
 
 void DesktopAudio::Callback(void* self, uint8_t* stream, int bytes) {

@@ -1,0 +1,247 @@
+#!/usr/bin/python3
+"""What the desktop app costs on a machine without a GPU, side by side with
+xclock (x11-apps), measured the same way for both:
+
+  - idle CPU share of one core and wakeups per second over a fixed interval
+    on the clock screen (from /proc/PID/task/*/schedstat: run time in ns and
+    the number of times each thread was put on a CPU);
+  - peak resident memory (VmHWM);
+  - start to the first drawn content: from spawning the process to the first
+    X damage of its window after which the window is not one flat colour;
+  - how late the seconds change: for every second of the interval, the wall
+    time of the window's first damage after the second began;
+  - capture + PNG of 1080 x 1920: `screenshot` commands run back to back in a
+    scripted window, timed by the files' modification times.
+
+Runs everything on a private Xvfb (no GPU: Mesa's llvmpipe where GL is used).
+Sound goes to SDL's dummy device, which wakes like a real one.
+
+  bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--json]
+
+Needs: xvfb, x11-apps, python3-xlib (Debian's /usr/bin/python3).
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.ext import damage
+
+TITLE_WAIT = 8.0  # the title runs 4.6 s; the clock screen is settled after this
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        number = f.readline().strip()
+    if not number:
+        proc.kill()
+        sys.exit("Xvfb did not start")
+    return proc, ":" + number
+
+
+class DamageWatch(threading.Thread):
+    """Records, per top-level window, the wall times of its damage events and
+    of its first non-flat content."""
+
+    def __init__(self, name):
+        super().__init__(daemon=True)
+        self.d = xdisplay.Display(name)
+        self.root = self.d.screen().root
+        self.d.damage_query_version()
+        self.damage_event = self.d.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
+        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.lock = threading.Lock()
+        self.events = {}       # window id -> [wall time]
+        self.first_content = {}  # window id -> wall time
+        self.created = {}      # window id -> wall time
+        self.d.sync()
+
+    def _watch(self, window):
+        try:
+            window.damage_create(damage.DamageReportNonEmpty)
+        except Exception:  # gone already
+            return
+        self.created.setdefault(window.id, time.time())
+
+    def _has_content(self, window):
+        try:
+            g = window.get_geometry()
+            w, h = g.width, g.height
+            img = window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
+        except Exception:
+            return False
+        data = img.data
+        step = 4 * 97
+        first = data[0:3]
+        return any(data[i:i + 3] != first for i in range(0, len(data) - 3, step))
+
+    def run(self):
+        while True:
+            try:
+                ev = self.d.next_event()
+            except Exception:  # the server went away: the run is over
+                return
+            now = time.time()
+            if ev.type == X.CreateNotify and ev.parent == self.root:
+                self._watch(ev.window)
+            elif ev.type == self.damage_event:
+                wid = ev.drawable.id
+                self.d.damage_subtract(ev.damage)
+                self.d.flush()
+                with self.lock:
+                    self.events.setdefault(wid, []).append(now)
+                if wid not in self.first_content and self._has_content(ev.drawable):
+                    with self.lock:
+                        self.first_content[wid] = now
+
+    def windows_since(self, t0):
+        with self.lock:
+            return [w for w, t in self.created.items() if t >= t0]
+
+    def damage_times(self, wids, start, end):
+        with self.lock:
+            return sorted(t for w in wids for t in self.events.get(w, []) if start <= t < end)
+
+
+def thread_stats(pid):
+    """(cpu ns, times scheduled) summed over the process's threads."""
+    cpu = runs = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                run_ns, _wait, count = f.read().split()
+            cpu += int(run_ns)
+            runs += int(count)
+        except (FileNotFoundError, ValueError, ProcessLookupError):
+            pass
+    return cpu, runs
+
+
+def status_field(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def second_lags(times, start, end):
+    """For each whole second in [start, end), ms from its start to the first damage in it."""
+    lags = []
+    s = int(start) + 1
+    while s + 1 <= end:
+        inside = [t for t in times if s <= t < s + 1]
+        if inside:
+            lags.append((inside[0] - s) * 1000)
+        s += 1
+    return lags
+
+
+def capture_times(app, env, work, count=5):
+    """Seconds per `screenshot` (capture + PNG + write), from the files' mtimes."""
+    shots = [os.path.join(work, f"shot{i}.png") for i in range(count + 1)]
+    script = os.path.join(work, "capture.txt")
+    with open(script, "w") as f:
+        f.write("wait 6\n")
+        for s in shots:
+            f.write(f"screenshot {s}\n")
+        f.write("quit\n")
+    subprocess.run([app, "--script", script, "--data-dir", os.path.join(work, "capture-data")], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+    stamps = [os.stat(s).st_mtime_ns for s in shots if os.path.exists(s)]
+    return [(b - a) / 1e9 for a, b in zip(stamps, stamps[1:])]
+
+
+def measure(label, argv, env, watch, seconds, settle):
+    t0 = time.time()
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(settle)
+    wids = watch.windows_since(t0)
+    first = min((watch.first_content[w] for w in wids if w in watch.first_content), default=None)
+    cpu0, runs0 = thread_stats(proc.pid)
+    a = time.time()
+    time.sleep(seconds)
+    cpu1, runs1 = thread_stats(proc.pid)
+    b = time.time()
+    threads = len(os.listdir(f"/proc/{proc.pid}/task"))
+    hwm = status_field(proc.pid, "VmHWM")
+    wids = watch.windows_since(t0)
+    lags = second_lags(watch.damage_times(wids, a, b), a, b)
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+    return {
+        "name": label,
+        "cpu_percent": 100.0 * (cpu1 - cpu0) / 1e9 / (b - a),
+        "wakeups_per_s": (runs1 - runs0) / (b - a),
+        "threads": threads,
+        "peak_rss_mb": hwm / 1024.0,
+        "first_content_ms": None if first is None else (first - t0) * 1000,
+        "second_lag_ms_median": statistics.median(lags) if lags else None,
+        "second_lag_ms_max": max(lags) if lags else None,
+        "seconds_seen": len(lags),
+    }
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--app", default=os.path.join(here, "..", "build", "luminabel"))
+    ap.add_argument("--seconds", type=float, default=20.0, help="idle interval (default 20)")
+    ap.add_argument("--json", action="store_true", help="print the figures as JSON")
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xclock"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing (apt-get install xvfb x11-apps)")
+
+    xvfb, name = start_xvfb()
+    work = tempfile.mkdtemp(prefix="luminabel-figures-")
+    try:
+        env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=os.path.join(work, "state"))
+        env.pop("SDL_VIDEODRIVER", None)
+        watch = DamageWatch(name)
+        watch.start()
+        rows = [
+            measure("xclock -update 1", ["xclock", "-update", "1"], env, watch, args.seconds, 1.0),
+            measure("luminabel", [args.app, "--data-dir", os.path.join(work, "data")], env, watch, args.seconds,
+                    TITLE_WAIT),
+        ]
+        shots = capture_times(args.app, env, work)
+        rows[1]["capture_png_ms"] = statistics.median(shots) * 1000 if shots else None
+    finally:
+        xvfb.terminate()
+        shutil.rmtree(work, ignore_errors=True)
+
+    if args.json:
+        print(json.dumps(rows, indent=1))
+        return
+    cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("wakeups_per_s", "wakeups/s", "{:.1f}"),
+            ("threads", "threads", "{}"), ("peak_rss_mb", "peak RSS MB", "{:.1f}"),
+            ("first_content_ms", "first content ms", "{:.0f}"),
+            ("second_lag_ms_median", "second lag ms (median)", "{:.1f}"),
+            ("second_lag_ms_max", "second lag ms (max)", "{:.1f}"), ("capture_png_ms", "capture+PNG ms", "{:.0f}")]
+    print(f"idle interval {args.seconds:.0f} s on Xvfb")
+    print(f"{'':24}" + "".join(f"{r['name']:>20}" for r in rows))
+    for key, title, fmt in cols:
+        cells = []
+        for r in rows:
+            v = r.get(key)
+            cells.append(f"{(fmt.format(v) if v is not None else '-'):>20}")
+        print(f"{title:24}" + "".join(cells))
+
+
+if __name__ == "__main__":
+    main()
