@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin
   libglib2.0-dev zlib1g-dev xdg-utils
   libnotify-dev dbus-daemon python3-dbus python3-gi
+  clang desktop-file-utils
+  xvfb x11-apps python3-xlib
 )
 
 missing=()
@@ -33,6 +35,6 @@ fi
 
 BUILD_DIR=${LUMINABEL_BUILD_DIR:-build}
 if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]]; then
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMINABEL_WERROR=ON
 fi
 cmake --build "$BUILD_DIR" -j "$(nproc)"
