@@ -220,14 +220,16 @@ void DesktopAgent::StartSound(const std::string& sound) {
     audio_ = std::make_unique<DesktopAudio>(*mixer_, log_);
     source_ = mixer_->NewSource();
     mixer_->Play(source_, clip_, 1.0f);
+    audio_->FollowMixer(double(g_get_monotonic_time()) / 1e6);  // opens the device
     // Starts the clip again when it ends; only while ringing.
     loopTimer_ = g_timeout_add(100, [](gpointer self) { return gboolean(static_cast<DesktopAgent*>(self)->KeepLooping()); }, this);
 }
 
 bool DesktopAgent::KeepLooping() {
     if (!mixer_ || !clip_) return false;
-    if (!audio_->open()) mixer_->Advance(0.1);
+    if (!audio_->available()) mixer_->Advance(0.1);
     if (!mixer_->IsPlaying(source_)) mixer_->Play(source_, clip_, 1.0f);
+    audio_->FollowMixer(double(g_get_monotonic_time()) / 1e6);
     return true;
 }
 
