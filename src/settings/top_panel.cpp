@@ -25,3 +25,6 @@ void TopPanel::Out(float moveTime, int to) {
 // The pickers come with the clock settings page.
 void TopPanel::OpenTimeSelector() {}
 void TopPanel::OpenDaySelector() {}
+
+void TopPanel::SelectSwitch(int /*ID*/, bool /*bOn*/) {}
+void TopPanel::SelectCheckMark(int /*ID*/) {}

@@ -13,6 +13,9 @@ public:
 
     void OpenTimeSelector();
     void OpenDaySelector();
+    // A switch flipped or a mark picked by the user (IDs as the scene sets them).
+    void SelectSwitch(int ID, bool bOn);
+    void SelectCheckMark(int ID);
 
 private:
     TweenPtr closePop;

@@ -1,12 +1,12 @@
 #include "ui/check_box.h"
 
 #include "platform/runtime.h"
+#include "settings/setting_menu_manager.h"
+#include "settings/top_panel.h"
 #include "util/array_extension.h"
 
 namespace {
 
-// The top panel stores the choice and saves; it joins here with the settings menu.
-void SendToTopPanel(int /*ID*/) {}
 
 // Fill to 1 or to 0 over CHECK_TIME, unless already there. The latest call
 // wins: a fill still running the other way stops first.
@@ -56,7 +56,8 @@ void CheckMarkGroup::Awake() {
 void CheckMarkGroup::SelectOne(int index, int ID) {
     _select(index);
     if (ID < 0) return;
-    SendToTopPanel(ID);
+    if (SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
+        SettingMenuManager::Instance->TopPanel->SelectCheckMark(ID);
 }
 
 int CheckMarkGroup::_select(int idx) {

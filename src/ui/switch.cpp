@@ -1,11 +1,9 @@
 #include "ui/switch.h"
 
 #include "platform/runtime.h"
+#include "settings/setting_menu_manager.h"
+#include "settings/top_panel.h"
 
-namespace {
-// The top panel stores the setting and saves; it joins here with the settings menu.
-void SendToTopPanel(int /*ID*/, bool /*bOn*/) {}
-}  // namespace
 
 void Switch::_initTrans() {
     if (btnTrans || !BtnImage) return;
@@ -25,5 +23,6 @@ void Switch::Select(bool bOn, bool bSend) {
     }
     if (BtnImage) colour_ = tweens.ColorTo(*BtnImage, bOn ? OnColor : OffColor, SwitchTime);
     if (OffGroup) fade_ = tweens.Fade(*OffGroup, bOn ? 0.f : 1.f, SwitchTime);
-    if (bSend) SendToTopPanel(ID, bOn);
+    if (bSend && SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
+        SettingMenuManager::Instance->TopPanel->SelectSwitch(ID, bOn);
 }

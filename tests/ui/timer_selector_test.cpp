@@ -3,6 +3,7 @@
 // buttons.
 #include "ui/timer_selector.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_input.h"
 #include "scene/timer_selector_popup.h"
 #include "support/test_runtime.h"
 
@@ -278,6 +280,67 @@ TEST_F(PickerTest, HeldUpButtonRepeatsAndIsResetWhenShownAgain) {
     EXPECT_FALSE(up.GetComponent<TimerSelectorUpDown>()->isDown);
     Advance(0.5f);
     EXPECT_EQ(Shown(*time), "0|00|0 : 00");
+}
+
+// --- typing on the desktop -------------------------------------------------------------------
+
+struct Desk {
+    Runtime& rt;
+    DesktopInput input{rt};
+    explicit Desk(Runtime& r) : rt(r) { input.SetView({540, 960}, {540, 960}, {0, 0, 540, 960}); }
+    void Send(SDL_Event e) {
+        input.Handle(e);
+    }
+    void Click(Vec2 canvas) {
+        SDL_Event e{};
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(canvas.x / 2);
+        e.button.y = int((1920 - canvas.y) / 2);
+        e.type = SDL_MOUSEBUTTONDOWN;
+        Send(e);
+        rt.Frame(kFrame);
+        e.type = SDL_MOUSEBUTTONUP;
+        Send(e);
+        rt.Frame(kFrame);
+        input.AfterFrame();
+    }
+    void Key(SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        Send(e);
+        rt.Frame(kFrame);
+        input.AfterFrame();
+    }
+    void Type(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        Send(e);
+    }
+};
+
+TEST_F(PickerTest, ArrowKeysAfterTypingStepTheTypedNumber) {
+    OpenTime(7, 5);
+    Advance(0.3f);
+    Desk desk(rt);
+    Vec3 level = rt.input().acceleration();
+    desk.Click(time->RightNumText->gameObject().WorldCenter());
+    desk.Key(SDLK_BACKSPACE);
+    desk.Key(SDLK_BACKSPACE);
+    desk.Type("3");
+    desk.Type("0");
+    EXPECT_EQ(time->RightNumText->textComponent->text, "30");  // the typing shows as it goes
+    desk.Key(SDLK_UP);  // ends the edit with 30, then steps it
+    EXPECT_EQ(Shown(*time), "7|31|7 : 31");
+    desk.Key(SDLK_UP);
+    EXPECT_EQ(Shown(*time), "7|32|7 : 32");
+    EXPECT_EQ(rt.input().acceleration(), level);  // the picker took the keys, not the tilt
+    desk.Key(SDLK_RETURN);
+    EXPECT_EQ(submits, (std::vector<Submitted>{{7, 32, 0}}));
+    Advance(0.3f);
+    desk.Key(SDLK_UP);  // nothing takes it now: the tilt does
+    EXPECT_NE(rt.input().acceleration(), level);
 }
 
 }  // namespace
