@@ -26,7 +26,11 @@ void AccelerationManager::Start() {
     rawValue = beforeValue = runtime().input().acceleration();
 }
 
-void AccelerationManager::Update() { Step(runtime().input().acceleration()); }
+void AccelerationManager::Update() {
+    Step(runtime().input().acceleration());
+    // The signal dies away frame by frame; a still device costs nothing once it has.
+    if (value.SqrLength() > 0 || lowPassValue.SqrLength() > 0) runtime().RequestFrame();
+}
 
 void AccelerationManager::Step(Vec3 reading) {
     // A broken sensor reading must not poison the signal for good.

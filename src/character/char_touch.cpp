@@ -54,6 +54,8 @@ void CharManager::Update() {
     }
     bFollowStartEntry = false;
     if (boundTime > 0) _easeBack();
+    // A sway or an ease-back moves her every frame until it is over.
+    if (bFollowing || boundTime > 0) runtime().RequestFrame();
 }
 
 Vec2 CharManager::_toParentLocal(Vec2 canvasPoint) const {

@@ -45,6 +45,7 @@ void YubiButton::_startStep() {
         return [this, following] {
             step = following;
             bEnd = false;
+            runtime().RequestFrame();  // the next step starts in the coming frame
         };
     };
     if (step >= 1 && step <= 5) {

@@ -68,6 +68,19 @@ TEST_F(AccelerationTest, HeldStillEverythingReachesExactlyZeroAndStays) {
     EXPECT_EQ(AccelerationManager::LowPassValue(), (Vec3{}));
     Read({0.8f, -0.6f, 0});
     EXPECT_EQ(AccelerationManager::LowPassValue(), (Vec3{}));
+    EXPECT_EQ(t.rt.NextTimedWork(), Runtime::kNoTimedWork) << "a still device asks for no frames";
+}
+
+TEST_F(AccelerationTest, WhileTheSignalDiesAwayEveryFrameIsAskedFor) {
+    Read({0.5f, 0, -1});
+    int frames = 0;
+    while (t.rt.NextTimedWork() == 0 && frames < 1000) {
+        Read({0.5f, 0, -1});
+        ++frames;
+    }
+    EXPECT_GT(frames, 30);
+    EXPECT_EQ(AccelerationManager::Value(), (Vec3{}));
+    EXPECT_EQ(AccelerationManager::LowPassValue(), (Vec3{}));
 }
 
 TEST_F(AccelerationTest, ABrokenReadingLeavesTheSignalAlone) {

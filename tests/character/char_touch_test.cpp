@@ -285,7 +285,12 @@ TEST_F(CharTouchTest, AFingerDragSwaysHerAndSheSpringsBackToTheCentre) {
         last = Offset();
         Frame();
         ++frames;
+        if (game->bFollowing) {
+            ASSERT_EQ(rt.NextTimedWork(), 0) << "the spring back needs every frame";
+        }
     }
+    Run(3);  // the signal of the accelerometer and the tap effect die away too
+    EXPECT_GT(rt.NextTimedWork(), 0) << "at rest she costs no frames";
     EXPECT_FALSE(game->bFollowing);
     EXPECT_LE(last.Length(), 5.0f) << "the spring stops within 5 units of the centre";
     EXPECT_EQ(Offset(), (Vec2{}));
