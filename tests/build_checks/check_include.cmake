@@ -1,6 +1,6 @@
 # Compiles a file holding one include with the include path of a layer and
 # checks that the header is found (EXPECT=found) or is not (EXPECT=missing).
-#   cmake -DCXX=c++ -DINCLUDES="dir|dir" -DHEADER=scene/main_scene.h
+#   cmake -DCXX=c++ -DLAYER=name -DINCLUDES="dir|dir" -DHEADER=scene/main_scene.h
 #         -DEXPECT=missing -DWORK=dir -P check_include.cmake
 string(REPLACE "|" ";" dirs "${INCLUDES}")
 set(flags -std=c++20 -fsyntax-only)
@@ -8,7 +8,7 @@ foreach(dir ${dirs})
   list(APPEND flags -I${dir})
 endforeach()
 string(MAKE_C_IDENTIFIER "${HEADER}" stem)
-set(source ${WORK}/include_${stem}_${EXPECT}.cpp)
+set(source ${WORK}/${LAYER}_${EXPECT}_${stem}.cpp)
 file(WRITE ${source} "#include \"${HEADER}\"\n")
 execute_process(COMMAND ${CXX} ${flags} ${source} RESULT_VARIABLE result ERROR_VARIABLE output)
 
