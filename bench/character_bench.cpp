@@ -115,7 +115,8 @@ void BM_CharPictureBytesAllFour(benchmark::State& state) {
             const CharParts& p = *chara->charParts();
             for (const auto* list : {&p.shadows, &p.bases, &p.faces, &p.kabuses, &p.options})
                 for (GameObject* part : *list)
-                    if (const Image* image = part->GetComponent<Image>(); image && image->sprite) image->sprite->Pixels();
+                    if (const Image* image = part->GetComponent<Image>(); image && image->sprite)
+                        image->sprite->Pixels();
         }
         everything = stage->rt.resources().LoadedPictureBytes();
         stage.reset();

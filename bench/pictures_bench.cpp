@@ -29,8 +29,8 @@ struct ClockScreen {
         SceneCapture capture = [this](Runtime& rt, LayerMask layers, int w, int h) {
             return CaptureScene(rt, layers, w, h, &fontLibrary);
         };
-        runtime = std::make_unique<Runtime>(
-            Services{&clock, &log, nullptr, &storage, &notifications, &fonts, capture}, LUMINABEL_ASSET_DIR);
+        runtime = std::make_unique<Runtime>(Services{&clock, &log, nullptr, &storage, &notifications, &fonts, capture},
+                                            LUMINABEL_ASSET_DIR);
         RegisterTemplates(*runtime);
         BuildMainScene(*runtime);
         runtime->Boot();
@@ -66,7 +66,8 @@ BENCHMARK(BM_CaptureAndWritePng)->Unit(benchmark::kMillisecond);
 void BM_CaptureOnly(benchmark::State& state) {
     ClockScreen& screen = Screen();
     for (auto _ : state)
-        benchmark::DoNotOptimize(screen.runtime->Capture(LayerBit(Layer::Screen) | LayerBit(Layer::Camera), 1080, 1920));
+        benchmark::DoNotOptimize(
+            screen.runtime->Capture(LayerBit(Layer::Screen) | LayerBit(Layer::Camera), 1080, 1920));
 }
 BENCHMARK(BM_CaptureOnly)->Unit(benchmark::kMillisecond);
 

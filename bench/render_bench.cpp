@@ -30,7 +30,8 @@ struct MainScene {
         : folder((std::filesystem::temp_directory_path() / "luminabel-bench").string()),
           storage(folder),
           clock(DateTime{2024, 3, 15, 7, 30, 5}, [this] { return runtime ? runtime->time().time : 0.0; }) {
-        runtime = std::make_unique<Runtime>(Services{&clock, &log, nullptr, &storage, &notifications, &fonts}, LUMINABEL_ASSET_DIR);
+        runtime = std::make_unique<Runtime>(Services{&clock, &log, nullptr, &storage, &notifications, &fonts},
+                                            LUMINABEL_ASSET_DIR);
         RegisterTemplates(*runtime);
         BuildMainScene(*runtime);
         runtime->Boot();

@@ -8,7 +8,7 @@ PACKAGES=(
   cmake g++ make pkg-config python3
   libgtest-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fontconfig
-  fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin
+  fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin clang-format
   libglib2.0-dev zlib1g-dev xdg-utils
   libnotify-dev dbus-daemon python3-dbus python3-gi
   clang desktop-file-utils

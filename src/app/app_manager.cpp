@@ -16,7 +16,7 @@ namespace {
 // Small figures shown in photo mode when no camera picture is kept.
 constexpr const char* kPhotoFigureAtlas = "SDAtlas/SD";
 constexpr std::array<const char*, 10> kPhotoFigures = {
-    "mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn", "mini_yrn_01",
+    "mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn",    "mini_yrn_01",
     "mini_tlk", "mini_tlk_01", "mini_vne", "mini_vne_01", "mini_zub",
 };
 
@@ -28,11 +28,11 @@ void SetShown(GameObject* object, bool shown) {
 
 const char* ModeName(AppMode::Mode mode) {
     switch (mode) {
-        case AppMode::Title: return "Title";
-        case AppMode::Game: return "Game";
-        case AppMode::Photo: return "Photo";
-        case AppMode::Camera: return "Camera";
-        case AppMode::Omikuji: return "Omikuji";
+    case AppMode::Title: return "Title";
+    case AppMode::Game: return "Game";
+    case AppMode::Photo: return "Photo";
+    case AppMode::Camera: return "Camera";
+    case AppMode::Omikuji: return "Omikuji";
     }
     return "Game";
 }
@@ -53,8 +53,7 @@ constexpr size_t kKeptBrokenFiles = 3;
 
 std::string StampOf(const DateTime& t) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return stamp;
 }
 }  // namespace
@@ -263,28 +262,28 @@ void AppManager::SetMode(Mode mode) {
     };
     Shown shown{};
     switch (mode) {
-        case Mode::Photo:
-            shown = {true, false, true, false, false, false};
-            ActiveChar = _photoChar;
-            SaveData.bootMode = Mode::Photo;
-            curMode = Mode::Photo;
-            break;
-        case Mode::Camera:
-            shown = {false, false, false, false, true, false};
-            ActiveChar = _cameraChar;
-            curMode = Mode::Camera;
-            break;
-        case Mode::Omikuji:
-            shown = {false, false, false, false, false, true};
-            ActiveChar = _gameChar;
-            curMode = Mode::Omikuji;
-            break;
-        default:  // Game, Title and any stray value
-            shown = {true, true, false, true, false, false};
-            ActiveChar = _gameChar;
-            SaveData.bootMode = Mode::Game;
-            curMode = Mode::Game;
-            break;
+    case Mode::Photo:
+        shown = {true, false, true, false, false, false};
+        ActiveChar = _photoChar;
+        SaveData.bootMode = Mode::Photo;
+        curMode = Mode::Photo;
+        break;
+    case Mode::Camera:
+        shown = {false, false, false, false, true, false};
+        ActiveChar = _cameraChar;
+        curMode = Mode::Camera;
+        break;
+    case Mode::Omikuji:
+        shown = {false, false, false, false, false, true};
+        ActiveChar = _gameChar;
+        curMode = Mode::Omikuji;
+        break;
+    default:  // Game, Title and any stray value
+        shown = {true, true, false, true, false, false};
+        ActiveChar = _gameChar;
+        SaveData.bootMode = Mode::Game;
+        curMode = Mode::Game;
+        break;
     }
     SetShown(ClockObj, shown.clock);
     SetShown(GameBG, shown.gameBg);

@@ -1,8 +1,8 @@
 #include "app/save_data.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -14,17 +14,14 @@
 #include "util/my_math.h"
 
 PoseFacial::PoseFacial(int character, int pose, int cloth, int facial, int facialOption, int addOption)
-    : character(character)
-    , pose(pose)
-    , cloth(cloth)
-    , facial(facial)
-    , facialOption(facialOption)
-    , addOption(addOption)
-{
-}
+    : character(character),
+      pose(pose),
+      cloth(cloth),
+      facial(facial),
+      facialOption(facialOption),
+      addOption(addOption) {}
 
-void DateSave::LotteryAlarmVoice(const std::function<int(int, int)>& randomRange)
-{
+void DateSave::LotteryAlarmVoice(const std::function<int(int, int)>& randomRange) {
     if (CurAlarmVoice == AlarmVoice::Random) {
         // Clamped so that a misbehaving source still yields a playable voice.
         PlyAlarmVoice = static_cast<AlarmVoice>(MyMath::MinMax(randomRange(0, 5), 0, 4));
@@ -45,37 +42,32 @@ struct SignRange {
 };
 
 using S = SaveData::Sign;
-constexpr std::array<SignRange, 12> signByMonth = { {
-    { S::Capricorn, 20, S::Aquarius },
-    { S::Aquarius, 19, S::Pisces },
-    { S::Pisces, 21, S::Aries },
-    { S::Aries, 20, S::Taurus },
-    { S::Taurus, 21, S::Gemini },
-    { S::Gemini, 22, S::Cancer },
-    { S::Cancer, 23, S::Leo },
-    { S::Leo, 23, S::Virgo },
-    { S::Virgo, 23, S::Libra },
-    { S::Libra, 24, S::Scorpio },
-    { S::Scorpio, 23, S::Sagittarius },
-    { S::Sagittarius, 22, S::Capricorn },
-} };
+constexpr std::array<SignRange, 12> signByMonth = {{
+    {S::Capricorn, 20, S::Aquarius},
+    {S::Aquarius, 19, S::Pisces},
+    {S::Pisces, 21, S::Aries},
+    {S::Aries, 20, S::Taurus},
+    {S::Taurus, 21, S::Gemini},
+    {S::Gemini, 22, S::Cancer},
+    {S::Cancer, 23, S::Leo},
+    {S::Leo, 23, S::Virgo},
+    {S::Virgo, 23, S::Libra},
+    {S::Libra, 24, S::Scorpio},
+    {S::Scorpio, 23, S::Sagittarius},
+    {S::Sagittarius, 22, S::Capricorn},
+}};
 
 }  // namespace
 
-SaveData::Sign SaveData::GetSign() const
-{
+SaveData::Sign SaveData::GetSign() const {
     // 64-bit so that a month of INT_MIN from a damaged file cannot overflow.
     auto index = static_cast<long long>(BirthMonth) - 1;
-    if (!ArrayExtension::IsAccess(signByMonth, index))
-        return Sign::Aquarius;
+    if (!ArrayExtension::IsAccess(signByMonth, index)) return Sign::Aquarius;
     const SignRange& range = signByMonth[static_cast<std::size_t>(index)];
     return BirthDay < range.boundaryDay ? range.before : range.from;
 }
 
-AppMode::Mode SaveData::GetBootMode() const
-{
-    return bootMode == AppMode::Game ? AppMode::Game : AppMode::Photo;
-}
+AppMode::Mode SaveData::GetBootMode() const { return bootMode == AppMode::Game ? AppMode::Game : AppMode::Photo; }
 
 bool SaveData::IsPhotoEnable() const { return PhotoScale > 0; }
 
@@ -87,71 +79,56 @@ namespace {
 // Appends keys and values of nested objects with commas where they belong.
 class CompactJsonWriter {
 public:
-    void BeginObject(std::string_view key = {})
-    {
-        if (!key.empty())
-            Key(key);
-        else
-            Separate();
+    void BeginObject(std::string_view key = {}) {
+        if (!key.empty()) Key(key);
+        else Separate();
         text_ += '{';
         firstInObject_ = true;
     }
 
-    void EndObject()
-    {
+    void EndObject() {
         text_ += '}';
         firstInObject_ = false;
     }
 
-    void Int(std::string_view key, int value)
-    {
+    void Int(std::string_view key, int value) {
         Key(key);
         AppendNumber(value);
     }
 
-    void Bool(std::string_view key, bool value)
-    {
+    void Bool(std::string_view key, bool value) {
         Key(key);
         text_ += value ? "true" : "false";
     }
 
     // JSON has no NaN or infinity; writing them would make the whole file
     // unreadable, so they are stored as 0, the default of every float field.
-    void Float(std::string_view key, float value)
-    {
+    void Float(std::string_view key, float value) {
         Key(key);
         AppendNumber(std::isfinite(value) ? value : 0.0f);
     }
 
     template<class E>
         requires std::is_enum_v<E>
-    void Enum(std::string_view key, E value)
-    {
-        Int(key, static_cast<int>(value));
-    }
+    void Enum(std::string_view key, E value) { Int(key, static_cast<int>(value)); }
 
     std::string Take() { return std::move(text_); }
 
 private:
-    void Separate()
-    {
-        if (!firstInObject_)
-            text_ += ',';
+    void Separate() {
+        if (!firstInObject_) text_ += ',';
         firstInObject_ = false;
     }
 
     // Keys are the record's own field names: plain ASCII, nothing to escape.
-    void Key(std::string_view key)
-    {
+    void Key(std::string_view key) {
         Separate();
         text_ += '"';
         text_ += key;
         text_ += "\":";
     }
 
-    template<class N>
-    void AppendNumber(N value)
-    {
+    template<class N> void AppendNumber(N value) {
         char buffer[32];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         text_.append(buffer, result.ptr);
@@ -161,8 +138,7 @@ private:
     bool firstInObject_ = true;
 };
 
-void WritePoseFacial(CompactJsonWriter& out, std::string_view key, const PoseFacial& pose)
-{
+void WritePoseFacial(CompactJsonWriter& out, std::string_view key, const PoseFacial& pose) {
     out.BeginObject(key);
     out.Int("character", pose.character);
     out.Int("pose", pose.pose);
@@ -173,8 +149,7 @@ void WritePoseFacial(CompactJsonWriter& out, std::string_view key, const PoseFac
     out.EndObject();
 }
 
-void WriteDateSave(CompactJsonWriter& out, std::string_view key, const DateSave& date)
-{
+void WriteDateSave(CompactJsonWriter& out, std::string_view key, const DateSave& date) {
     out.BeginObject(key);
     out.Enum("CurAutoPlayMode", date.CurAutoPlayMode);
     out.Bool("AlarmEnable", date.AlarmEnable);
@@ -194,8 +169,7 @@ void WriteDateSave(CompactJsonWriter& out, std::string_view key, const DateSave&
 
 }  // namespace
 
-std::string SaveDataToJson(const SaveData& saveData)
-{
+std::string SaveDataToJson(const SaveData& saveData) {
     CompactJsonWriter out;
     out.BeginObject();
     WriteDateSave(out, "DateSettings", saveData.DateSettings);
@@ -232,26 +206,22 @@ namespace {
 
 using Json = nlohmann::json;
 
-const Json* FindMember(const Json& object, const char* key)
-{
+const Json* FindMember(const Json& object, const char* key) {
     auto found = object.find(key);
     return found == object.end() ? nullptr : &*found;
 }
 
-std::optional<int> AsInt(const Json& value)
-{
+std::optional<int> AsInt(const Json& value) {
     constexpr auto lowest = std::numeric_limits<int>::min();
     constexpr auto highest = std::numeric_limits<int>::max();
     if (value.is_number_unsigned()) {
         auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(highest))
-            return std::nullopt;
+        if (number > static_cast<std::uint64_t>(highest)) return std::nullopt;
         return static_cast<int>(number);
     }
     if (value.is_number_integer()) {
         auto number = value.get<std::int64_t>();
-        if (number < lowest || number > highest)
-            return std::nullopt;
+        if (number < lowest || number > highest) return std::nullopt;
         return static_cast<int>(number);
     }
     if (value.is_number_float()) {
@@ -264,69 +234,54 @@ std::optional<int> AsInt(const Json& value)
     return std::nullopt;
 }
 
-std::optional<float> AsFloat(const Json& value)
-{
-    if (!value.is_number())
-        return std::nullopt;
+std::optional<float> AsFloat(const Json& value) {
+    if (!value.is_number()) return std::nullopt;
     auto number = value.get<double>();
-    if (!std::isfinite(number))
-        return std::nullopt;
+    if (!std::isfinite(number)) return std::nullopt;
     // Converting a double beyond the float range is undefined, not infinity.
     // Up to half a step above the largest float the value still rounds to it;
     // the shortest text of that float ("3.4028235e+38") lies in that margin.
     constexpr auto largest = static_cast<double>(std::numeric_limits<float>::max());
     const double roundsToLargest = largest + std::ldexp(1.0, 103);
-    if (std::fabs(number) >= roundsToLargest)
-        return std::nullopt;
+    if (std::fabs(number) >= roundsToLargest) return std::nullopt;
     if (std::fabs(number) > largest)
         return number > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
     return static_cast<float>(number);
 }
 
-void Read(const Json& object, const char* key, int& field)
-{
+void Read(const Json& object, const char* key, int& field) {
     if (const Json* value = FindMember(object, key)) {
-        if (auto number = AsInt(*value))
-            field = *number;
+        if (auto number = AsInt(*value)) field = *number;
     }
 }
 
-void Read(const Json& object, const char* key, float& field)
-{
+void Read(const Json& object, const char* key, float& field) {
     if (const Json* value = FindMember(object, key)) {
-        if (auto number = AsFloat(*value))
-            field = *number;
+        if (auto number = AsFloat(*value)) field = *number;
     }
 }
 
-void Read(const Json& object, const char* key, bool& field)
-{
-    if (const Json* value = FindMember(object, key); value && value->is_boolean())
-        field = value->get<bool>();
+void Read(const Json& object, const char* key, bool& field) {
+    if (const Json* value = FindMember(object, key); value && value->is_boolean()) field = value->get<bool>();
 }
 
 // Enumerations take any int: consumers guard the values they index with.
 template<class E>
     requires std::is_enum_v<E>
-void Read(const Json& object, const char* key, E& field)
-{
+void Read(const Json& object, const char* key, E& field) {
     if (const Json* value = FindMember(object, key)) {
-        if (auto number = AsInt(*value))
-            field = static_cast<E>(*number);
+        if (auto number = AsInt(*value)) field = static_cast<E>(*number);
     }
 }
 
-const Json* FindObject(const Json& object, const char* key)
-{
+const Json* FindObject(const Json& object, const char* key) {
     const Json* value = FindMember(object, key);
     return value && value->is_object() ? value : nullptr;
 }
 
-void ReadPoseFacial(const Json& object, const char* key, PoseFacial& pose)
-{
+void ReadPoseFacial(const Json& object, const char* key, PoseFacial& pose) {
     const Json* member = FindObject(object, key);
-    if (!member)
-        return;
+    if (!member) return;
     Read(*member, "character", pose.character);
     Read(*member, "pose", pose.pose);
     Read(*member, "cloth", pose.cloth);
@@ -335,11 +290,9 @@ void ReadPoseFacial(const Json& object, const char* key, PoseFacial& pose)
     Read(*member, "addOption", pose.addOption);
 }
 
-void ReadDateSave(const Json& object, const char* key, DateSave& date)
-{
+void ReadDateSave(const Json& object, const char* key, DateSave& date) {
     const Json* member = FindObject(object, key);
-    if (!member)
-        return;
+    if (!member) return;
     Read(*member, "CurAutoPlayMode", date.CurAutoPlayMode);
     Read(*member, "AlarmEnable", date.AlarmEnable);
     Read(*member, "AlarmHou", date.AlarmHou);
@@ -355,11 +308,9 @@ void ReadDateSave(const Json& object, const char* key, DateSave& date)
     Read(*member, "Hour12Enable", date.Hour12Enable);
 }
 
-void ReadVec2(const Json& object, const char* key, Vec2& vector)
-{
+void ReadVec2(const Json& object, const char* key, Vec2& vector) {
     const Json* member = FindObject(object, key);
-    if (!member)
-        return;
+    if (!member) return;
     Read(*member, "x", vector.x);
     Read(*member, "y", vector.y);
 }
@@ -369,46 +320,35 @@ constexpr int numberOverflowError = 406;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The JSON number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsJsonNumber(std::string_view token)
-{
+bool IsJsonNumber(std::string_view token) {
     std::size_t i = 0;
     auto digits = [&] {
         std::size_t start = i;
-        while (i < token.size() && IsDigit(token[i]))
-            ++i;
+        while (i < token.size() && IsDigit(token[i])) ++i;
         return i > start;
     };
-    if (i < token.size() && token[i] == '-')
-        ++i;
-    if (i < token.size() && token[i] == '0')
-        ++i;
-    else if (!digits())
-        return false;
+    if (i < token.size() && token[i] == '-') ++i;
+    if (i < token.size() && token[i] == '0') ++i;
+    else if (!digits()) return false;
     if (i < token.size() && token[i] == '.') {
         ++i;
-        if (!digits())
-            return false;
+        if (!digits()) return false;
     }
     if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
         ++i;
-        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
-            ++i;
-        if (!digits())
-            return false;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        if (!digits()) return false;
     }
     return i == token.size();
 }
 
 // True for a valid number literal whose magnitude is beyond double. Too small
 // a magnitude is fine: it reads as 0.
-bool OverflowsDouble(std::string_view token)
-{
-    if (!IsJsonNumber(token))
-        return false;
+bool OverflowsDouble(std::string_view token) {
+    if (!IsJsonNumber(token)) return false;
     double value = 0;
     auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (result.ec != std::errc::result_out_of_range)
-        return false;
+    if (result.ec != std::errc::result_out_of_range) return false;
     // Out of range either way; the literal's power of ten tells which way.
     std::size_t i = token[0] == '-' ? 1 : 0;
     long long integerDigits = 0;
@@ -416,24 +356,20 @@ bool OverflowsDouble(std::string_view token)
     bool seenNonZero = false;
     for (; i < token.size() && IsDigit(token[i]); ++i) {
         seenNonZero = seenNonZero || token[i] != '0';
-        if (seenNonZero)
-            ++integerDigits;
+        if (seenNonZero) ++integerDigits;
     }
     if (i < token.size() && token[i] == '.') {
         for (++i; i < token.size() && IsDigit(token[i]); ++i) {
             seenNonZero = seenNonZero || token[i] != '0';
-            if (!seenNonZero)
-                ++leadingZeros;
+            if (!seenNonZero) ++leadingZeros;
         }
     }
     long long exponent = 0;
     bool negativeExponent = false;
     if (i < token.size()) {
         ++i;  // 'e' or 'E'
-        if (token[i] == '+' || token[i] == '-')
-            negativeExponent = token[i++] == '-';
-        for (; i < token.size(); ++i)
-            exponent = std::min(exponent * 10 + (token[i] - '0'), 1'000'000'000LL);
+        if (token[i] == '+' || token[i] == '-') negativeExponent = token[i++] == '-';
+        for (; i < token.size(); ++i) exponent = std::min(exponent * 10 + (token[i] - '0'), 1'000'000'000LL);
     }
     long long magnitude = (integerDigits > 0 ? integerDigits - 1 : -leadingZeros - 1);
     magnitude += negativeExponent ? -exponent : exponent;
@@ -442,8 +378,7 @@ bool OverflowsDouble(std::string_view token)
 
 // Outside strings, every number literal beyond double becomes null, which
 // then reads as a wrongly typed value.
-std::string NullOverflowingNumbers(std::string_view text)
-{
+std::string NullOverflowingNumbers(std::string_view text) {
     std::string repaired;
     repaired.reserve(text.size());
     std::size_t i = 0;
@@ -451,14 +386,14 @@ std::string NullOverflowingNumbers(std::string_view text)
         char c = text[i];
         std::size_t end = i + 1;
         if (c == '"') {
-            while (end < text.size() && text[end] != '"')
-                end += text[end] == '\\' ? 2 : 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
             end = std::min(end + 1, text.size());
             repaired += text.substr(i, end - i);
         } else if (c == '-' || IsDigit(c)) {
-            auto isNumberChar = [](char n) { return IsDigit(n) || n == '-' || n == '+' || n == '.' || n == 'e' || n == 'E'; };
-            while (end < text.size() && isNumberChar(text[end]))
-                ++end;
+            auto isNumberChar = [](char n) {
+                return IsDigit(n) || n == '-' || n == '+' || n == '.' || n == 'e' || n == 'E';
+            };
+            while (end < text.size() && isNumberChar(text[end])) ++end;
             std::string_view token = text.substr(i, end - i);
             repaired += OverflowsDouble(token) ? std::string_view("null") : token;
         } else {
@@ -471,8 +406,7 @@ std::string NullOverflowingNumbers(std::string_view text)
 
 }  // namespace
 
-std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* error)
-{
+std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* error) {
     Json root;
     try {
         try {
@@ -480,19 +414,16 @@ std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* err
         } catch (const Json::out_of_range& overflow) {
             // The parser rejects the whole text for one literal beyond double;
             // such a value should cost only its own field.
-            if (overflow.id != numberOverflowError)
-                throw;
+            if (overflow.id != numberOverflowError) throw;
             std::string repaired = NullOverflowingNumbers(text);
             root = Json::parse(repaired.begin(), repaired.end());
         }
     } catch (const Json::exception& exception) {
-        if (error)
-            *error = exception.what();
+        if (error) *error = exception.what();
         return std::nullopt;
     }
     if (!root.is_object()) {
-        if (error)
-            *error = "settings file is not a JSON object";
+        if (error) *error = "settings file is not a JSON object";
         return std::nullopt;
     }
 

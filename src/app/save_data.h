@@ -42,7 +42,7 @@ struct DateSave {
     int AlarmHou = 0;
     int AlarmMin = 0;
     int AlarmDow = 127;  // bit n = weekday n, Sunday = bit 0
-    int AlarmDay = 0;  // year * 10000 + month * 100 + day of the last scheduling
+    int AlarmDay = 0;    // year * 10000 + month * 100 + day of the last scheduling
     AlarmVoice CurAlarmVoice = AlarmVoice::Voice1;
     AlarmVoice PlyAlarmVoice = AlarmVoice::Voice1;  // what the next alarm plays, never Random once drawn
     bool BirthdayEnable = false;

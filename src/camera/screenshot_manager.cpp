@@ -19,8 +19,8 @@ void ScreenshotManager::OnDestroy() {
 
 std::string ScreenshotManager::GalleryFileName(const DateTime& t) {
     char name[64];
-    std::snprintf(name, sizeof name, "ScreenShot_%d%02d%02d_%02d%02d%02d.png", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
+    std::snprintf(name, sizeof name, "ScreenShot_%d%02d%02d_%02d%02d%02d.png", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     return name;
 }
 

@@ -8,9 +8,9 @@
 
 class AccelerationManager : public Component {
 public:
-    static constexpr float ATTENUATION = 0.9f;   // per-frame decay of Value
-    static constexpr float DIFF_BOTTOM = 0.1f;   // smaller per-axis changes of the reading count as none
-    static constexpr float CUR_BOTTOM = 0.01f;   // smaller axes of Value snap to 0
+    static constexpr float ATTENUATION = 0.9f;  // per-frame decay of Value
+    static constexpr float DIFF_BOTTOM = 0.1f;  // smaller per-axis changes of the reading count as none
+    static constexpr float CUR_BOTTOM = 0.01f;  // smaller axes of Value snap to 0
     static constexpr float accelerometerUpdateInterval = 1.0f / 60.0f;
     static constexpr float lowPassKernelWidthInSeconds = 0.15f;
     static constexpr float lowPassFilterFactor = accelerometerUpdateInterval / lowPassKernelWidthInSeconds;

@@ -9,18 +9,12 @@
 
 namespace {
 constexpr std::array<std::string_view, CharAnim::AnimeTypeCount> kAnimeTypeNames{
-    "None",
-    "Jump1", "Jump1_0", "Jump1_1", "Jump1_2", "Jump1_3", "Jump1_4", "Jump1_5",
-    "RightJump1",
-    "LeftJump2", "LeftJump2_0", "LeftJump2_1",
-    "RightJump2", "RightJump2_0", "RightJump2_1",
-    "Scale1", "Scale1_0", "Scale1_1", "Scale1_2", "Scale1_3", "Scale1_4",
-    "Scale2", "Scale2_0", "Scale2_1", "Scale2_2", "Scale2_3", "Scale2_4", "Scale2_5",
-    "Scale3", "Scale3_0",
-    "Scale4", "Scale4_0",
-    "Shake1", "Shake1_0", "Shake1_1", "Shake1_2", "Shake1_3",
-    "Shake2", "Shake2_0", "Shake2_1", "Shake2_2",
-    "Swing1", "Swing1_0", "Swing1_1", "Swing1_2", "Swing1_3",
+    "None",       "Jump1",     "Jump1_0",     "Jump1_1",     "Jump1_2",    "Jump1_3",      "Jump1_4",      "Jump1_5",
+    "RightJump1", "LeftJump2", "LeftJump2_0", "LeftJump2_1", "RightJump2", "RightJump2_0", "RightJump2_1", "Scale1",
+    "Scale1_0",   "Scale1_1",  "Scale1_2",    "Scale1_3",    "Scale1_4",   "Scale2",       "Scale2_0",     "Scale2_1",
+    "Scale2_2",   "Scale2_3",  "Scale2_4",    "Scale2_5",    "Scale3",     "Scale3_0",     "Scale4",       "Scale4_0",
+    "Shake1",     "Shake1_0",  "Shake1_1",    "Shake1_2",    "Shake1_3",   "Shake2",       "Shake2_0",     "Shake2_1",
+    "Shake2_2",   "Swing1",    "Swing1_0",    "Swing1_1",    "Swing1_2",   "Swing1_3",
 };
 static_assert(static_cast<int>(CharAnim::AnimeType::Swing1_3) + 1 == CharAnim::AnimeTypeCount);
 }  // namespace

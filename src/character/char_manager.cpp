@@ -105,7 +105,8 @@ TemplatePtr CharManager::CachedTemplate(Resources& resources, int no) {
     if (cache.source != &resources) {
         cache.source = &resources;
         cache.templates.clear();
-        for (std::string_view path : charPartsPath) cache.templates.push_back(resources.LoadTemplate(std::string(path)));
+        for (std::string_view path : charPartsPath)
+            cache.templates.push_back(resources.LoadTemplate(std::string(path)));
     }
     return SafeGet(cache.templates, no, TemplatePtr{});
 }
@@ -149,8 +150,7 @@ void CharManager::SetChar(const PoseFacial& s) {
     SetPoseFacial(copy.pose, copy.cloth, copy.facial, copy.facialOption, copy.addOption, true);
 }
 
-void CharManager::SetPoseFacial(int pose, int cloth, int facial, int facialOption, int addOption,
-                                bool bUpdateSetting) {
+void CharManager::SetPoseFacial(int pose, int cloth, int facial, int facialOption, int addOption, bool bUpdateSetting) {
     if (!charParts_) return;
     int character = charSetting.character;
     pose = std::min(Keep(pose, charSetting.pose), PoseMax - 1);
@@ -176,23 +176,20 @@ void CharManager::SetPoseFacial(int pose, int cloth, int facial, int facialOptio
 
 // --- selection tables -------------------------------------------------------------------
 
-int CharManager::_findFacialIdx(int character, int pose, int cloth, int facial, int facialOption,
-                                int addOption) const {
+int CharManager::_findFacialIdx(int character, int pose, int cloth, int facial, int facialOption, int addOption) const {
     return _findIdx(facialSelectData, FacialMax, facial, character, pose, cloth, facial, facialOption, addOption);
 }
 
-int CharManager::_findKabuseIdx(int character, int pose, int cloth, int facial, int facialOption,
-                                int addOption) const {
+int CharManager::_findKabuseIdx(int character, int pose, int cloth, int facial, int facialOption, int addOption) const {
     return _findIdx(kabuseSelectData, 1, 0, character, pose, cloth, facial, facialOption, addOption);
 }
 
-int CharManager::_findOptionIdx(int character, int pose, int cloth, int facial, int facialOption,
-                                int addOption) const {
+int CharManager::_findOptionIdx(int character, int pose, int cloth, int facial, int facialOption, int addOption) const {
     return _findIdx(optionSelectData, 1, 0, character, pose, cloth, facial, facialOption, addOption);
 }
 
-int CharManager::_findIdx(const std::vector<FacialIdxData>& table, int multiple, int offset, int character,
-                          int pose, int cloth, int facial, int facialOption, int addOption) {
+int CharManager::_findIdx(const std::vector<FacialIdxData>& table, int multiple, int offset, int character, int pose,
+                          int cloth, int facial, int facialOption, int addOption) {
     for (const FacialIdxData& row : table) {
         if (!row.Matches(character, pose, cloth, facial, facialOption, addOption)) continue;
         if (!row.bMultiple) return row.idx;

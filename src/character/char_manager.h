@@ -49,8 +49,8 @@ public:
     static constexpr std::array<std::string_view, CharMax> charPartsPath{
         "Prefab/Char/Char_vne", "Prefab/Char/Char_slm", "Prefab/Char/Char_tlk", "Prefab/Char/Char_yrn"};
     // Voice folder and file prefix: "Voice/" + prefix + "_" + name.
-    static constexpr std::array<std::string_view, CharMax> charPreFix{
-        "Char_vne/vne", "Char_slm/slm", "Char_tlk/tlk", "Char_yrn/yrn"};
+    static constexpr std::array<std::string_view, CharMax> charPreFix{"Char_vne/vne", "Char_slm/slm", "Char_tlk/tlk",
+                                                                      "Char_yrn/yrn"};
     static constexpr std::array<std::string_view, CharMax> charName{"ヴィオネ", "セルマ", "ティルカ", "ユルネ"};
     // Sentence endings of the clock's texts.
     static constexpr std::array<std::string_view, CharMax> charGobi{"だぞ", "だよ", "だね", "よ"};
@@ -60,8 +60,8 @@ public:
         {"tlk_alarm_01", "tlk_alarm_02", "tlk_alarm_03", "tlk_alarm_04", "tlk_alarm_05", "tlk_alarm_06"},
         {"yrn_alarm_01", "yrn_alarm_02", "yrn_alarm_03", "yrn_alarm_04", "yrn_alarm_05", "yrn_alarm_06"},
     }};
-    static constexpr std::array<std::string_view, CharMax> charAlarmImage{
-        "large_icon_vne", "large_icon_slm", "large_icon_tlk", "large_icon_yrn"};
+    static constexpr std::array<std::string_view, CharMax> charAlarmImage{"large_icon_vne", "large_icon_slm",
+                                                                          "large_icon_tlk", "large_icon_yrn"};
     // Highest allowed facialOption / addOption; only Yurne has options.
     static constexpr std::array<int, CharMax> facialOptionMax{0, 0, 0, 1};
     static constexpr std::array<int, CharMax> addOptionMax{0, 0, 0, 1};
@@ -78,10 +78,10 @@ public:
     // 0-3, e.g. after a template failed to load or from an edited file.
     std::string GetCharPreFix() const;
     std::string GetCharName() const;
-    std::string GetJihouComment() const;          // "ただ今、7時5分だぞ。"
+    std::string GetJihouComment() const;           // "ただ今、7時5分だぞ。"
     std::string GetAlarmVoice(int voiceNo) const;  // "vne_alarm_03" for 2
     std::string GetAlarmImage() const;
-    std::string GetAlarmSubTitle() const;          // "時間だぞ～"
+    std::string GetAlarmSubTitle() const;  // "時間だぞ～"
 
     // --- scene settings ----------------------------------------------------
     bool IsDraggable = false;  // moved with one finger, scaled with two
@@ -97,22 +97,22 @@ public:
 
     // --- touch, drag and follow (positions in the parent area's units) ------
     bool bDragStart = false;
-    Vec2 dragStartPos;          // finger point minus position at the start of the drag
-    float dist0 = 0;            // finger distance when the second finger came down
+    Vec2 dragStartPos;  // finger point minus position at the start of the drag
+    float dist0 = 0;    // finger distance when the second finger came down
     float dist1 = 0;
     float oldDist = 0;
-    float boundTime = 0;        // seconds left of the ease-back
+    float boundTime = 0;  // seconds left of the ease-back
     bool bFollowStartEntry = false;
     bool bFollowing = false;
-    int followMode = 0;         // 0: finger, 1: tilt
+    int followMode = 0;  // 0: finger, 1: tilt
     Vec2 followStartPos;
     Vec2 followNowPos;
     Vec2 followBeforePos;
     Vec2 followTarget;
     Vec2 followBackTarget;
-    Vec2 followVelocity;        // velocity state of the smoothing towards followTarget
+    Vec2 followVelocity;  // velocity state of the smoothing towards followTarget
     Vec2 followSpeed;
-    Vec2 followVel;             // velocity of the spring back
+    Vec2 followVel;  // velocity of the spring back
 
     void OnCharTouch() { bDragStart = true; }
     void OnCharDown(CharHitType) { bFollowStartEntry = true; }

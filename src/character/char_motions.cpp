@@ -148,21 +148,11 @@ AnimState ExpandMotion(const CharMotion& m) {
         s.tracks.push_back(TwoSided(AnimProperty::ScaleY, m, 1, m.amplitude));
         s.tracks.push_back(TwoSided(AnimProperty::ScaleX, m, 1, -m.amplitude * 0.6f));
         break;
-    case K::Stretch:
-        s.tracks.push_back(OneSided(AnimProperty::ScaleY, m, 1, m.amplitude, Ease::InOutSine));
-        break;
-    case K::Widen:
-        s.tracks.push_back(OneSided(AnimProperty::ScaleX, m, 1, m.amplitude, Ease::InOutSine));
-        break;
-    case K::Shake:
-        s.tracks.push_back(TwoSided(AnimProperty::PosX, m, 0, m.amplitude));
-        break;
-    case K::Tremble:
-        s.tracks.push_back(TwoSided(AnimProperty::PosY, m, 0, m.amplitude));
-        break;
-    case K::Swing:
-        s.tracks.push_back(TwoSided(AnimProperty::RotZ, m, 0, m.amplitude));
-        break;
+    case K::Stretch: s.tracks.push_back(OneSided(AnimProperty::ScaleY, m, 1, m.amplitude, Ease::InOutSine)); break;
+    case K::Widen: s.tracks.push_back(OneSided(AnimProperty::ScaleX, m, 1, m.amplitude, Ease::InOutSine)); break;
+    case K::Shake: s.tracks.push_back(TwoSided(AnimProperty::PosX, m, 0, m.amplitude)); break;
+    case K::Tremble: s.tracks.push_back(TwoSided(AnimProperty::PosY, m, 0, m.amplitude)); break;
+    case K::Swing: s.tracks.push_back(TwoSided(AnimProperty::RotZ, m, 0, m.amplitude)); break;
     }
     return s;
 }

@@ -9,16 +9,16 @@
 #include "platform/tween.h"
 
 enum class CharMotionKind {
-    Jump,       // hops straight up
-    SideJump,   // a hop to the side and one back
-    LeanJump,   // like SideJump, leaning into the hop
-    Pulse,      // uniform scale pulses
-    Squash,     // squash and stretch, keeping the volume
-    Stretch,    // vertical stretch only
-    Widen,      // horizontal widening, like a breath
-    Shake,      // fast sideways shake that dies down
-    Tremble,    // fast vertical tremble
-    Swing,      // slow rocking about the feet
+    Jump,      // hops straight up
+    SideJump,  // a hop to the side and one back
+    LeanJump,  // like SideJump, leaning into the hop
+    Pulse,     // uniform scale pulses
+    Squash,    // squash and stretch, keeping the volume
+    Stretch,   // vertical stretch only
+    Widen,     // horizontal widening, like a breath
+    Shake,     // fast sideways shake that dies down
+    Tremble,   // fast vertical tremble
+    Swing,     // slow rocking about the feet
 };
 
 struct CharMotion {

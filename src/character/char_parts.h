@@ -13,7 +13,7 @@ public:
     std::vector<GameObject*> faces;    // groups of nine expressions, then special faces
     std::vector<GameObject*> kabuses;  // overlays over face or body
     std::vector<GameObject*> options;
-    std::vector<GameObject*> hits;     // groups of hit areas: 0 for poses 0 and 1, 1 for pose 2
+    std::vector<GameObject*> hits;  // groups of hit areas: 0 for poses 0 and 1, 1 for pose 2
 
     int ShadowCount() const { return int(shadows.size()); }
     int BaseCount() const { return int(bases.size()); }

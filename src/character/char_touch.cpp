@@ -24,7 +24,7 @@ constexpr float kPinchGuard = 0.001f;
 constexpr float kBoundSeconds = 1;
 constexpr float kTiltTrigger = 0.09f;  // squared length of LowPassValue: 0.3
 constexpr float kTiltGain = -800;
-constexpr float kTiltDecay = 0.75f;    // per frame while the gate is closed
+constexpr float kTiltDecay = 0.75f;  // per frame while the gate is closed
 constexpr float kTiltMax = 1000;
 constexpr float kFingerSpeedDecay = 0.75f;
 constexpr float kFingerSpeedShare = 1.0f / 3;
@@ -32,10 +32,10 @@ constexpr float kFingerMax = 500;
 constexpr float kSmoothTime = 0.2f;
 constexpr float kSpringStiffness = 0.081f;
 constexpr float kSpringDamping = 0.8f;
-constexpr float kSpringRest = 5;       // the spring back ends this close to the centre
+constexpr float kSpringRest = 5;  // the spring back ends this close to the centre
 constexpr float kStill = 2;
-constexpr float kLeanPerUnit = -0.03f; // degrees of lean per unit of sideways offset
-constexpr float kLeanMax = 12;            // the tilt follow ends below this offset and target
+constexpr float kLeanPerUnit = -0.03f;  // degrees of lean per unit of sideways offset
+constexpr float kLeanMax = 12;          // the tilt follow ends below this offset and target
 
 Vec2 LimitLength(Vec2 v, float maxLength) {
     float sq = v.SqrLength();
@@ -111,8 +111,8 @@ bool CharManager::_dragAndPinch() {
     } else {
         boundTime = kBoundSeconds;
         bDragStart = false;
-        runtime().trace().Event("drag", {{"pos", {rect.anchoredPosition.x, rect.anchoredPosition.y}},
-                                         {"scale", rect.localScale.x}});
+        runtime().trace().Event(
+            "drag", {{"pos", {rect.anchoredPosition.x, rect.anchoredPosition.y}}, {"scale", rect.localScale.x}});
     }
     return true;
 }

@@ -7,7 +7,7 @@
 
 class TapEffect : public Component {
 public:
-    TemplatePtr effect;      // set by the scene; none: no effect
+    TemplatePtr effect;  // set by the scene; none: no effect
     float deleteTime = 1;
 
     void Update() override;

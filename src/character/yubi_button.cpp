@@ -68,7 +68,8 @@ void YubiButton::_startStep() {
     GameObject& arrow = *yajirushiIcon;
     arrow.SetActive(true);
     Vec3 rest = arrow.rect.localScale;
-    TweenPtr pulse = tweens.To(rest.x, kArrowWidth, kArrowPulseTime, [&arrow](float x) { arrow.rect.localScale.x = x; });
+    TweenPtr pulse =
+        tweens.To(rest.x, kArrowWidth, kArrowPulseTime, [&arrow](float x) { arrow.rect.localScale.x = x; });
     pulse->SetLink(arrow);
     pulse->SetEase(Ease::InOutSine);
     pulse->SetLoops(kArrowHalfCycles, LoopType::Yoyo);

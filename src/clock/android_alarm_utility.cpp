@@ -10,7 +10,8 @@ namespace {
 
 // The service of the running scene, if there is one.
 NotificationService* Service() {
-    return LocalNotificationManager::Instance ? &LocalNotificationManager::Instance->runtime().notifications() : nullptr;
+    return LocalNotificationManager::Instance ? &LocalNotificationManager::Instance->runtime().notifications()
+                                              : nullptr;
 }
 
 constexpr int kAlarmVoicesWithChannel = 5;  // the sixth, the birthday voice, has none
@@ -121,5 +122,6 @@ bool AndroidAlarmUtility::BootFromNotification() {
 }
 
 void AndroidAlarmUtility::AlarmRingsInApp(const DateTime& now) {
-    if (NotificationService* s = Service()) s->AlarmRingsInApp(DateTime{now.year, now.month, now.day, now.hour, now.minute, 0, 0});
+    if (NotificationService* s = Service())
+        s->AlarmRingsInApp(DateTime{now.year, now.month, now.day, now.hour, now.minute, 0, 0});
 }

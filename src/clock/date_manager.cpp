@@ -29,8 +29,7 @@ void SetText(Text* text, const std::string& value) {
     if (text) text->text = value;
 }
 
-template <class G>
-void Paint(G* graphic, Color color) {
+template<class G> void Paint(G* graphic, Color color) {
     if (graphic) graphic->color = color;
 }
 
@@ -294,7 +293,7 @@ void DateManager::ApplyNotification() {
     // A voice outside the five (a damaged file) rings the first one, so it schedules on that channel.
     const int voice = static_cast<int>(settings.PlyAlarmVoice);
     const std::string channel = active->GetAlarmVoice(voice >= 0 && voice <= 4 ? voice : 0);
-    AndroidAlarmUtility::RequestTime(active->GetCharName() + "のアラーム", active->GetAlarmSubTitle(), settings.AlarmHou,
-                                     settings.AlarmMin, 0, settings.AlarmDow, channel);
+    AndroidAlarmUtility::RequestTime(active->GetCharName() + "のアラーム", active->GetAlarmSubTitle(),
+                                     settings.AlarmHou, settings.AlarmMin, 0, settings.AlarmDow, channel);
     settings.AlarmDay = runtime().clock().Now().DateNumber();
 }

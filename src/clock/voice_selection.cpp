@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr int kFirstWordDay = 1;     // hours 1-12
-constexpr int kFirstWordNight = 2;   // hours 0 and 13-23
-constexpr int kHourTwelve = 14;      // 12 and 0 on the dial
+constexpr int kFirstWordDay = 1;    // hours 1-12
+constexpr int kFirstWordNight = 2;  // hours 0 and 13-23
+constexpr int kHourTwelve = 14;     // 12 and 0 on the dial
 constexpr int kMinuteZero = 20;
 constexpr int kClosing = 35;
 

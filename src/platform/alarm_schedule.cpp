@@ -10,7 +10,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr size_t kMaxText = 512;      // bytes of a title, text or name
+constexpr size_t kMaxText = 512;                   // bytes of a title, text or name
 constexpr size_t kMaxFileBytes = size_t(1) << 20;  // the whole schedule file, far above a real one
 constexpr size_t kMaxChannels = 64;
 constexpr size_t kMaxShown = 32;
@@ -114,9 +114,8 @@ std::optional<ScheduledNotification> NotificationFrom(const json& o) {
     auto intent = GetString(o, "intent");
     auto fire = GetTime(o, "fire");
     auto number = GetInt(o, "number", 0, 9999);
-    if (!id || !channel || !IsName(*channel) || !title || !IsText(*title) || !text || !IsText(*text) ||
-        !smallIcon || !IsName(*smallIcon) || !largeIcon || !IsName(*largeIcon) || !intent || intent->size() > 64 ||
-        !fire || !number)
+    if (!id || !channel || !IsName(*channel) || !title || !IsText(*title) || !text || !IsText(*text) || !smallIcon ||
+        !IsName(*smallIcon) || !largeIcon || !IsName(*largeIcon) || !intent || intent->size() > 64 || !fire || !number)
         return std::nullopt;
     n.id = *id;
     n.channelId = *channel;
@@ -282,7 +281,8 @@ AlarmSchedule AlarmScheduleFile::Read() {
 
 bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
     std::string error;
-    if (!storage_.CreateDirectories(folder_, &error) || !storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error)) {
+    if (!storage_.CreateDirectories(folder_, &error) ||
+        !storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error)) {
         log_.Line(error);
         return false;
     }

@@ -61,8 +61,7 @@ public:
     AlarmSchedule Read();
     // `change` edits the schedule; it is written back only when it changed.
     // False when the file could not be written (logged).
-    template <class F>
-    bool Update(F&& change) {
+    template<class F> bool Update(F&& change) {
         Lock lock(folder_);
         AlarmSchedule s = Read();
         AlarmSchedule before = s;

@@ -12,8 +12,8 @@
 enum class AnimProperty { PosX, PosY, ScaleX, ScaleY, RotZ };
 
 struct AnimKey {
-    float time;   // seconds from the state's start
-    float value;  // offset (PosX/PosY/RotZ in pixels/degrees) or factor (ScaleX/ScaleY)
+    float time;                   // seconds from the state's start
+    float value;                  // offset (PosX/PosY/RotZ in pixels/degrees) or factor (ScaleX/ScaleY)
     Ease ease = Ease::InOutSine;  // easing of the segment that ends at this key
 };
 

@@ -9,13 +9,13 @@
 #include "platform/services.h"
 
 struct AppOptions {
-    std::string scriptPath;              // headless: required; desktop: optional driver script
-    std::string dataDir;                 // empty: DefaultDataDir()
-    std::optional<DateTime> clock;       // local clock at start; none: the real time
-    bool fromNotification = false;       // start as if opened from an alarm notification
-    std::string traceFile;               // empty: standard output
-    uint32_t seed = 1;                   // fixed by default so that runs repeat
-    std::string assetDir;                // resolved by main.cpp
+    std::string scriptPath;         // headless: required; desktop: optional driver script
+    std::string dataDir;            // empty: DefaultDataDir()
+    std::optional<DateTime> clock;  // local clock at start; none: the real time
+    bool fromNotification = false;  // start as if opened from an alarm notification
+    std::string traceFile;          // empty: standard output
+    uint32_t seed = 1;              // fixed by default so that runs repeat
+    std::string assetDir;           // resolved by main.cpp
 };
 
 // $XDG_DATA_HOME/luminabel, else ~/.local/share/luminabel, else ./luminabel-data.

@@ -81,8 +81,8 @@ void AudioMixer::Mix(float* out, int frames, int outRate) {
         int64_t count = clip.FrameCount();
         double step = double(clip.sampleRate) / outRate;
         // A clip known only by its length plays silence but keeps time.
-        bool audible = !clip.samples.empty() && clip.channels > 0 &&
-                       clip.samples.size() >= size_t(count) * size_t(clip.channels);
+        bool audible =
+            !clip.samples.empty() && clip.channels > 0 && clip.samples.size() >= size_t(count) * size_t(clip.channels);
         if (audible) {
             for (int f = 0; f < frames; ++f) {
                 double pos = v.position + f * step;
@@ -143,7 +143,9 @@ AudioClipPtr MakeAlarmTone(const std::string& name) {
 // --- WAV ------------------------------------------------------------------------------
 
 namespace {
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 AudioClipPtr Fail(std::string* error, const std::string& name, const char* why) {
@@ -201,10 +203,8 @@ AudioClipPtr DecodeWav(const std::string& name, const std::vector<uint8_t>& byte
     size_t count = frames * size_t(channels);
     clip->samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        if (bits == 8)
-            clip->samples[i] = int16_t((int(pcm[i]) - 128) * 256);
-        else
-            clip->samples[i] = int16_t(ReadU16(pcm + i * 2));
+        if (bits == 8) clip->samples[i] = int16_t((int(pcm[i]) - 128) * 256);
+        else clip->samples[i] = int16_t(ReadU16(pcm + i * 2));
     }
     clip->length = double(frames) / rate;
     return clip;

@@ -12,13 +12,13 @@
 #include "platform/object.h"
 
 struct AudioClip {
-    std::string name;             // resource path
+    std::string name;  // resource path
     int sampleRate = 22050;
     int channels = 1;
-    std::vector<int16_t> samples; // interleaved
+    std::vector<int16_t> samples;  // interleaved
     // Length in seconds; a clip registered without samples (tests) gives it directly.
     double length = 0;
-    int64_t FrameCount() const;   // sample frames, from samples or from length
+    int64_t FrameCount() const;  // sample frames, from samples or from length
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 

@@ -49,10 +49,11 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Image : public Graphic {
 public:
-    SpritePtr sprite;            // none: a plain rectangle in `color`
-    bool filled = false;         // draw only `fillAmount` of the picture
+    SpritePtr sprite;     // none: a plain rectangle in `color`
+    bool filled = false;  // draw only `fillAmount` of the picture
     FillMethod fillMethod = FillMethod::Radial360;
-    int fillOrigin = 0;          // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial360: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin =
+        0;  // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial360: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     float fillAmount = 1;
     bool preserveAspect = false;
@@ -63,15 +64,25 @@ public:
     };
     bool sliced = false;
     Border border;
-    void SetNativeSize();        // rect size = sprite size
+    void SetNativeSize();  // rect size = sprite size
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
-    std::string text;            // UTF-8; '\n' breaks lines
+    std::string text;  // UTF-8; '\n' breaks lines
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
@@ -98,7 +109,7 @@ class InputField : public Component {
 public:
     std::string text;
     Text* textComponent = nullptr;  // shows `text` (the typing too); may be absent
-    size_t characterLimit = 0;   // 0: unlimited (counted in UTF-8 code points)
+    size_t characterLimit = 0;      // 0: unlimited (counted in UTF-8 code points)
     std::function<void(const std::string&)> onEndEdit;
     void EndEdit(std::string newText);
     // Text and its display, without the end-of-edit event.
@@ -111,7 +122,7 @@ public:
     bool wholeNumbers = false;
     std::function<void(float)> onValueChanged;
     float value() const { return value_; }
-    void SetValue(float v);                   // clamps, rounds, fires on change
+    void SetValue(float v);  // clamps, rounds, fires on change
     void SetValueWithoutNotify(float v);
 
 private:

@@ -11,13 +11,13 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vec2 position;       // canvas pixels, y up
+    Vec2 position;  // canvas pixels, y up
     Vec2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
 };
 
 struct PointerEventData {
-    Vec2 position;       // canvas pixels, y up
+    Vec2 position;  // canvas pixels, y up
     int pointerId = 0;
 };
 
@@ -48,12 +48,12 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return int(touches_.size()); }
     // Primary pointer: finger 0 (the mouse on the desktop).
-    bool primaryDown() const { return primaryDown_; }   // went down this frame
-    bool primaryUp() const { return primaryUp_; }       // went up this frame
-    bool primaryHeld() const { return primaryHeld_; }   // is pressed
+    bool primaryDown() const { return primaryDown_; }  // went down this frame
+    bool primaryUp() const { return primaryUp_; }      // went up this frame
+    bool primaryHeld() const { return primaryHeld_; }  // is pressed
     Vec2 primaryPosition() const { return primaryPosition_; }
-    Vec3 acceleration() const { return acceleration_; }  // in g; lying flat, screen up: (0, 0, -1)
-    const std::vector<Key>& keysDown() const { return keys_; }  // pressed since the last frame, in order
+    Vec3 acceleration() const { return acceleration_; }                   // in g; lying flat, screen up: (0, 0, -1)
+    const std::vector<Key>& keysDown() const { return keys_; }            // pressed since the last frame, in order
     const std::vector<Key>& unhandledKeys() const { return unhandled_; }  // of those, the ones no control took
     // A finger is down, or one went up this frame: the next frame has work.
     bool Busy() const { return !fingers_.empty() || !touches_.empty(); }
@@ -72,9 +72,9 @@ private:
     struct Finger {
         Vec2 position;
         Vec2 lastPosition;
-        bool down = false;       // currently touching
-        bool isNew = true;       // began since the last frame
-        bool released = false;   // lifted since the last frame
+        bool down = false;      // currently touching
+        bool isNew = true;      // began since the last frame
+        bool released = false;  // lifted since the last frame
         bool canceled = false;
     };
     std::map<int, Finger> fingers_;

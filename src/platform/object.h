@@ -65,13 +65,13 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Runtime& runtime() const;
-    template <class T> T* GetComponent() const;
+    template<class T> T* GetComponent() const;
 
     // Engine calls, all on the main thread.
-    virtual void Awake() {}          // creation step, once, right after the object is built
-    virtual void OnEnable() {}       // the object became effectively active
-    virtual void Start() {}          // once, before the first Update
-    virtual void Update() {}         // every frame while effectively active and enabled
+    virtual void Awake() {}     // creation step, once, right after the object is built
+    virtual void OnEnable() {}  // the object became effectively active
+    virtual void Start() {}     // once, before the first Update
+    virtual void Update() {}    // every frame while effectively active and enabled
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -131,8 +131,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
     GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
-    GameObject& AddChild(std::string name);                // new child at the end
-    void SetParent(GameObject* newParent);                  // keeps local layout values
+    GameObject& AddChild(std::string name);  // new child at the end
+    void SetParent(GameObject* newParent);   // keeps local layout values
     void SetSiblingIndex(size_t index);
     size_t siblingIndex() const;
     // Slash path relative to this object ("SideMenu/Tab"); first match in child order.
@@ -143,18 +143,18 @@ public:
     bool IsDestroyed() const { return destroyed_; }
 
     // Components.
-    template <class T, class... Args> T& AddComponent(Args&&... args);
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = true) const;  // this object first
-    template <class T> T* GetComponentInParent() const;                               // this object first
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const;
+    template<class T, class... Args> T& AddComponent(Args&&... args);
+    template<class T> T* GetComponent() const;
+    template<class T> T* GetComponentInChildren(bool includeInactive = true) const;  // this object first
+    template<class T> T* GetComponentInParent() const;                               // this object first
+    template<class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Layout.
-    Vec2 Size() const;                   // actual size after anchors
-    Rect LocalRect() const;              // own area in own local space (pivot at origin)
-    Affine2 LocalToWorld() const;        // into canvas space (pixels, y up, origin lower left)
-    Vec2 WorldCenter() const;            // centre of the own area in canvas space
+    Vec2 Size() const;             // actual size after anchors
+    Rect LocalRect() const;        // own area in own local space (pivot at origin)
+    Affine2 LocalToWorld() const;  // into canvas space (pixels, y up, origin lower left)
+    Vec2 WorldCenter() const;      // centre of the own area in canvas space
     // Screen (canvas) point into this rectangle's local space; false when not invertible.
     bool ScreenPointToLocal(Vec2 canvasPoint, Vec2& local) const;
     bool ContainsScreenPoint(Vec2 canvasPoint) const;
@@ -171,20 +171,20 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
+template<class T, class... Args> T& GameObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     AttachComponent(std::move(c));
     return ref;
 }
 
-template <class T> T* GameObject::GetComponent() const {
+template<class T> T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
-template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template<class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
     for (auto& ch : children_)
@@ -192,17 +192,17 @@ template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> T* GameObject::GetComponentInParent() const {
+template<class T> T* GameObject::GetComponentInParent() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
 }
 
-template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template<class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
 }
 
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+template<class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kLevel = 2;               // small files at a fraction of the default level's time
+constexpr int kLevel = 2;  // small files at a fraction of the default level's time
 constexpr int kMinRowsPerBand = 64;
 constexpr unsigned kMaxBands = 8;
 
@@ -99,7 +99,8 @@ std::vector<uint8_t> EncodePngRgb(const Picture& picture) {
     {
         std::vector<std::jthread> threads;
         for (int i = 1; i < bands; ++i)
-            threads.emplace_back([&picture, &work, i, bands] { DeflateBand(picture, work[size_t(i)], i == bands - 1); });
+            threads.emplace_back(
+                [&picture, &work, i, bands] { DeflateBand(picture, work[size_t(i)], i == bands - 1); });
         DeflateBand(picture, work[0], bands == 1);
     }
 

@@ -221,7 +221,9 @@ size_t Resources::LoadedPictureBytes() const {
 // --- PNG ----------------------------------------------------------------------------
 
 namespace {
-uint32_t ReadBigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t ReadBigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 }  // namespace
 
 bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {

@@ -73,13 +73,15 @@ std::coroutine_handle<> Routine::await_suspend(Handle awaiting) {
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     Runtime* rt = h.promise().runtime;
     double deadline = rt->time().time + seconds;
-    SetWait(h, [rt, deadline] { return rt->time().time + kTimeEpsilon >= deadline; }, Clock::Frame, deadline);
+    SetWait(
+        h, [rt, deadline] { return rt->time().time + kTimeEpsilon >= deadline; }, Clock::Frame, deadline);
 }
 
 void WaitRealSeconds::await_suspend(Routine::Handle h) const {
     Runtime* rt = h.promise().runtime;
     double deadline = rt->time().realtime + seconds;
-    SetWait(h, [rt, deadline] { return rt->time().realtime + kTimeEpsilon >= deadline; }, Clock::Real, deadline);
+    SetWait(
+        h, [rt, deadline] { return rt->time().realtime + kTimeEpsilon >= deadline; }, Clock::Real, deadline);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, nullptr); }

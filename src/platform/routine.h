@@ -30,8 +30,8 @@ public:
         // sleep until then; any other wait is polled every frame.
         enum class Clock : uint8_t { None, Frame, Real } deadlineClock = Clock::None;
         double deadline = 0;
-        Handle child;                 // the nested routine being awaited, if any
-        Handle parent;                // who awaits this one, if nested
+        Handle child;   // the nested routine being awaited, if any
+        Handle parent;  // who awaits this one, if nested
 
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }

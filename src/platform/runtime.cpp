@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-Runtime::Runtime(Services services, std::string assetRoot)
-    : services_(services), resources_(std::move(assetRoot)) {
+Runtime::Runtime(Services services, std::string assetRoot) : services_(services), resources_(std::move(assetRoot)) {
     root_ = std::make_unique<GameObject>(*this, "Canvas");
     root_->rect.anchorMin = root_->rect.anchorMax = {0, 0};
     root_->rect.pivot = {0, 0};
@@ -21,7 +20,7 @@ Runtime::~Runtime() {
 // --- creation and activation -----------------------------------------------------
 
 namespace {
-template <class F> void ForEachObject(GameObject& o, F&& f) {
+template<class F> void ForEachObject(GameObject& o, F&& f) {
     f(o);
     for (auto& c : o.children()) ForEachObject(*c, f);
 }
@@ -264,7 +263,8 @@ void Runtime::SetFocus(bool focused) {
 namespace {
 void FindTopGraphic(const GameObject& o, Vec2 p, const Graphic*& top) {
     if (!o.activeSelf() || o.IsDestroyed()) return;
-    if (auto* group = o.GetComponent<CanvasGroup>(); group && group->enabled && (!group->interactable || !group->blocksRaycasts))
+    if (auto* group = o.GetComponent<CanvasGroup>();
+        group && group->enabled && (!group->interactable || !group->blocksRaycasts))
         return;
     for (auto& c : o.components()) {
         auto* g = dynamic_cast<const Graphic*>(c.get());
@@ -294,7 +294,8 @@ namespace {
 // Keys follow touches: a control that a group keeps from touches gets no keys either.
 bool TakesTouches(const GameObject& o) {
     for (const GameObject* p = &o; p; p = p->parent())
-        if (auto* group = p->GetComponent<CanvasGroup>(); group && group->enabled && (!group->interactable || !group->blocksRaycasts))
+        if (auto* group = p->GetComponent<CanvasGroup>();
+            group && group->enabled && (!group->interactable || !group->blocksRaycasts))
             return false;
     return true;
 }

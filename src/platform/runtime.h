@@ -31,9 +31,9 @@
 #include "platform/tween.h"
 
 struct FrameTime {
-    double time = 0;        // frame time, seconds since the first frame
-    double realtime = 0;    // wall time of the loop, seconds since the first frame
-    float deltaTime = 0;    // duration of this frame
+    double time = 0;      // frame time, seconds since the first frame
+    double realtime = 0;  // wall time of the loop, seconds since the first frame
+    float deltaTime = 0;  // duration of this frame
     float realDeltaTime = 0;
     int64_t frameCount = -1;  // 0 during the first frame
 };
@@ -54,13 +54,13 @@ using SceneCapture = std::function<PicturePtr(Runtime&, LayerMask layers, int wi
 struct Services {
     LocalClock* clock = nullptr;
     Log* log = nullptr;
-    Trace* trace = nullptr;           // may stay null: events are dropped
+    Trace* trace = nullptr;  // may stay null: events are dropped
     Storage* storage = nullptr;
     NotificationService* notifications = nullptr;
     FontMetrics* fonts = nullptr;
-    SceneCapture capture = nullptr;   // may stay empty: captures fail
-    Gallery* gallery = nullptr;       // may stay null: nothing is saved
-    ShareSheet* share = nullptr;      // may stay null: nothing is shared
+    SceneCapture capture = nullptr;  // may stay empty: captures fail
+    Gallery* gallery = nullptr;      // may stay null: nothing is saved
+    ShareSheet* share = nullptr;     // may stay null: nothing is shared
 };
 
 class Runtime {
@@ -86,8 +86,8 @@ public:
     // One frame of `dt` frame seconds and `realDt` wall seconds.
     void Frame(float dt, float realDt);
     void Frame(float dt) { Frame(dt, dt); }
-    void SetPaused(bool paused);   // OnApplicationPause to every component
-    void SetFocus(bool focused);   // OnApplicationFocus
+    void SetPaused(bool paused);  // OnApplicationPause to every component
+    void SetFocus(bool focused);  // OnApplicationFocus
 
     // Hit test: the handler that a press at this canvas point reaches, if any.
     PointerHandler* HandlerAt(Vec2 canvasPoint) const;
@@ -153,7 +153,7 @@ private:
     Random random_;
     std::unique_ptr<GameObject> root_;
     bool booted_ = false;
-    int buildDepth_ = 0;          // > 0 while a template builds: creation steps wait for the whole subtree
+    int buildDepth_ = 0;  // > 0 while a template builds: creation steps wait for the whole subtree
     bool inFrame_ = false;
     bool audioDevicePulls_ = false;
     uint64_t structureVersion_ = 0;
@@ -161,6 +161,6 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     PointerHandler* pressed_ = nullptr;
     Component* pressedComponent_ = nullptr;
-    std::vector<Component*> frameList_;   // active components in tree order, rebuilt when the tree changes
+    std::vector<Component*> frameList_;  // active components in tree order, rebuilt when the tree changes
     uint64_t frameListVersion_ = ~0ull;
 };

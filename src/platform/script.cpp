@@ -269,7 +269,8 @@ private:
     bool Finger(size_t i) {
         int64_t id;
         if (!Integer(i, id)) return false;
-        if (id < 0 || id > kMaxFinger) return Problem(Command() + ": finger ID must be 0 to " + std::to_string(kMaxFinger));
+        if (id < 0 || id > kMaxFinger)
+            return Problem(Command() + ": finger ID must be 0 to " + std::to_string(kMaxFinger));
         cmd_.finger = int(id);
         return true;
     }
@@ -349,7 +350,8 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& message) {
 GameObject* ScriptRunner::FindObject(const ScriptCommand& c) {
     std::string_view name = c.name;
     if (name.size() > 1 && name.front() == '/') name.remove_prefix(1);
-    GameObject* o = name.find('/') != std::string_view::npos ? runtime_.root().Find(name) : runtime_.root().FindDeep(name);
+    GameObject* o =
+        name.find('/') != std::string_view::npos ? runtime_.root().Find(name) : runtime_.root().FindDeep(name);
     if (!o || o->IsDestroyed()) {
         Fail(c, "no object named " + c.name);
         return nullptr;

@@ -19,19 +19,19 @@
 class Runtime;
 
 enum class ScriptOp {
-    Wait,        // seconds
-    Frames,      // count
-    Clock,       // dateTime
-    TapName,     // name
-    TapPoint,    // point
-    Touch,       // finger, point
-    Untouch,     // finger
-    Accel,       // accel
-    Focus,       // on
-    Pause,       // on
-    Edit,        // name, text
-    Slider,      // name, number
-    Key,         // key
+    Wait,      // seconds
+    Frames,    // count
+    Clock,     // dateTime
+    TapName,   // name
+    TapPoint,  // point
+    Touch,     // finger, point
+    Untouch,   // finger
+    Accel,     // accel
+    Focus,     // on
+    Pause,     // on
+    Edit,      // name, text
+    Slider,    // name, number
+    Key,       // key
     Dump,
     Screenshot,  // text (file), layers
     Quit,
@@ -40,13 +40,13 @@ enum class ScriptOp {
 // One command. Only the fields its op names are meaningful.
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Quit;
-    int line = 0;           // 1-based line in the script text
-    std::string name;       // object name or slash path
-    std::string text;       // edit text, screenshot file
+    int line = 0;      // 1-based line in the script text
+    std::string name;  // object name or slash path
+    std::string text;  // edit text, screenshot file
     double seconds = 0;
     int64_t count = 0;
-    double number = 0;      // slider value
-    Vec2 point;             // script coordinates: pixels from the top left, y down
+    double number = 0;  // slider value
+    Vec2 point;         // script coordinates: pixels from the top left, y down
     Vec3 accel;
     int finger = 0;
     ::Key key = ::Key::Return;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 // --- DateTime ---------------------------------------------------------------------
@@ -186,7 +186,8 @@ std::vector<std::string> Storage::RemoveStaleTempFiles(const std::string& folder
 
 namespace {
 // A longer file fails unless `cut`, which keeps its first maxBytes.
-std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, size_t maxBytes, bool cut, std::string* error) {
+std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, size_t maxBytes, bool cut,
+                                                std::string* error) {
     auto failed = [&](const std::string& why) {
         FailWith(error, "cannot read", path, why);
         return std::nullopt;

@@ -17,7 +17,7 @@ struct DateTime {
     int year = 2000, month = 1, day = 1;   // month 1-12
     int hour = 0, minute = 0, second = 0;  // 0-23, 0-59, 0-59
     int millisecond = 0;
-    int dayOfWeek() const;                 // Sunday 0 ... Saturday 6
+    int dayOfWeek() const;  // Sunday 0 ... Saturday 6
     int DateNumber() const { return year * 10000 + month * 100 + day; }
     // Seconds since 1970-01-01 00:00 of the same calendar (no zone applied).
     int64_t ToSerialSeconds() const;
@@ -25,7 +25,7 @@ struct DateTime {
     static DateTime FromSerialMillis(int64_t millis);
     // "YYYY-MM-DD HH:MM:SS[.mmm]"
     static std::optional<DateTime> Parse(std::string_view text);
-    std::string ToString() const;          // "YYYY-MM-DD HH:MM:SS.mmm"
+    std::string ToString() const;  // "YYYY-MM-DD HH:MM:SS.mmm"
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
@@ -43,7 +43,7 @@ class Random {
 public:
     explicit Random(uint32_t seed = 5489u) : engine_(seed) {}
     void Seed(uint32_t seed) { engine_.seed(seed); }
-    int Range(int minInclusive, int maxExclusive);      // maxExclusive <= min: min
+    int Range(int minInclusive, int maxExclusive);  // maxExclusive <= min: min
     float Range(float minInclusive, float maxInclusive);
     float Value() { return Range(0.0f, 1.0f); }
 
@@ -61,7 +61,10 @@ public:
 class Trace {
 public:
     virtual ~Trace() = default;
-    virtual void Event(std::string_view ev, nlohmann::json fields) { (void)ev; (void)fields; }
+    virtual void Event(std::string_view ev, nlohmann::json fields) {
+        (void)ev;
+        (void)fields;
+    }
 };
 
 // Reads a whole regular file of at most maxBytes. Anything else fails with

@@ -7,9 +7,9 @@
 
 const char* ShareStatusName(ShareStatus status) {
     switch (status) {
-        case ShareStatus::Shared: return "Shared";
-        case ShareStatus::NotShared: return "NotShared";
-        case ShareStatus::NotDetermined: break;
+    case ShareStatus::Shared: return "Shared";
+    case ShareStatus::NotShared: return "NotShared";
+    case ShareStatus::NotDetermined: break;
     }
     return "NotDetermined";
 }
@@ -29,7 +29,7 @@ void RecordingShareSheet::Open(const ShareRequest& request, ShareCallback onResu
 
 namespace {
 
-const Color kInk{0.29f, 0.20f, 0.50f, 1};     // deep violet of the app's labels
+const Color kInk{0.29f, 0.20f, 0.50f, 1};  // deep violet of the app's labels
 const Color kMask{0.16f, 0.10f, 0.30f, 0.55f};
 
 // A tap on a row picks it; pressing it moves the highlight there first.
@@ -152,8 +152,8 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
     AddImage(rt, panel, "UI/Share/panel", Color::White()).raycastTarget = true;  // a tap on the panel is no cancel
 
     GameObject& title = Place(panel, "Title", {0.5f, 1}, {0.5f, 0.5f}, {0, -80}, {900, 100});
-    Text& titleText = AddText(title, request.title.empty() ? "共有" : request.title + "を共有", 50, TextAnchor::MiddleCenter,
-                              Color::White());
+    Text& titleText = AddText(title, request.title.empty() ? "共有" : request.title + "を共有", 50,
+                              TextAnchor::MiddleCenter, Color::White());
     titleText.outlineColor = kInk;
     titleText.outlineWidth = 4;
 
@@ -232,10 +232,10 @@ void ShareSheetPanel::Finish(ShareStatus status, const std::string& target) {
 bool ShareSheetPanel::OnKeyDown(Key key) {
     if (finished_) return true;
     switch (key) {
-        case Key::Up: Highlight(highlighted_ - 1); break;
-        case Key::Down: Highlight(highlighted_ + 1); break;
-        case Key::Return: Choose(highlighted_); break;
-        case Key::Escape: Cancel(); break;
+    case Key::Up: Highlight(highlighted_ - 1); break;
+    case Key::Down: Highlight(highlighted_ + 1); break;
+    case Key::Return: Choose(highlighted_); break;
+    case Key::Escape: Cancel(); break;
     }
     return true;  // modal: nothing under it gets keys
 }

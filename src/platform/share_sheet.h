@@ -47,8 +47,8 @@ public:
 
     int highlighted() const { return highlighted_; }
     int targetCount() const { return int(targets_.size()); }
-    void Highlight(int index);   // wraps around
-    void Choose(int index);      // runs the target and closes; outside the list: nothing
+    void Highlight(int index);  // wraps around
+    void Choose(int index);     // runs the target and closes; outside the list: nothing
     void Cancel();
 
     bool OnKeyDown(Key key) override;

@@ -210,15 +210,15 @@ TweenPtr TweenSystem::ScaleTo(GameObject& object, Vec3 to, float duration) {
 }
 
 TweenPtr TweenSystem::MoveTo(GameObject& object, Vec2 anchoredTo, float duration) {
-    return Linked(To(object.rect.anchoredPosition, anchoredTo, duration,
-                     [&object](Vec2 p) { object.rect.anchoredPosition = p; }),
-                  object);
+    return Linked(
+        To(object.rect.anchoredPosition, anchoredTo, duration, [&object](Vec2 p) { object.rect.anchoredPosition = p; }),
+        object);
 }
 
 TweenPtr TweenSystem::RotateTo(GameObject& object, Vec3 eulerTo, float duration) {
-    return Linked(To(object.rect.localEulerAngles, eulerTo, duration,
-                     [&object](Vec3 r) { object.rect.localEulerAngles = r; }),
-                  object);
+    return Linked(
+        To(object.rect.localEulerAngles, eulerTo, duration, [&object](Vec3 r) { object.rect.localEulerAngles = r; }),
+        object);
 }
 
 void TweenSystem::BeginFrame(double frameTime, double realTime) {

@@ -14,9 +14,15 @@ class Image;
 
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InSine, OutSine, InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
     OutBack,
 };
 float EaseValue(Ease ease, float t);  // t in [0, 1]
@@ -37,8 +43,8 @@ public:
     Tween& SetEase(HermiteCurve curve);
     Tween& SetDelay(float seconds);
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: forever; counts cycles
-    Tween& SetRealTime(bool realTime = true);                        // ignore time scaling
-    Tween& SetLink(GameObject& object);                              // killed when it is destroyed
+    Tween& SetRealTime(bool realTime = true);                       // ignore time scaling
+    Tween& SetLink(GameObject& object);                             // killed when it is destroyed
     Tween& OnStart(std::function<void()> f);
     Tween& OnUpdate(std::function<void()> f);
     Tween& OnComplete(std::function<void()> f);

@@ -12,7 +12,7 @@ namespace {
 constexpr float kFrameBorder = 72;
 constexpr Vec2 kButtonSize{400, 120};
 constexpr int kLabelSize = 48;
-const Color kInk{0.416f, 0.310f, 0.722f, 1};       // violet labels on the light button
+const Color kInk{0.416f, 0.310f, 0.722f, 1};  // violet labels on the light button
 const Color kInkOutline{0.482f, 0.384f, 0.788f, 1};
 
 Image& AddPicture(GameObject& o, const std::string& path) {

@@ -22,12 +22,12 @@
 #include "settings/side_menu_buttons.h"
 #include "settings/side_menu_tab.h"
 #include "settings/top_panel.h"
-#include "ui/panel_base.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/bgm_manager.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
 #include "ui/dialog.h"
+#include "ui/panel_base.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ constexpr Color kTitleOutline{0.42f, 0.30f, 0.72f, 0.9f};
 constexpr Color kRowInk{0.33f, 0.24f, 0.52f, 1};
 
 // A button: its picture, its action component and an optional label.
-template <class Button>
+template<class Button>
 Button& AddButton(Runtime& rt, GameObject& parent, const char* name, const std::string& picture, Vec2 pos, Vec2 size) {
     GameObject& o = parent.AddChild(name);
     o.rect.anchoredPosition = pos;
@@ -310,8 +310,7 @@ Text& AddSectionTitle(GameObject& parent, const char* name, const char* title, f
 }
 
 // A panel fills the screen; its card sits inside. Every panel starts hidden.
-template <class Panel>
-Panel& AddPanel(GameObject& menu, const char* name) {
+template<class Panel> Panel& AddPanel(GameObject& menu, const char* name) {
     GameObject& o = FullScreen(menu, name, Layer::UI);
     o.AddComponent<CanvasGroup>();
     Panel& panel = o.AddComponent<Panel>();
@@ -344,9 +343,9 @@ void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
 
 // A choice panel: a sheet over the lower part of the screen with its title
 // and the back and next buttons; the preview shows above it.
-template <class Panel = PanelBase>
-Panel& BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name,
-                        const char* title, PanelButton back, PanelButton next) {
+template<class Panel = PanelBase> Panel& BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager,
+                                                          const char* name, const char* title, PanelButton back,
+                                                          PanelButton next) {
     Panel& panel = AddPanel<Panel>(menu, name);
     GameObject& sheet = panel.gameObject().AddChild("Sheet");
     sheet.rect.anchorMin = sheet.rect.anchorMax = {0.5f, 0};
@@ -365,8 +364,8 @@ Panel& BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manag
 
 // A tile of a choice panel: a card holding the selection button with its
 // picture and the blinking highlight around it.
-PanelSelectBtn& AddTile(Runtime& rt, PanelBase& panel, GameObject& parent, const std::string& name, Vec2 pos,
-                        Vec2 size, const std::string& picture) {
+PanelSelectBtn& AddTile(Runtime& rt, PanelBase& panel, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                        const std::string& picture) {
     GameObject& tile = parent.AddChild(name);
     tile.rect.anchoredPosition = pos;
     tile.rect.sizeDelta = size;
@@ -400,7 +399,7 @@ void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
 }
 
 // A confirmation panel holds only the dialog that its panel puts up.
-template <class Panel = PanelBase>
+template<class Panel = PanelBase>
 void BuildConfirmPanel(GameObject& menu, SettingMenuManager& manager, const char* name) {
     manager.Panels.push_back(&AddPanel<Panel>(menu, name));
 }
@@ -432,11 +431,14 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
     BuildConfirmPanel<BGDialog>(menu, manager, "BGDialog");
     BuildChoicePanel(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
                      PanelButton::キャラ選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る, PanelButton::服装選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る,
+                     PanelButton::服装選択_次へ);
     BuildChoicePanel(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,
                      PanelButton::オプション選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る, PanelButton::ポーズ選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る, PanelButton::表情選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る,
+                     PanelButton::ポーズ選択_次へ);
+    BuildChoicePanel(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る,
+                     PanelButton::表情選択_次へ);
     BuildConfirmPanel(menu, manager, "CharDialog");
 }
 
@@ -471,8 +473,7 @@ void BuildTapEffect(GameObject& canvas) {
     effect.effect = MakeTapEffectTemplate();
 }
 
-template <class Channel>
-void BuildChannel(GameObject& canvas, const char* name) {
+template<class Channel> void BuildChannel(GameObject& canvas, const char* name) {
     GameObject& o = canvas.AddChild(name);
     o.AddComponent<AudioSource>();
     o.AddComponent<Channel>();

@@ -58,9 +58,9 @@ void BGDialog::In(float moveTime, int from) {
     gameObject().SetActive(true);
     FadeIn(moveTime);
     if (DialogManager::Instance)
-        DialogManager::Instance->CreateYesNo(gameObject(), {0, -400}, MESSAGE, [this](int answer) { _onAnswer(answer); },
-                                             TextAnchor::MiddleCenter, Dialog::FONT_SIZE_DEFAULT,
-                                             Dialog::BG_ALPHA_DEFAULT);
+        DialogManager::Instance->CreateYesNo(
+            gameObject(), {0, -400}, MESSAGE, [this](int answer) { _onAnswer(answer); }, TextAnchor::MiddleCenter,
+            Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
 }
 
 void BGDialog::_onAnswer(int answer) {

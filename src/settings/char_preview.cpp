@@ -1,8 +1,6 @@
 #include "settings/char_preview.h"
 
-void CharPreview::Awake() {
-    Instance = this;
-}
+void CharPreview::Awake() { Instance = this; }
 
 void CharPreview::OnDestroy() {
     if (Instance == this) Instance = nullptr;

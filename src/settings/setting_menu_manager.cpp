@@ -39,9 +39,7 @@ void SettingMenuManager::_initPanels() {
 
 // --- panels -----------------------------------------------------------------------
 
-PanelBase* SettingMenuManager::GetPanel(int no) const {
-    return ArrayExtension::SafeGet(Panels, no, nullptr);
-}
+PanelBase* SettingMenuManager::GetPanel(int no) const { return ArrayExtension::SafeGet(Panels, no, nullptr); }
 
 void SettingMenuManager::AppearPanel(int no) {
     PanelBase* current = GetPanel(activePanel);
@@ -74,8 +72,8 @@ void SettingMenuManager::Close() {
 // The side menu and the clock screen's buttons give way to the menu and come back after it.
 void SettingMenuManager::_fadeClockControls(bool in) {
     if (::SideMenuTab* tab = AppManager::SideMenuTab()) in ? tab->FadeIn(MoveTime) : tab->FadeOut(MoveTime);
-    for (ImageButton* button : {static_cast<ImageButton*>(AppManager::SwitchBtn()),
-                                static_cast<ImageButton*>(AppManager::ShareBtnObj())})
+    for (ImageButton* button :
+         {static_cast<ImageButton*>(AppManager::SwitchBtn()), static_cast<ImageButton*>(AppManager::ShareBtnObj())})
         if (button) in ? button->FadeIn(MoveTime) : button->FadeOut(MoveTime);
 }
 

@@ -26,31 +26,31 @@ void SettingPanelButtons::Exec() {
     SettingMenuManager* menu = SettingMenuManager::Instance;
     ::TopPanel* top = menu ? menu->TopPanel : nullptr;
     switch (type) {
-        case Type::キャラ変更: Appear(Panel::CharaPanel); break;
-        case Type::背景変更: Appear(Panel::BGPanel); break;
-        case Type::閉じる:
-            if (menu) menu->Close();
-            break;
-        case Type::背景変更_戻る: Appear(Panel::TopPanel); break;
-        case Type::背景変更_次へ: Appear(Panel::BGDialog); break;
-        case Type::時計設定_アラーム時刻:
-            if (top) top->OpenTimeSelector();
-            break;
-        case Type::時計設定_誕生日ボイス:
-            if (top) top->OpenDaySelector();
-            break;
-        case Type::キャラ選択_戻る: Appear(Panel::TopPanel); break;
-        case Type::キャラ選択_次へ: Appear(Panel::ClothPanel); break;
-        case Type::服装選択_戻る: Appear(Panel::CharaPanel); break;
-        case Type::服装選択_次へ: Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::PosePanel); break;
-        case Type::オプション選択_戻る: Appear(Panel::ClothPanel); break;
-        case Type::オプション選択_次へ: Appear(Panel::PosePanel); break;
-        case Type::ポーズ選択_戻る: Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::ClothPanel); break;
-        case Type::ポーズ選択_次へ: Appear(Panel::FacePanel); break;
-        case Type::表情選択_戻る: Appear(Panel::PosePanel); break;
-        case Type::表情選択_次へ: Appear(Panel::CharDialog); break;
-        case Type::アプリ設定_Photoリセット: _openPhotoResetDialog(); break;
-        default: break;
+    case Type::キャラ変更: Appear(Panel::CharaPanel); break;
+    case Type::背景変更: Appear(Panel::BGPanel); break;
+    case Type::閉じる:
+        if (menu) menu->Close();
+        break;
+    case Type::背景変更_戻る: Appear(Panel::TopPanel); break;
+    case Type::背景変更_次へ: Appear(Panel::BGDialog); break;
+    case Type::時計設定_アラーム時刻:
+        if (top) top->OpenTimeSelector();
+        break;
+    case Type::時計設定_誕生日ボイス:
+        if (top) top->OpenDaySelector();
+        break;
+    case Type::キャラ選択_戻る: Appear(Panel::TopPanel); break;
+    case Type::キャラ選択_次へ: Appear(Panel::ClothPanel); break;
+    case Type::服装選択_戻る: Appear(Panel::CharaPanel); break;
+    case Type::服装選択_次へ: Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::PosePanel); break;
+    case Type::オプション選択_戻る: Appear(Panel::ClothPanel); break;
+    case Type::オプション選択_次へ: Appear(Panel::PosePanel); break;
+    case Type::ポーズ選択_戻る: Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::ClothPanel); break;
+    case Type::ポーズ選択_次へ: Appear(Panel::FacePanel); break;
+    case Type::表情選択_戻る: Appear(Panel::PosePanel); break;
+    case Type::表情選択_次へ: Appear(Panel::CharDialog); break;
+    case Type::アプリ設定_Photoリセット: _openPhotoResetDialog(); break;
+    default: break;
     }
 }
 
@@ -58,8 +58,7 @@ void SettingPanelButtons::_openPhotoResetDialog() {
     SettingMenuManager* menu = SettingMenuManager::Instance;
     if (!DialogManager::Instance || !menu || !menu->TopPanel) return;
     DialogManager::Instance->CreateYesNo(menu->TopPanel->gameObject(), {0, -400}, PHOTO_RESET_MESSAGE, _onPhotoReset,
-                                         TextAnchor::MiddleCenter, Dialog::FONT_SIZE_DEFAULT,
-                                         Dialog::BG_ALPHA_DEFAULT);
+                                         TextAnchor::MiddleCenter, Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
 }
 
 void SettingPanelButtons::_onPhotoReset(int answer) {

@@ -12,17 +12,16 @@ constexpr float kCloseDelay = 0.25f;
 void SideMenuButtons::Exec() {
     AppManager* app = AppManager::Instance;
     switch (type) {
-        case Type::カメラ:
-            if (app) app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, nullptr);
-            break;
-        case Type::占い:
-            if (app) app->ChangeModeAndFade(AppMode::Omikuji, 0.5f, 0.0f, nullptr);
-            break;
-        case Type::設定:
-            if (SettingMenuManager::Instance) SettingMenuManager::Instance->Open();
-            break;
-        default:
-            return;
+    case Type::カメラ:
+        if (app) app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, nullptr);
+        break;
+    case Type::占い:
+        if (app) app->ChangeModeAndFade(AppMode::Omikuji, 0.5f, 0.0f, nullptr);
+        break;
+    case Type::設定:
+        if (SettingMenuManager::Instance) SettingMenuManager::Instance->Open();
+        break;
+    default: return;
     }
     if (::SideMenuTab* tab = AppManager::SideMenuTab()) tab->Close(kCloseDelay);
 }

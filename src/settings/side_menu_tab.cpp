@@ -35,9 +35,13 @@ void SideMenuTab::Close(float delay) {
         return;
     }
     // Still a close when it fires: a tap in between may have closed the menu already.
-    runtime().tweens().DelayedCall(delay, [this] {
-        if (isOpen) OnClick();
-    })->SetLink(gameObject());
+    runtime()
+        .tweens()
+        .DelayedCall(delay,
+                     [this] {
+                         if (isOpen) OnClick();
+                     })
+        ->SetLink(gameObject());
 }
 
 bool SideMenuTab::OnKeyDown(Key key) {

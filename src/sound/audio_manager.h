@@ -19,8 +19,7 @@
 #include "platform/routine.h"
 #include "platform/runtime.h"
 
-template <class T>
-class AudioManager : public Component {
+template<class T> class AudioManager : public Component {
 public:
     using Callback = std::function<void()>;
 
@@ -34,8 +33,8 @@ public:
                            AudioSource* audioSrc = nullptr) {
         Request(names, vol, false, bLoop, std::move(onFinish), audioSrc);
     }
-    static void PlayAudios(std::initializer_list<std::string> names, float vol, bool bLoop,
-                           Callback onFinish = nullptr, AudioSource* audioSrc = nullptr) {
+    static void PlayAudios(std::initializer_list<std::string> names, float vol, bool bLoop, Callback onFinish = nullptr,
+                           AudioSource* audioSrc = nullptr) {
         Request(std::vector<std::string>(names), vol, false, bLoop, std::move(onFinish), audioSrc);
     }
     static void PlayAudios(const std::string& name, float vol, bool bLoop, Callback onFinish = nullptr,
@@ -80,8 +79,7 @@ protected:
 private:
     static void Request(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
                         AudioSource* audioSrc) {
-        if (Instance)
-            Instance->_playAudios(std::move(names), vol, bTouchGuard, bLoop, std::move(onFinish), audioSrc);
+        if (Instance) Instance->_playAudios(std::move(names), vol, bTouchGuard, bLoop, std::move(onFinish), audioSrc);
     }
 
     void _playAudios(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
@@ -91,8 +89,8 @@ private:
     }
 
     // The first step, up to the first wait, runs inside the request.
-    Routine _playAudiosCol(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop,
-                           Callback onFinish, AudioSource* src) {
+    Routine _playAudiosCol(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
+                           AudioSource* src) {
         isPlaying = true;
         mPlaySrc = src;
         mOnFinish = std::move(onFinish);
@@ -109,11 +107,9 @@ private:
                 }
             }
         }
-        runtime().trace().Event("play", {{"channel", T::ChannelName},
-                                         {"clips", loaded},
-                                         {"vol", vol},
-                                         {"loop", bLoop},
-                                         {"guard", bTouchGuard}});
+        runtime().trace().Event(
+            "play",
+            {{"channel", T::ChannelName}, {"clips", loaded}, {"vol", vol}, {"loop", bLoop}, {"guard", bTouchGuard}});
 
         // A loop with nothing to play would restart without end in one frame; it ends like a single pass.
         do {

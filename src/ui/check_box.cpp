@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // Fill to 1 or to 0 over CHECK_TIME, unless already there. The latest call
 // wins: a fill still running the other way stops first.
 void AnimateCheck(Image& image, bool bCheck, TweenPtr& running) {

@@ -53,8 +53,8 @@ void Dialog::Open(const std::string& message, const std::string& select1, const 
     _open(message, std::move(onComplete), options, fontSize, bgAlpha, true);
 }
 
-void Dialog::_open(const std::string& message, std::function<void(int)> onComplete, TextAnchor options,
-                   int fontSize, int bgAlpha, bool twoButtons) {
+void Dialog::_open(const std::string& message, std::function<void(int)> onComplete, TextAnchor options, int fontSize,
+                   int bgAlpha, bool twoButtons) {
     if (MessageText) {
         MessageText->fontSize = fontSize;
         MessageText->text = message;
@@ -184,9 +184,8 @@ Dialog* DialogManager::_instantiate(GameObject& parrent) {
     return dialog;
 }
 
-GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::string& message,
-                                  const std::string& select, std::function<void(int)> onComplete,
-                                  TextAnchor options, int fontSize, int bgAlpha) {
+GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::string& message, const std::string& select,
+                                  std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha) {
     Dialog* dialog = _instantiate(parrent);
     if (!dialog) return nullptr;
     dialog->Open(message, select, std::move(onComplete), options, fontSize, bgAlpha);
@@ -194,10 +193,9 @@ GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::stri
     return &dialog->gameObject();
 }
 
-GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::string& message,
-                                  const std::string& select1, const std::string& select2,
-                                  std::function<void(int)> onComplete, TextAnchor options, int fontSize,
-                                  int bgAlpha) {
+GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::string& message, const std::string& select1,
+                                  const std::string& select2, std::function<void(int)> onComplete, TextAnchor options,
+                                  int fontSize, int bgAlpha) {
     Dialog* dialog = _instantiate(parrent);
     if (!dialog) return nullptr;
     dialog->Open(message, select1, select2, std::move(onComplete), options, fontSize, bgAlpha);

@@ -28,7 +28,7 @@ public:
     GameObject* Message = nullptr;  // the frame; its image's alpha is the box's background alpha
     GameObject* Select1 = nullptr;
     GameObject* Select2 = nullptr;
-    Text* MessageText = nullptr;    // a child of the frame
+    Text* MessageText = nullptr;  // a child of the frame
     Text* Select1Text = nullptr;
     Text* Select2Text = nullptr;
 
@@ -69,8 +69,8 @@ private:
 
 class DialogButton : public ImageButton {
 public:
-    int select = 0;              // the answer this button reports (set by the template)
-    Dialog* dialog = nullptr;    // on the direct parent, found at start
+    int select = 0;            // the answer this button reports (set by the template)
+    Dialog* dialog = nullptr;  // on the direct parent, found at start
 
     void Start() override;
     void Exec() override;

@@ -38,8 +38,8 @@ public:
     GameObject* targetTransform = nullptr;  // the element whose scale is animated
     float baseScale = 1;
     Image* myImage = nullptr;
-    CanvasGroup* myGroup = nullptr;         // preferred over the image for fades
-    double execTime = 0;                    // frame time of the last click that reached the spacing test
+    CanvasGroup* myGroup = nullptr;  // preferred over the image for fades
+    double execTime = 0;             // frame time of the last click that reached the spacing test
     float intarval = 0.2f;
     float downScale = 0.8f;
     int curveIdx = 0;
@@ -71,8 +71,8 @@ private:
 class RepeatButton : public ImageButton {
 public:
     bool isDown = false;
-    float timer = 0;      // time left until the next repeat
-    float interval = 0;   // gap the next repeat will wait
+    float timer = 0;     // time left until the next repeat
+    float interval = 0;  // gap the next repeat will wait
     float firstInterval = 0.3f;
     float lastInterval = 0.06f;
     float decay = 0.8f;

@@ -26,7 +26,7 @@ public:
     GameObject* myTransform = nullptr;
     Vec2 myInitPos;
     CanvasGroup* myGroup = nullptr;
-    Vec2 initPos{1000, 0};                 // off-screen offset
+    Vec2 initPos{1000, 0};  // off-screen offset
 
     // A subclass with its own creation step calls this one first.
     void Awake() override;

@@ -4,7 +4,6 @@
 #include "settings/setting_menu_manager.h"
 #include "settings/top_panel.h"
 
-
 void Switch::_initTrans() {
     if (btnTrans || !BtnImage) return;
     btnTrans = &BtnImage->gameObject();

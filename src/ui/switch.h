@@ -17,11 +17,11 @@ public:
     Image* BtnImage = nullptr;        // the knob
     Color OffColor{0.3137255f, 0.7176471f, 0.8901961f, 1};
     Color OnColor{1, 0.2784314f, 0.6470588f, 1};
-    int ID = 0;                       // the setting it stands for (top panel numbers)
+    int ID = 0;  // the setting it stands for (top panel numbers)
 
-    GameObject* btnTrans = nullptr;   // the knob's rectangle, on first use
-    float btnBasePos = 0;             // the knob's x as laid out: the off place
-    bool IsOn = false;                // writing it changes no display
+    GameObject* btnTrans = nullptr;  // the knob's rectangle, on first use
+    float btnBasePos = 0;            // the knob's x as laid out: the off place
+    bool IsOn = false;               // writing it changes no display
 
     void Awake() override { _initTrans(); }
     void _initTrans();

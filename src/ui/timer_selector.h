@@ -103,8 +103,8 @@ public:
     static constexpr float ANIM_TIME = 0.2f;
 
     // --- set by the scene -------------------------------------------------
-    CanvasGroup* BaseMask = nullptr;    // the dimming backdrop
-    GameObject* Selector = nullptr;     // the box, scaled open and closed
+    CanvasGroup* BaseMask = nullptr;  // the dimming backdrop
+    GameObject* Selector = nullptr;   // the box, scaled open and closed
     InputField* LeftNumText = nullptr;
     Text* LeftTitleText = nullptr;
     InputField* RightNumText = nullptr;

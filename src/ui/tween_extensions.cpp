@@ -8,14 +8,12 @@ namespace TweenExtensions {
 
 namespace {
 
-template <class Target>
-TweenPtr DelayFade(Target& o, float endValue, float duration, float delay) {
+template<class Target> TweenPtr DelayFade(Target& o, float endValue, float duration, float delay) {
     TweenSystem& tweens = o.runtime().tweens();
     if (delay == 0) return tweens.Fade(o, endValue, duration);
     Target* target = &o;
-    TweenPtr timer = tweens.DelayedCall(delay, [target, endValue, duration] {
-        target->runtime().tweens().Fade(*target, endValue, duration);
-    });
+    TweenPtr timer = tweens.DelayedCall(
+        delay, [target, endValue, duration] { target->runtime().tweens().Fade(*target, endValue, duration); });
     timer->SetRealTime().SetLink(o.gameObject());
     return timer;
 }
@@ -52,9 +50,8 @@ std::string KeysText(std::span<const Keyframe> keys) {
     std::string out;
     for (const Keyframe& k : keys) {
         out += "new Keyframe(" + FloatLiteral(k.time) + ", " + FloatLiteral(k.value) + ", " +
-               FloatLiteral(k.inTangent) + ", " + FloatLiteral(k.outTangent) + ", " + FloatLiteral(k.inWeight) +
-               ", " + FloatLiteral(k.outWeight) + ") { weightedMode = WeightedMode." + ModeName(k.weightedMode) +
-               " },\r\n";
+               FloatLiteral(k.inTangent) + ", " + FloatLiteral(k.outTangent) + ", " + FloatLiteral(k.inWeight) + ", " +
+               FloatLiteral(k.outWeight) + ") { weightedMode = WeightedMode." + ModeName(k.weightedMode) + " },\r\n";
     }
     return out;
 }

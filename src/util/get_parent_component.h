@@ -12,14 +12,10 @@ concept NodeWithComponents = requires(Node& node) {
 // the root). The node itself is not examined: a control looking for the panel
 // it sits on must not find itself when it is also a panel.
 template<class T, class Node>
-    requires NodeWithComponents<Node, T>
-T* GetParentComponent(Node* node)
-{
-    if (!node)
-        return nullptr;
+requires NodeWithComponents<Node, T> T* GetParentComponent(Node* node) {
+    if (!node) return nullptr;
     for (Node* ancestor = node->parent(); ancestor; ancestor = ancestor->parent()) {
-        if (T* component = ancestor->template GetComponent<T>())
-            return component;
+        if (T* component = ancestor->template GetComponent<T>()) return component;
     }
     return nullptr;
 }

@@ -23,14 +23,12 @@ protected:
     TempFolder folder;  // removed with the fixture
     fs::path dir{folder.path};
 
-
     // Runs the app on `script` with this test's data folder; the trace events.
     Events Run(const std::string& script, std::vector<std::string> extra = {}) {
         fs::path scriptPath = dir / "script.txt";
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> args = {"--headless", scriptPath.string(),
-                                         "--data-dir",     (dir / "data").string(),
-                                         "--clock",        "2024-04-01 06:59:58"};
+        std::vector<std::string> args = {"--headless", scriptPath.string(),  "--data-dir", (dir / "data").string(),
+                                         "--clock",    "2024-04-01 06:59:58"};
         args.insert(args.end(), extra.begin(), extra.end());
         AppRun run = RunApp(args, dir.string());
         EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -53,7 +53,9 @@ protected:
         ASSERT_TRUE(t.storage.CreateDirectories(SaveFolder(), nullptr));
         ASSERT_TRUE(t.storage.WriteTextAtomic(SettingsPath(), text, nullptr));
     }
-    std::string ReadSettings() const { return t.storage.ReadText(SettingsPath(), size_t(1) << 20, nullptr).value_or(""); }
+    std::string ReadSettings() const {
+        return t.storage.ReadText(SettingsPath(), size_t(1) << 20, nullptr).value_or("");
+    }
 
     void Build() {
         BuildMainScene(rt);
@@ -140,7 +142,7 @@ class PhotoModeTest : public AppManagerTest {
 protected:
     std::vector<SpritePtr> figures;
     void SetUp() override {
-        const char* names[] = {"mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn", "mini_yrn_01",
+        const char* names[] = {"mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn",    "mini_yrn_01",
                                "mini_tlk", "mini_tlk_01", "mini_vne", "mini_vne_01", "mini_zub"};
         int i = 0;
         for (const char* name : names) {
@@ -296,8 +298,7 @@ TEST_P(TitleTest, SwitchesToTheBootModeThenUncovers) {
     EXPECT_EQ(app->CurMode(), Mode::Game);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, TitleTest,
-                         ::testing::Values(TitleCase{false, 3.6, 4.6}, TitleCase{true, 1.85, 2.35}));
+INSTANTIATE_TEST_SUITE_P(Starts, TitleTest, ::testing::Values(TitleCase{false, 3.6, 4.6}, TitleCase{true, 1.85, 2.35}));
 
 TEST_F(AppManagerTest, ChangeModeAndFadeDuringTheTitleHasNoEffect) {
     Build();
@@ -347,8 +348,8 @@ TEST_F(AppManagerTest, ControlsHideAfterSixQuietSecondsInClockAndPhotoModeOnly) 
         Mode mode;
         bool hides;
     };
-    for (Case c : {Case{Mode::Game, true}, Case{Mode::Photo, true}, Case{Mode::Camera, false},
-                   Case{Mode::Omikuji, false}}) {
+    for (Case c :
+         {Case{Mode::Game, true}, Case{Mode::Photo, true}, Case{Mode::Camera, false}, Case{Mode::Omikuji, false}}) {
         SCOPED_TRACE(ModeName(c.mode));
         app->ShowUI();
         Run(0.5f);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kFigures[] = {"mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn", "mini_yrn_01",
+const char* const kFigures[] = {"mini_slm", "mini_slm_01", "mini_wdq", "mini_yrn",    "mini_yrn_01",
                                 "mini_tlk", "mini_tlk_01", "mini_vne", "mini_vne_01", "mini_zub"};
 
 double Covered(const Picture& p) {

@@ -26,8 +26,7 @@ constexpr const char* defaultJson =
 
 // Every field differs from its default and from its neighbours, so a swapped
 // or dropped key shows up.
-SaveData ChangedRecord()
-{
+SaveData ChangedRecord() {
     SaveData data;
     DateSave& date = data.DateSettings;
     date.CurAutoPlayMode = DateSave::AutoPlayMode::Min_15;
@@ -51,7 +50,7 @@ SaveData ChangedRecord()
     data.LotteryDay = 20240201;
     data.GameCharSetting = PoseFacial(1, 2, 3, 4, 1, 0);
     data.PhotoCharSetting = PoseFacial(3, 5, 6, 7, 0, 1);
-    data.PhotoPos = { 0.6f, -12.25f };
+    data.PhotoPos = {0.6f, -12.25f};
     data.PhotoScale = 1.5f;
     data.GameBgNo = 8;
     data.VolAlarm = 5;
@@ -73,18 +72,16 @@ constexpr const char* changedJson =
     R"("PhotoPos":{"x":0.6,"y":-12.25},"PhotoScale":1.5,"GameBgNo":8,"VolAlarm":5,"VolVoice":0,"VolUranai":2,)"
     R"("UIFadeEnable":true,"AccDisable":true,"bootMode":2,"AlarmAlert":true})";
 
-SaveData Load(const std::string& text)
-{
+SaveData Load(const std::string& text) {
     std::string error;
     auto loaded = SaveDataFromJson(text, &error);
     EXPECT_TRUE(loaded.has_value()) << text << ": " << error;
-    return loaded.value_or(SaveData {});
+    return loaded.value_or(SaveData{});
 }
 
 }  // namespace
 
-TEST(SaveDataDefaults, FirstStartState)
-{
+TEST(SaveDataDefaults, FirstStartState) {
     SaveData data;
     const DateSave& date = data.DateSettings;
     EXPECT_EQ(date.CurAutoPlayMode, DateSave::AutoPlayMode::Non);
@@ -106,8 +103,7 @@ TEST(SaveDataDefaults, FirstStartState)
     EXPECT_EQ(SaveData::VOL_MAX, 5);
 }
 
-TEST(PoseFacial, ValueConstructorTakesFieldsInDeclarationOrder)
-{
+TEST(PoseFacial, ValueConstructorTakesFieldsInDeclarationOrder) {
     PoseFacial pose(1, 2, 3, 4, 5, 6);
     EXPECT_EQ(pose.character, 1);
     EXPECT_EQ(pose.pose, 2);
@@ -127,43 +123,42 @@ struct SignCase {
 
 class GetSignTest : public testing::TestWithParam<SignCase> {};
 
-TEST_P(GetSignTest, MapsBirthdayToSign)
-{
+TEST_P(GetSignTest, MapsBirthdayToSign) {
     SaveData data;
     data.BirthMonth = GetParam().month;
     data.BirthDay = GetParam().day;
     EXPECT_EQ(data.GetSign(), GetParam().expected) << GetParam().month << "/" << GetParam().day;
 }
 
-INSTANTIATE_TEST_SUITE_P(BoundaryDays, GetSignTest,
-    testing::Values(SignCase { 1, 19, Sign::Capricorn }, SignCase { 1, 20, Sign::Aquarius },
-        SignCase { 2, 18, Sign::Aquarius }, SignCase { 2, 19, Sign::Pisces }, SignCase { 3, 20, Sign::Pisces },
-        SignCase { 3, 21, Sign::Aries }, SignCase { 4, 19, Sign::Aries }, SignCase { 4, 20, Sign::Taurus },
-        SignCase { 5, 20, Sign::Taurus }, SignCase { 5, 21, Sign::Gemini }, SignCase { 6, 21, Sign::Gemini },
-        SignCase { 6, 22, Sign::Cancer }, SignCase { 7, 22, Sign::Cancer }, SignCase { 7, 23, Sign::Leo },
-        SignCase { 8, 22, Sign::Leo }, SignCase { 8, 23, Sign::Virgo }, SignCase { 9, 22, Sign::Virgo },
-        SignCase { 9, 23, Sign::Libra }, SignCase { 10, 23, Sign::Libra }, SignCase { 10, 24, Sign::Scorpio },
-        SignCase { 11, 22, Sign::Scorpio }, SignCase { 11, 23, Sign::Sagittarius },
-        SignCase { 12, 21, Sign::Sagittarius }, SignCase { 12, 22, Sign::Capricorn }));
+INSTANTIATE_TEST_SUITE_P(
+    BoundaryDays, GetSignTest,
+    testing::Values(SignCase{1, 19, Sign::Capricorn}, SignCase{1, 20, Sign::Aquarius}, SignCase{2, 18, Sign::Aquarius},
+                    SignCase{2, 19, Sign::Pisces}, SignCase{3, 20, Sign::Pisces}, SignCase{3, 21, Sign::Aries},
+                    SignCase{4, 19, Sign::Aries}, SignCase{4, 20, Sign::Taurus}, SignCase{5, 20, Sign::Taurus},
+                    SignCase{5, 21, Sign::Gemini}, SignCase{6, 21, Sign::Gemini}, SignCase{6, 22, Sign::Cancer},
+                    SignCase{7, 22, Sign::Cancer}, SignCase{7, 23, Sign::Leo}, SignCase{8, 22, Sign::Leo},
+                    SignCase{8, 23, Sign::Virgo}, SignCase{9, 22, Sign::Virgo}, SignCase{9, 23, Sign::Libra},
+                    SignCase{10, 23, Sign::Libra}, SignCase{10, 24, Sign::Scorpio}, SignCase{11, 22, Sign::Scorpio},
+                    SignCase{11, 23, Sign::Sagittarius}, SignCase{12, 21, Sign::Sagittarius},
+                    SignCase{12, 22, Sign::Capricorn}));
 
 // The day is not checked against the month; months outside 1-12, including
 // the 0 of a record that never drew a fortune, give Aquarius.
 INSTANTIATE_TEST_SUITE_P(OddInput, GetSignTest,
-    testing::Values(SignCase { 0, 0, Sign::Aquarius }, SignCase { 0, 15, Sign::Aquarius },
-        SignCase { 13, 1, Sign::Aquarius }, SignCase { -1, 1, Sign::Aquarius },
-        SignCase { INT_MIN, 1, Sign::Aquarius }, SignCase { INT_MAX, 1, Sign::Aquarius },
-        SignCase { 2, 31, Sign::Pisces }, SignCase { 12, -5, Sign::Sagittarius },
-        SignCase { 1, INT_MAX, Sign::Aquarius }));
+                         testing::Values(SignCase{0, 0, Sign::Aquarius}, SignCase{0, 15, Sign::Aquarius},
+                                         SignCase{13, 1, Sign::Aquarius}, SignCase{-1, 1, Sign::Aquarius},
+                                         SignCase{INT_MIN, 1, Sign::Aquarius}, SignCase{INT_MAX, 1, Sign::Aquarius},
+                                         SignCase{2, 31, Sign::Pisces}, SignCase{12, -5, Sign::Sagittarius},
+                                         SignCase{1, INT_MAX, Sign::Aquarius}));
 
-TEST(SaveDataGetBootMode, OnlyGameStaysGame)
-{
+TEST(SaveDataGetBootMode, OnlyGameStaysGame) {
     struct Case {
         int stored;
         AppMode::Mode expected;
     };
     const Case cases[] = {
-        { 0, AppMode::Photo }, { 1, AppMode::Game }, { 2, AppMode::Photo }, { 3, AppMode::Photo },
-        { 4, AppMode::Photo }, { 5, AppMode::Photo }, { -1, AppMode::Photo }, { INT_MAX, AppMode::Photo },
+        {0, AppMode::Photo}, {1, AppMode::Game},  {2, AppMode::Photo},  {3, AppMode::Photo},
+        {4, AppMode::Photo}, {5, AppMode::Photo}, {-1, AppMode::Photo}, {INT_MAX, AppMode::Photo},
     };
     for (const Case& c : cases) {
         SaveData data;
@@ -172,15 +167,14 @@ TEST(SaveDataGetBootMode, OnlyGameStaysGame)
     }
 }
 
-TEST(SaveDataIsPhotoEnable, OnlyPositiveScale)
-{
+TEST(SaveDataIsPhotoEnable, OnlyPositiveScale) {
     struct Case {
         float scale;
         bool expected;
     };
     const Case cases[] = {
-        { 0.0f, false }, { -0.0f, false }, { -1.0f, false }, { 1e-30f, true }, { 1.0f, true },
-        { std::numeric_limits<float>::quiet_NaN(), false },
+        {0.0f, false},  {-0.0f, false}, {-1.0f, false},
+        {1e-30f, true}, {1.0f, true},   {std::numeric_limits<float>::quiet_NaN(), false},
     };
     for (const Case& c : cases) {
         SaveData data;
@@ -189,8 +183,7 @@ TEST(SaveDataIsPhotoEnable, OnlyPositiveScale)
     }
 }
 
-TEST(LotteryAlarmVoice, RandomDrawsFromTheFiveVoices)
-{
+TEST(LotteryAlarmVoice, RandomDrawsFromTheFiveVoices) {
     DateSave date;
     date.CurAlarmVoice = AlarmVoice::Random;
     for (int drawn = 0; drawn < 5; ++drawn) {
@@ -208,8 +201,7 @@ TEST(LotteryAlarmVoice, RandomDrawsFromTheFiveVoices)
     }
 }
 
-TEST(LotteryAlarmVoice, RandomNeverYieldsRandomWithARealSource)
-{
+TEST(LotteryAlarmVoice, RandomNeverYieldsRandomWithARealSource) {
     std::mt19937 engine(12345);
     auto uniform = [&](int min, int maxExclusive) {
         return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine);
@@ -222,12 +214,10 @@ TEST(LotteryAlarmVoice, RandomNeverYieldsRandomWithARealSource)
         ++seen.at(static_cast<std::size_t>(date.PlyAlarmVoice));
     }
     EXPECT_EQ(seen[5], 0);
-    for (int voice = 0; voice < 5; ++voice)
-        EXPECT_GT(seen[static_cast<std::size_t>(voice)], 0) << voice;
+    for (int voice = 0; voice < 5; ++voice) EXPECT_GT(seen[static_cast<std::size_t>(voice)], 0) << voice;
 }
 
-TEST(LotteryAlarmVoice, SourceOutsideTheRangeStillGivesAPlayableVoice)
-{
+TEST(LotteryAlarmVoice, SourceOutsideTheRangeStillGivesAPlayableVoice) {
     DateSave date;
     date.CurAlarmVoice = AlarmVoice::Random;
     date.LotteryAlarmVoice([](int, int) { return 5; });
@@ -236,15 +226,14 @@ TEST(LotteryAlarmVoice, SourceOutsideTheRangeStillGivesAPlayableVoice)
     EXPECT_EQ(date.PlyAlarmVoice, AlarmVoice::Voice1);
 }
 
-TEST(LotteryAlarmVoice, ChosenVoiceIsCopiedWithoutDrawing)
-{
+TEST(LotteryAlarmVoice, ChosenVoiceIsCopiedWithoutDrawing) {
     bool drew = false;
     auto source = [&](int, int) {
         drew = true;
         return 0;
     };
     for (AlarmVoice voice :
-        { AlarmVoice::Voice1, AlarmVoice::Voice2, AlarmVoice::Voice3, AlarmVoice::Voice4, AlarmVoice::Voice5 }) {
+         {AlarmVoice::Voice1, AlarmVoice::Voice2, AlarmVoice::Voice3, AlarmVoice::Voice4, AlarmVoice::Voice5}) {
         DateSave date;
         date.PlyAlarmVoice = AlarmVoice::Voice2;
         date.CurAlarmVoice = voice;
@@ -254,9 +243,8 @@ TEST(LotteryAlarmVoice, ChosenVoiceIsCopiedWithoutDrawing)
     EXPECT_FALSE(drew);
 }
 
-TEST(LotteryAlarmVoice, DamagedChoiceFallsBackToTheFirstVoice)
-{
-    for (int stored : { 6, 42, -1 }) {
+TEST(LotteryAlarmVoice, DamagedChoiceFallsBackToTheFirstVoice) {
+    for (int stored : {6, 42, -1}) {
         DateSave date;
         date.CurAlarmVoice = static_cast<AlarmVoice>(stored);
         date.PlyAlarmVoice = AlarmVoice::Voice3;
@@ -265,29 +253,21 @@ TEST(LotteryAlarmVoice, DamagedChoiceFallsBackToTheFirstVoice)
     }
 }
 
-TEST(SaveDataToJson, DefaultsGiveTheFirstFile)
-{
-    EXPECT_EQ(SaveDataToJson(SaveData {}), defaultJson);
-}
+TEST(SaveDataToJson, DefaultsGiveTheFirstFile) { EXPECT_EQ(SaveDataToJson(SaveData{}), defaultJson); }
 
-TEST(SaveDataToJson, ChangedRecordWritesEveryFieldInOrder)
-{
-    EXPECT_EQ(SaveDataToJson(ChangedRecord()), changedJson);
-}
+TEST(SaveDataToJson, ChangedRecordWritesEveryFieldInOrder) { EXPECT_EQ(SaveDataToJson(ChangedRecord()), changedJson); }
 
-TEST(SaveDataToJson, NonFiniteFloatsAreWrittenAsZeroSoTheFileStaysReadable)
-{
+TEST(SaveDataToJson, NonFiniteFloatsAreWrittenAsZeroSoTheFileStaysReadable) {
     SaveData data;
     data.PhotoScale = std::numeric_limits<float>::quiet_NaN();
-    data.PhotoPos = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    data.PhotoPos = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     data.VolAlarm = 4;
     std::string text = SaveDataToJson(data);
     EXPECT_NE(text.find(R"("PhotoPos":{"x":0,"y":0},"PhotoScale":0,)"), std::string::npos) << text;
     EXPECT_EQ(Load(text).VolAlarm, 4);
 }
 
-TEST(SaveDataToJson, ExtremeIntegersAreWrittenInFull)
-{
+TEST(SaveDataToJson, ExtremeIntegersAreWrittenInFull) {
     SaveData data;
     data.LotteryDay = INT_MIN;
     data.GameBgNo = INT_MAX;
@@ -299,24 +279,26 @@ TEST(SaveDataToJson, ExtremeIntegersAreWrittenInFull)
     EXPECT_EQ(loaded.GameBgNo, INT_MAX);
 }
 
-TEST(SaveDataFromJson, RoundTripKeepsEveryField)
-{
+TEST(SaveDataFromJson, RoundTripKeepsEveryField) {
     EXPECT_EQ(Load(SaveDataToJson(ChangedRecord())), ChangedRecord());
     EXPECT_EQ(Load(changedJson), ChangedRecord());
-    EXPECT_EQ(Load(defaultJson), SaveData {});
+    EXPECT_EQ(Load(defaultJson), SaveData{});
 }
 
-TEST(SaveDataFromJson, FloatsSurviveTheShortestForm)
-{
+TEST(SaveDataFromJson, FloatsSurviveTheShortestForm) {
     std::mt19937 engine(7);
     std::uniform_int_distribution<uint32_t> bits;
-    std::vector<float> values = { 0.1f, 1.0f / 3.0f, -0.0f, std::numeric_limits<float>::max(),
-        std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min(),
-        std::numeric_limits<float>::min(), 16777217.0f };
+    std::vector<float> values = {0.1f,
+                                 1.0f / 3.0f,
+                                 -0.0f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::lowest(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::min(),
+                                 16777217.0f};
     while (values.size() < 2000) {
         float value = std::bit_cast<float>(bits(engine));
-        if (std::isfinite(value))
-            values.push_back(value);
+        if (std::isfinite(value)) values.push_back(value);
     }
     for (float value : values) {
         SaveData data;
@@ -326,10 +308,16 @@ TEST(SaveDataFromJson, FloatsSurviveTheShortestForm)
     }
 }
 
-TEST(SaveDataFromJson, NotJsonGivesNothingAndAReason)
-{
-    const std::string texts[] = { "", "   ", "{", "not json", R"({"VolAlarm":3,})", R"({"VolAlarm":3} x)",
-        R"({"VolAlarm":03})", "{\"a\":\"\xff\"}", std::string("{\"VolAlarm\":3\0}", 15) };
+TEST(SaveDataFromJson, NotJsonGivesNothingAndAReason) {
+    const std::string texts[] = {"",
+                                 "   ",
+                                 "{",
+                                 "not json",
+                                 R"({"VolAlarm":3,})",
+                                 R"({"VolAlarm":3} x)",
+                                 R"({"VolAlarm":03})",
+                                 "{\"a\":\"\xff\"}",
+                                 std::string("{\"VolAlarm\":3\0}", 15)};
     for (const std::string& text : texts) {
         std::string error;
         EXPECT_FALSE(SaveDataFromJson(text, &error).has_value()) << text;
@@ -337,9 +325,8 @@ TEST(SaveDataFromJson, NotJsonGivesNothingAndAReason)
     }
 }
 
-TEST(SaveDataFromJson, JsonThatIsNotAnObjectGivesNothing)
-{
-    for (std::string text : { "[]", "[{\"VolAlarm\":5}]", "3", "\"text\"", "null", "true" }) {
+TEST(SaveDataFromJson, JsonThatIsNotAnObjectGivesNothing) {
+    for (std::string text : {"[]", "[{\"VolAlarm\":5}]", "3", "\"text\"", "null", "true"}) {
         std::string error;
         EXPECT_FALSE(SaveDataFromJson(text, &error).has_value()) << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -347,8 +334,7 @@ TEST(SaveDataFromJson, JsonThatIsNotAnObjectGivesNothing)
     EXPECT_FALSE(SaveDataFromJson("[]", nullptr).has_value());
 }
 
-TEST(SaveDataFromJson, DeepNestingDoesNotExhaustTheStack)
-{
+TEST(SaveDataFromJson, DeepNestingDoesNotExhaustTheStack) {
     std::string text = std::string(200000, '[') + std::string(200000, ']');
     EXPECT_FALSE(SaveDataFromJson(text, nullptr).has_value());
     std::string nested = R"({"VolAlarm":1,"Extra":)" + text + "}";
@@ -357,26 +343,23 @@ TEST(SaveDataFromJson, DeepNestingDoesNotExhaustTheStack)
     EXPECT_EQ(loaded->VolAlarm, 1);
 }
 
-TEST(SaveDataFromJson, PartialFileKeepsDefaultsForTheRest)
-{
+TEST(SaveDataFromJson, PartialFileKeepsDefaultsForTheRest) {
     SaveData loaded = Load(R"({"VolAlarm":5,"DateSettings":{"AlarmHou":7},"PhotoPos":{"y":2.5}})");
     SaveData expected;
     expected.VolAlarm = 5;
     expected.DateSettings.AlarmHou = 7;
     expected.PhotoPos.y = 2.5f;
     EXPECT_EQ(loaded, expected);
-    EXPECT_EQ(Load("{}"), SaveData {});
+    EXPECT_EQ(Load("{}"), SaveData{});
 }
 
-TEST(SaveDataFromJson, TheTwoBirthDayKeysAreDifferentFields)
-{
+TEST(SaveDataFromJson, TheTwoBirthDayKeysAreDifferentFields) {
     SaveData loaded = Load(R"({"BirthDay":12,"DateSettings":{"BirthDay":25}})");
     EXPECT_EQ(loaded.BirthDay, 12);
     EXPECT_EQ(loaded.DateSettings.BirthDay, 25);
 }
 
-TEST(SaveDataFromJson, ExtraKeysAreIgnored)
-{
+TEST(SaveDataFromJson, ExtraKeysAreIgnored) {
     SaveData loaded = Load(R"({"Version":9,"VolVoice":1,"DateSettings":{"Snooze":true,"AlarmMin":5},"x":{}})");
     SaveData expected;
     expected.VolVoice = 1;
@@ -386,8 +369,7 @@ TEST(SaveDataFromJson, ExtraKeysAreIgnored)
 
 // A value of the wrong type, or a number that does not fit the field, leaves
 // that field at its default; the other fields of the same file are still read.
-TEST(SaveDataFromJson, MistypedValuesKeepTheDefault)
-{
+TEST(SaveDataFromJson, MistypedValuesKeepTheDefault) {
     const std::string mistyped[] = {
         R"("VolAlarm":"5")",
         R"("VolAlarm":3.5)",
@@ -429,8 +411,7 @@ TEST(SaveDataFromJson, MistypedValuesKeepTheDefault)
     }
 }
 
-TEST(SaveDataFromJson, NumbersThatFitAreTaken)
-{
+TEST(SaveDataFromJson, NumbersThatFitAreTaken) {
     SaveData loaded = Load(R"({"VolAlarm":2147483647,"VolVoice":-2147483648,"VolUranai":4.0,"GameBgNo":-0,)"
                            R"("PhotoScale":2,"PhotoPos":{"x":-3,"y":1E2}})");
     EXPECT_EQ(loaded.VolAlarm, INT_MAX);
@@ -438,7 +419,7 @@ TEST(SaveDataFromJson, NumbersThatFitAreTaken)
     EXPECT_EQ(loaded.VolUranai, 4);
     EXPECT_EQ(loaded.GameBgNo, 0);
     EXPECT_EQ(loaded.PhotoScale, 2.0f);
-    EXPECT_EQ(loaded.PhotoPos, (Vec2 { -3.0f, 100.0f }));
+    EXPECT_EQ(loaded.PhotoPos, (Vec2{-3.0f, 100.0f}));
 
     SaveData edges = Load(R"({"PhotoScale":3.4028235e+38,"PhotoPos":{"x":-3.4028235e38,"y":1e-400}})");
     EXPECT_EQ(edges.PhotoScale, std::numeric_limits<float>::max());
@@ -448,8 +429,7 @@ TEST(SaveDataFromJson, NumbersThatFitAreTaken)
 
 // Only the literal itself is replaced: strings that look like numbers and
 // the rest of the file are read as written.
-TEST(SaveDataFromJson, AnOverflowingLiteralCostsOnlyItsField)
-{
+TEST(SaveDataFromJson, AnOverflowingLiteralCostsOnlyItsField) {
     SaveData loaded = Load(R"({"Note":"1e400 \" 2e999","VolAlarm":1e400,"VolVoice":-9E+999,)"
                            R"("LuckyNo":7,"PhotoScale":0.5,"Deep":[1e500,{"k":-1e309}]})");
     SaveData expected;
@@ -461,8 +441,7 @@ TEST(SaveDataFromJson, AnOverflowingLiteralCostsOnlyItsField)
 }
 
 // Range checks belong to the consumers; the record keeps what the file says.
-TEST(SaveDataFromJson, OutOfRangeValuesAreKeptForConsumersToGuard)
-{
+TEST(SaveDataFromJson, OutOfRangeValuesAreKeptForConsumersToGuard) {
     SaveData loaded = Load(R"({"DateSettings":{"CurClockColor":42,"CurAutoPlayMode":7,"AlarmHou":99},)"
                            R"("bootMode":9,"VolAlarm":-4,"BirthMonth":13})");
     EXPECT_EQ(static_cast<int>(loaded.DateSettings.CurClockColor), 42);

@@ -77,14 +77,13 @@ protected:
 struct UnreadableCase {
     const char* name;
     std::function<void(const std::string& path)> make;
-    const char* why;           // in the log line
-    bool sameTextKept;         // the kept copy reads back as it was written
+    const char* why;    // in the log line
+    bool sameTextKept;  // the kept copy reads back as it was written
 };
 
 class UnreadableSettingsTest : public SettingsFileTest, public ::testing::WithParamInterface<UnreadableCase> {};
 
-const std::string kWrongByte =
-    "{\"DateSettings\":{\"AlarmEnable\":true,\"AlarmHou\":7},\"VolAlarm\";4,\"VolVoice\":1}";
+const std::string kWrongByte = "{\"DateSettings\":{\"AlarmEnable\":true,\"AlarmHou\":7},\"VolAlarm\";4,\"VolVoice\":1}";
 
 TEST_P(UnreadableSettingsTest, StartsOnTheDefaultsAndKeepsTheOldFileAtTheFirstSave) {
     const UnreadableCase& c = GetParam();
@@ -115,8 +114,10 @@ TEST_P(UnreadableSettingsTest, StartsOnTheDefaultsAndKeepsTheOldFileAtTheFirstSa
 INSTANTIATE_TEST_SUITE_P(
     Kinds, UnreadableSettingsTest,
     ::testing::Values(
-        UnreadableCase{"WrongByte", [](const std::string& p) { ASSERT_TRUE(FileStorage("/").WriteTextAtomic(p, kWrongByte, nullptr)); },
-                       "parse", true},
+        UnreadableCase{
+            "WrongByte",
+            [](const std::string& p) { ASSERT_TRUE(FileStorage("/").WriteTextAtomic(p, kWrongByte, nullptr)); },
+            "parse", true},
         UnreadableCase{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
                        "not a regular file", false},
         UnreadableCase{"LinkToDevZero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
@@ -169,9 +170,9 @@ TEST_F(SettingsFileTest, OnlyTheNewestFewFailedFilesAreKept) {
         Start(rt);
         AppManager::SettingsSave();
     }
-    EXPECT_EQ(Kept(), (std::vector<std::string>{"settings.json.broken-20240506-070002",
-                                                "settings.json.broken-20240506-070003",
-                                                "settings.json.broken-20240506-070004"}));
+    EXPECT_EQ(Kept(),
+              (std::vector<std::string>{"settings.json.broken-20240506-070002", "settings.json.broken-20240506-070003",
+                                        "settings.json.broken-20240506-070004"}));
     EXPECT_EQ(Read(SaveFolder() + Kept().back()), kWrongByte + "4");
 }
 

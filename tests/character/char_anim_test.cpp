@@ -185,7 +185,8 @@ TEST(CharMotions, SideJumpsGoTheirWay) {
                             if (std::abs(k.value) > std::abs(x)) x = k.value;
         return x;
     };
-    for (const char* right : {"RightJump1", "RightJump2", "RightJump2_0", "RightJump2_1"}) EXPECT_GT(farthest(right), 0) << right;
+    for (const char* right : {"RightJump1", "RightJump2", "RightJump2_0", "RightJump2_1"})
+        EXPECT_GT(farthest(right), 0) << right;
     for (const char* left : {"LeftJump2", "LeftJump2_0", "LeftJump2_1"}) EXPECT_LT(farthest(left), 0) << left;
 }
 

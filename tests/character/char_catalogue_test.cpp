@@ -30,28 +30,27 @@ TEST_P(CharFindIdx, YieldsThePartsOfTheAppearance) {
 
 INSTANTIATE_TEST_SUITE_P(
     CharTables, CharFindIdx,
-    ::testing::Values(
-        FindCase{"yurne prev-life option face, pose 2: group 3", 3, 2, 1, 4, 1, 31, 1, -1},
-        FindCase{"yurne prev-life option face, pose 0: group 2", 3, 0, 1, 4, 1, 22, 0, -1},
-        FindCase{"yurne prev-life without option: option part 0", 3, 0, 1, 4, 0, 4, 0, 0},
-        FindCase{"yurne prev-life without option, pose 2: option part 1", 3, 2, 1, 4, 0, 13, 1, 1},
-        FindCase{"vione plain, last face row", 0, 0, 2, 5, 0, 5, 0, -1},
-        FindCase{"vione pose 2: face group 1", 0, 2, 0, 5, 0, 14, 1, -1},
-        FindCase{"vione facial 6 and 7 wear kabuse 2 in poses 0 and 1", 0, 1, 3, 7, 0, 7, 2, -1},
-        FindCase{"vione facial 6 in pose 2 falls through to the pose-2 kabuse", 0, 2, 0, 6, 0, 15, 1, -1},
-        FindCase{"selma swimsuit pose 2: kabuse 5, face group 3", 1, 2, 3, 2, 0, 29, 5, -1},
-        FindCase{"selma swimsuit pose 0: no kabuse, face group 2", 1, 0, 3, 2, 0, 20, -1, -1},
-        FindCase{"selma swimsuit pose 1: no kabuse", 1, 1, 3, 0, 0, 18, -1, -1},
-        FindCase{"selma prev-life facial 6 pose 0: special face 36", 1, 0, 1, 6, 0, 36, 1, -1},
-        FindCase{"selma prev-life facial 6 pose 1: special face 36", 1, 1, 1, 6, 0, 36, 1, -1},
-        FindCase{"selma prev-life facial 6 pose 2: no special face", 1, 2, 1, 6, 0, 15, 3, -1},
-        FindCase{"selma plain pose 2: kabuse 4", 1, 2, 2, 0, 0, 9, 4, -1},
-        FindCase{"tilka prev-life facial 0 pose 2: face 19", 2, 2, 1, 0, 0, 19, 1, -1},
-        FindCase{"tilka prev-life facial 0 pose 0: face 18", 2, 0, 1, 0, 0, 18, 0, -1},
-        FindCase{"tilka prev-life facial 0 pose 1, option ignored: face 18", 2, 1, 1, 0, 1, 18, 0, -1},
-        FindCase{"tilka prev-life facial 3 falls through to the groups", 2, 0, 1, 3, 0, 3, 0, -1},
-        FindCase{"tilka prev-life facial 3 pose 2", 2, 2, 1, 3, 0, 12, 1, -1},
-        FindCase{"number outside 0-3 takes the general rows", 7, 2, _, 1, _, 10, 1, -1}));
+    ::testing::Values(FindCase{"yurne prev-life option face, pose 2: group 3", 3, 2, 1, 4, 1, 31, 1, -1},
+                      FindCase{"yurne prev-life option face, pose 0: group 2", 3, 0, 1, 4, 1, 22, 0, -1},
+                      FindCase{"yurne prev-life without option: option part 0", 3, 0, 1, 4, 0, 4, 0, 0},
+                      FindCase{"yurne prev-life without option, pose 2: option part 1", 3, 2, 1, 4, 0, 13, 1, 1},
+                      FindCase{"vione plain, last face row", 0, 0, 2, 5, 0, 5, 0, -1},
+                      FindCase{"vione pose 2: face group 1", 0, 2, 0, 5, 0, 14, 1, -1},
+                      FindCase{"vione facial 6 and 7 wear kabuse 2 in poses 0 and 1", 0, 1, 3, 7, 0, 7, 2, -1},
+                      FindCase{"vione facial 6 in pose 2 falls through to the pose-2 kabuse", 0, 2, 0, 6, 0, 15, 1, -1},
+                      FindCase{"selma swimsuit pose 2: kabuse 5, face group 3", 1, 2, 3, 2, 0, 29, 5, -1},
+                      FindCase{"selma swimsuit pose 0: no kabuse, face group 2", 1, 0, 3, 2, 0, 20, -1, -1},
+                      FindCase{"selma swimsuit pose 1: no kabuse", 1, 1, 3, 0, 0, 18, -1, -1},
+                      FindCase{"selma prev-life facial 6 pose 0: special face 36", 1, 0, 1, 6, 0, 36, 1, -1},
+                      FindCase{"selma prev-life facial 6 pose 1: special face 36", 1, 1, 1, 6, 0, 36, 1, -1},
+                      FindCase{"selma prev-life facial 6 pose 2: no special face", 1, 2, 1, 6, 0, 15, 3, -1},
+                      FindCase{"selma plain pose 2: kabuse 4", 1, 2, 2, 0, 0, 9, 4, -1},
+                      FindCase{"tilka prev-life facial 0 pose 2: face 19", 2, 2, 1, 0, 0, 19, 1, -1},
+                      FindCase{"tilka prev-life facial 0 pose 0: face 18", 2, 0, 1, 0, 0, 18, 0, -1},
+                      FindCase{"tilka prev-life facial 0 pose 1, option ignored: face 18", 2, 1, 1, 0, 1, 18, 0, -1},
+                      FindCase{"tilka prev-life facial 3 falls through to the groups", 2, 0, 1, 3, 0, 3, 0, -1},
+                      FindCase{"tilka prev-life facial 3 pose 2", 2, 2, 1, 3, 0, 12, 1, -1},
+                      FindCase{"number outside 0-3 takes the general rows", 7, 2, _, 1, _, 10, 1, -1}));
 
 TEST(CharFindIdxRows, FirstMatchingRowWinsAndNoMatchGivesZero) {
     std::vector<FacialIdxData> table{
@@ -123,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{1, "Char_slm/slm", "セルマ", "large_icon_slm", "slm_alarm_03", "時間だよ～"},
                       TextCase{2, "Char_tlk/tlk", "ティルカ", "large_icon_tlk", "tlk_alarm_03", "時間だね～"},
                       TextCase{3, "Char_yrn/yrn", "ユルネ", "large_icon_yrn", "yrn_alarm_03", "時間よ～"},
-                      TextCase{-1, "", "", "", "", "時間です～"},
-                      TextCase{4, "", "", "", "", "時間です～"},
+                      TextCase{-1, "", "", "", "", "時間です～"}, TextCase{4, "", "", "", "", "時間です～"},
                       TextCase{65535, "", "", "", "", "時間です～"}));
 
 TEST_F(CharLookup, AlarmVoiceNumberOutsideItsRowGivesNothing) {
@@ -144,12 +142,8 @@ class CharJihou : public CharLookup {};
 
 TEST_F(CharJihou, TellsTheLocalTimeWithoutLeadingZeros) {
     const JihouCase cases[] = {
-        {0, 7, 5, "ただ今、7時5分だぞ。"},
-        {0, 0, 0, "ただ今、0時0分だぞ。"},
-        {1, 23, 59, "ただ今、23時59分だよ。"},
-        {2, 10, 30, "ただ今、10時30分だね。"},
-        {3, 9, 1, "ただ今、9時1分よ。"},
-        {-1, 12, 0, "ただ今、12時0分です。"},
+        {0, 7, 5, "ただ今、7時5分だぞ。"},     {0, 0, 0, "ただ今、0時0分だぞ。"}, {1, 23, 59, "ただ今、23時59分だよ。"},
+        {2, 10, 30, "ただ今、10時30分だね。"}, {3, 9, 1, "ただ今、9時1分よ。"},   {-1, 12, 0, "ただ今、12時0分です。"},
         {4, 6, 7, "ただ今、6時7分です。"},
     };
     for (const JihouCase& c : cases) {

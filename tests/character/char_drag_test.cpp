@@ -50,11 +50,10 @@ TEST_F(CharDragTest, APinchScalesByHalfPerHundredPixelsWithinTheLimits) {
         float scale, start, end, expected;
     };
     const Case cases[] = {
-        {1.0f, 200, 300, 1.5f},   // +100 px: +0.5
-        {1.0f, 300, 200, 0.5f},   // -100 px
-        {2.0f, 200, 300, 2.5f},
-        {2.8f, 200, 400, 3.0f},   // at most maxRate
-        {0.7f, 400, 200, 0.5f},   // at least minRate
+        {1.0f, 200, 300, 1.5f},                                // +100 px: +0.5
+        {1.0f, 300, 200, 0.5f},                                // -100 px
+        {2.0f, 200, 300, 2.5f},       {2.8f, 200, 400, 3.0f},  // at most maxRate
+        {0.7f, 400, 200, 0.5f},                                // at least minRate
         {1.0f, 200, 200.5f, 1.0025f},
     };
     for (const Case& c : cases) {
@@ -136,10 +135,8 @@ TEST_F(CharDragTest, TheLimitsGrowWithTheScale) {
         Vec3 in, clipped;
     };
     const Case cases[] = {
-        {1, {900, 2000, 5}, {700, 1540, 5}},
-        {1, {-900, -2000, 0}, {-700, -1540, 0}},
-        {0.5f, {900, -2000, 0}, {500, -1120, 0}},
-        {3, {2000, 4000, 0}, {1500, 3220, 0}},
+        {1, {900, 2000, 5}, {700, 1540, 5}},      {1, {-900, -2000, 0}, {-700, -1540, 0}},
+        {0.5f, {900, -2000, 0}, {500, -1120, 0}}, {3, {2000, 4000, 0}, {1500, 3220, 0}},
         {1, {100, -100, 0}, {100, -100, 0}},
     };
     for (const Case& c : cases) {

@@ -24,10 +24,9 @@ inline std::string FakeCharTemplateJson(const std::string& key) {
         }
         return s + "]";
     };
-    std::string hitGroup =
-        R"([{"type":"Face","rect":[270,100,100,100]},{"type":"Arm","rect":[150,400,80,200]},)"
-        R"({"type":"Breast","rect":[250,350,140,100]},{"type":"Waist","rect":[240,500,160,120]},)"
-        R"({"type":"Leg","rect":[250,700,140,400]}])";
+    std::string hitGroup = R"([{"type":"Face","rect":[270,100,100,100]},{"type":"Arm","rect":[150,400,80,200]},)"
+                           R"({"type":"Breast","rect":[250,350,140,100]},{"type":"Waist","rect":[240,500,160,120]},)"
+                           R"({"type":"Leg","rect":[250,700,140,400]}])";
     return R"({"canvas":[640,1280],"shadows":)" + parts("shadow", 2) + R"(,"bases":)" + parts("base", 12) +
            R"(,"faces":)" + parts("face", 37) + R"(,"kabuses":)" + parts("kabuse", 6) + R"(,"options":)" +
            parts("option", 2) + R"(,"hits":[)" + hitGroup + "," + hitGroup + "]}";

@@ -1,11 +1,11 @@
 // Loading a character, the parts shown for an appearance, and placement.
 #include <gtest/gtest.h>
 
+#include "char_fixture.h"
 #include "character/char_anim.h"
 #include "character/char_tap.h"
 #include "platform/animator.h"
 #include "platform/graphics.h"
-#include "char_fixture.h"
 
 namespace {
 constexpr int NC = CharManager::NO_CHANGE;
@@ -131,9 +131,9 @@ TEST_F(CharFixture, UnloadForgetsTheInstance) {
 
 struct PoseCase {
     const char* what;
-    PoseFacial start;           // loaded and applied first
-    int args[5];                // pose, cloth, facial, facialOption, addOption
-    PoseFacial stored;          // the record afterwards (update true)
+    PoseFacial start;   // loaded and applied first
+    int args[5];        // pose, cloth, facial, facialOption, addOption
+    PoseFacial stored;  // the record afterwards (update true)
     int base, face, kabuse, option;
 };
 
@@ -154,23 +154,49 @@ INSTANTIATE_TEST_SUITE_P(
     CharCases, CharSetPoseFacial,
     ::testing::Values(
         PoseCase{"only the cloth changes", {1, 2, 1, 5, 0, 0}, {NC, 3, NC, NC, NC}, {1, 2, 3, 5, 0, 0}, 11, 32, 5, -1},
-        PoseCase{"all NO_CHANGE shows the record", {3, 1, 2, 4, 1, 1}, {NC, NC, NC, NC, NC}, {3, 1, 2, 4, 1, 1}, 6, 4, 0, -1},
+        PoseCase{"all NO_CHANGE shows the record",
+                 {3, 1, 2, 4, 1, 1},
+                 {NC, NC, NC, NC, NC},
+                 {3, 1, 2, 4, 1, 1},
+                 6,
+                 4,
+                 0,
+                 -1},
         PoseCase{"pose 7 becomes 2", {0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, 8, 9, 1, -1},
         PoseCase{"cloth 9 becomes 3", {0, 0, 0, 0, 0, 0}, {0, 9, 0, 0, 0}, {0, 0, 3, 0, 0, 0}, 3, 0, 0, -1},
         PoseCase{"facial 12 becomes 8", {0, 0, 0, 0, 0, 0}, {0, 0, 12, 0, 0}, {0, 0, 0, 8, 0, 0}, 0, 8, 0, -1},
-        PoseCase{"65534 is an ordinary value", {0, 0, 0, 0, 0, 0}, {65534, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, 8, 9, 1, -1},
+        PoseCase{
+            "65534 is an ordinary value", {0, 0, 0, 0, 0, 0}, {65534, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, 8, 9, 1, -1},
         PoseCase{"vione cannot take options", {0, 0, 0, 0, 0, 0}, {0, 1, 0, 1, 1}, {0, 0, 1, 0, 0, 0}, 1, 0, 0, -1},
         PoseCase{"selma cannot take options", {1, 0, 0, 0, 0, 0}, {0, 1, 0, 5, 3}, {1, 0, 1, 0, 0, 0}, 1, 0, 1, -1},
         PoseCase{"tilka cannot take options", {2, 0, 0, 0, 0, 0}, {2, 1, 0, 1, 1}, {2, 2, 1, 0, 0, 0}, 9, 19, 1, -1},
         PoseCase{"yurne takes option 1, not 2", {3, 0, 0, 0, 0, 0}, {2, 1, 4, 2, 2}, {3, 2, 1, 4, 1, 1}, 9, 31, 1, -1},
-        PoseCase{"yurne prev-life without option shows an option part", {3, 0, 0, 0, 0, 0}, {2, 1, 4, 0, 0},
-                 {3, 2, 1, 4, 0, 0}, 9, 13, 1, 1},
+        PoseCase{"yurne prev-life without option shows an option part",
+                 {3, 0, 0, 0, 0, 0},
+                 {2, 1, 4, 0, 0},
+                 {3, 2, 1, 4, 0, 0},
+                 9,
+                 13,
+                 1,
+                 1},
         // Values below 0 are kept as they are; the layers that may not be
         // empty fall back to their first part.
-        PoseCase{"negative values are not raised", {0, 0, 0, 0, 0, 0}, {-1, -2, -3, -1, -1}, {0, -1, -2, -3, -1, -1},
-                 0, 0, 0, -1},
-        PoseCase{"extreme stored values", {0, 0, 0, 0, 0, 0}, {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
-                 {0, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}, 0, 0, 0, -1}));
+        PoseCase{"negative values are not raised",
+                 {0, 0, 0, 0, 0, 0},
+                 {-1, -2, -3, -1, -1},
+                 {0, -1, -2, -3, -1, -1},
+                 0,
+                 0,
+                 0,
+                 -1},
+        PoseCase{"extreme stored values",
+                 {0, 0, 0, 0, 0, 0},
+                 {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+                 {0, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+                 0,
+                 0,
+                 0,
+                 -1}));
 
 TEST_F(CharFixture, WithoutUpdateTheRecordStaysAndNoChangeRestoresIt) {
     chara->SetChar({0, 0, 2, 1, 0, 0});
@@ -205,7 +231,8 @@ TEST_F(CharFixture, ShowOneFallsBackOrHides) {
         int idx;
         bool canHide;
         int used, shown;
-    } cases[] = {{3, false, 3, 3}, {12, false, 0, 0}, {-1, false, 0, 0}, {3, true, 3, 3}, {12, true, 12, -1}, {-1, true, -1, -1}};
+    } cases[] = {{3, false, 3, 3}, {12, false, 0, 0},  {-1, false, 0, 0},
+                 {3, true, 3, 3},  {12, true, 12, -1}, {-1, true, -1, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(CharParts::_showOne(p.bases, c.idx, c.canHide), c.used) << c.idx << c.canHide;
         EXPECT_EQ(ShownIndex(p.bases), c.shown) << c.idx << c.canHide;
@@ -242,8 +269,14 @@ TEST_F(CharFixture, MissingTemplateLeavesTheCharacterUnloaded) {
 
 TEST(CharTemplateParse, RejectsTextThatIsNoTemplate) {
     const char* bad[] = {
-        "", "[]", "{", R"({"canvas":[0,10]})", R"({"canvas":"big"})", R"({"bases":{}})",
-        R"({"bases":[{"x":1,"y":2}]})", R"({"hits":[[{"type":"Face","rect":[1,2,3]}]]})",
+        "",
+        "[]",
+        "{",
+        R"({"canvas":[0,10]})",
+        R"({"canvas":"big"})",
+        R"({"bases":{}})",
+        R"({"bases":[{"x":1,"y":2}]})",
+        R"({"hits":[[{"type":"Face","rect":[1,2,3]}]]})",
         R"({"hits":[{"type":"Face","rect":[1,2,3,4]}]})",
     };
     for (const char* text : bad) {
@@ -274,7 +307,8 @@ TEST_F(CharFixture, TemplateInstanceIsPlacedOnTheCanvas) {
     pic.width = 40;
     pic.height = 20;
     pic.rgba.assign(40 * 20 * 4, 255);
-    t.rt.resources().RegisterSprite("Char/vne/base3", std::make_shared<Sprite>("base3", std::make_shared<Picture>(pic)));
+    t.rt.resources().RegisterSprite("Char/vne/base3",
+                                    std::make_shared<Sprite>("base3", std::make_shared<Picture>(pic)));
     chara->LoadChar(0, false);
     GameObject& root = *chara->charInstance();
     EXPECT_EQ(root.rect.sizeDelta, (Vec2{640, 1280}));

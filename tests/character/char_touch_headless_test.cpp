@@ -22,8 +22,9 @@ protected:
     // Runs past the title (4.6 s) and then `script`, at a time with no time signal due.
     Events Run(const std::string& script) {
         std::ofstream(dir / "script.txt") << "wait 5\n" << script;
-        std::vector<std::string> args = {"--headless", (dir / "script.txt").string(), "--data-dir",
-                                         (dir / "data").string(), "--clock", "2024-04-01 10:17:20"};
+        std::vector<std::string> args = {"--headless", (dir / "script.txt").string(),
+                                         "--data-dir", (dir / "data").string(),
+                                         "--clock",    "2024-04-01 10:17:20"};
         AppRun run = RunApp(args, dir.string());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return ParseTraceLines(run.out);
@@ -53,11 +54,11 @@ TEST_F(CharTouchHeadlessTest, TwoQuickTapsOnHerFaceSayHerTouchVoiceOnce) {
 }
 
 TEST_F(CharTouchHeadlessTest, AShakeSwaysHerAndSaysHerArmVoiceOnce) {
-    Events events = Run(
-        "accel 1 0 0\nframes 4\n"
-        "accel -1 0 0\nframes 4\n"
-        "accel 1 0 0\nframes 4\n"
-        "accel 0 0 -1\nwait 6\n");
+    Events events =
+        Run("accel 1 0 0\nframes 4\n"
+            "accel -1 0 0\nframes 4\n"
+            "accel 1 0 0\nframes 4\n"
+            "accel 0 0 -1\nwait 6\n");
     EXPECT_EQ(Voices(events), std::vector<std::string>{"Voice/Char_vne/vne_touch_02"});
     Events follows = Follows(events);
     ASSERT_EQ(follows.size(), 2u);

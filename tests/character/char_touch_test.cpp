@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/app_manager.h"
+#include "char_fixture.h"
 #include "character/acceleration_manager.h"
 #include "character/char_tap.h"
-#include "char_fixture.h"
 #include "platform/animator.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
@@ -33,7 +33,8 @@ protected:
         CharManager::ClearTemplateCache();
         for (const char* key : {"vne", "slm", "tlk", "yrn"})
             rt.resources().RegisterText(std::string("Prefab/Char/Char_") + key + ".json", FakeCharTemplateJson(key));
-        for (int area = 1; area <= 5; ++area) Silent("Voice/Char_vne/vne_touch_0" + std::to_string(area), kVoiceSeconds);
+        for (int area = 1; area <= 5; ++area)
+            Silent("Voice/Char_vne/vne_touch_0" + std::to_string(area), kVoiceSeconds);
         Silent("Voice/long", 30);
     }
     ~CharTouchTest() override {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "clock/local_notification_manager.h"
+#include "clock_fixture.h"
 #include "sound/alarm_voice_manager.h"
 #include "support/test_runtime.h"
-#include "clock_fixture.h"
 
 namespace {
 
@@ -43,12 +43,17 @@ TEST(AlarmNotificationContent, IntentIconAndDefaults) {
     EXPECT_EQ(AndroidAlarmUtility::WeekIntent(0x7F), "Week:0x7F");
     EXPECT_EQ(AndroidAlarmUtility::WeekIntent(0x02), "Week:0x02");
     EXPECT_EQ(AndroidAlarmUtility::WeekIntent(0x3E), "Week:0x3E");
-    for (auto [id, icon] : {std::pair{"vne_alarm_01", "large_icon_vne"}, {"slm_alarm_05", "large_icon_slm"},
-                            {"tlk_alarm_04", "large_icon_tlk"}, {"yrn_alarm_02", "large_icon_yrn"},
-                            {"vne", "large_icon"}, {"", "large_icon"}, {"abc_alarm_01", "large_icon"}})
+    for (auto [id, icon] : {std::pair{"vne_alarm_01", "large_icon_vne"},
+                            {"slm_alarm_05", "large_icon_slm"},
+                            {"tlk_alarm_04", "large_icon_tlk"},
+                            {"yrn_alarm_02", "large_icon_yrn"},
+                            {"vne", "large_icon"},
+                            {"", "large_icon"},
+                            {"abc_alarm_01", "large_icon"}})
         EXPECT_EQ(AndroidAlarmUtility::_cannelId2LargeIcon(id), icon) << id;
 
-    ScheduledNotification n = AndroidAlarmUtility::MakeNotification("t", "m", At(2024, 4, 2, 7, 0, 0), 2, "slm_alarm_03");
+    ScheduledNotification n =
+        AndroidAlarmUtility::MakeNotification("t", "m", At(2024, 4, 2, 7, 0, 0), 2, "slm_alarm_03");
     EXPECT_EQ(n.smallIcon, "small_icon");
     EXPECT_EQ(n.largeIcon, "large_icon_slm");
     EXPECT_EQ(n.number, 1);

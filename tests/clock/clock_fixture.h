@@ -28,8 +28,8 @@ struct Heard {
     std::vector<std::string> clips;
     bool loop = false;
     float vol = 0;
-    std::string text;     // save: the file as written
-    DateTime at;          // the clock in the frame of the event
+    std::string text;  // save: the file as written
+    DateTime at;       // the clock in the frame of the event
 };
 
 inline DateTime At(int year, int month, int day, int hour, int minute, int second) {
@@ -41,7 +41,7 @@ inline std::string Clip(const std::string& name) { return "Voice/Char_vne/vne_" 
 class ClockFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1 / 60.f;
-    static constexpr double kTimeClipSeconds = 0.4;   // a time signal lasts 4 or 5 of these
+    static constexpr double kTimeClipSeconds = 0.4;  // a time signal lasts 4 or 5 of these
     static constexpr double kAlarmClipSeconds = 2;
     static constexpr double kBirthdayClipSeconds = 20;
     static constexpr double kTouchClipSeconds = 3;

@@ -23,15 +23,15 @@ protected:
         // Monday to Friday is 0x3E.
         std::ofstream(dir / "data" / "SaveData" / "settings.json")
             << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":7,"AlarmMin":0,"AlarmDow":62}})";
-        std::ofstream(dir / "script.txt") << "wait 12\n"      // the title (4.6 s), then 7:00:00 at 10 s
+        std::ofstream(dir / "script.txt") << "wait 12\n"       // the title (4.6 s), then 7:00:00 at 10 s
                                              "tap 100 1000\n"  // anywhere on the screen
                                              "wait 1\n";
     }
 
     // Runs the binary with an argument vector (no shell) and returns the trace events.
     std::vector<nlohmann::json> Run(const std::string& clock) {
-        std::vector<std::string> args = {"--headless", (dir / "script.txt").string(), "--data-dir",
-                                         (dir / "data").string(), "--clock", clock};
+        std::vector<std::string> args = {
+            "--headless", (dir / "script.txt").string(), "--data-dir", (dir / "data").string(), "--clock", clock};
         AppRun run = RunApp(args, dir.string());
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return ParseTraceLines(run.out);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "clock/voice_selection.h"
+#include "clock_fixture.h"
 #include "platform/resources.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
 #include "support/test_runtime.h"
-#include "clock_fixture.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(ClockDisplay, HourOnTheTwelveAndTwentyFourHourDial) {
         int shown;
     };
     const Case cases[] = {
-        {0, true, 12}, {12, true, 12}, {13, true, 1}, {11, true, 11}, {23, true, 11},
-        {0, false, 0}, {9, false, 9},  {13, false, 13},
+        {0, true, 12},  {12, true, 12}, {13, true, 1}, {11, true, 11},
+        {23, true, 11}, {0, false, 0},  {9, false, 9}, {13, false, 13},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClockDisplayHour(c.hour, c.hour12), c.shown) << c.hour << (c.hour12 ? " on 12" : " on 24");
@@ -63,14 +63,10 @@ TEST(ClockDisplay, AlarmMinuteNeedsHourMinuteAndTheWeekdayBit) {
     };
     // 2024-04-01 is a Monday, 2024-04-02 a Tuesday, 2024-04-06 a Saturday, 2024-04-07 a Sunday.
     const Case cases[] = {
-        {0x02, At(2024, 4, 1, 7, 0, 0), true},
-        {0x02, At(2024, 4, 2, 7, 0, 0), false},
-        {127, At(2024, 4, 2, 7, 0, 59), true},
-        {127, At(2024, 4, 2, 7, 1, 0), false},
-        {127, At(2024, 4, 2, 8, 0, 0), false},
-        {0x3E, At(2024, 4, 6, 7, 0, 0), false},
-        {0x3E, At(2024, 4, 5, 7, 0, 0), true},
-        {0x01, At(2024, 4, 7, 7, 0, 0), true},
+        {0x02, At(2024, 4, 1, 7, 0, 0), true}, {0x02, At(2024, 4, 2, 7, 0, 0), false},
+        {127, At(2024, 4, 2, 7, 0, 59), true}, {127, At(2024, 4, 2, 7, 1, 0), false},
+        {127, At(2024, 4, 2, 8, 0, 0), false}, {0x3E, At(2024, 4, 6, 7, 0, 0), false},
+        {0x3E, At(2024, 4, 5, 7, 0, 0), true}, {0x01, At(2024, 4, 7, 7, 0, 0), true},
         {0, At(2024, 4, 7, 7, 0, 0), false},
     };
     DateSave settings;
@@ -92,10 +88,8 @@ TEST_F(ClockFaceTest, ShowsTheFrameTimeFromTheFirstFrameOn) {
         const char *hour, *min, *sec;
     };
     const Case cases[] = {
-        {At(2024, 3, 15, 0, 5, 7), true, "12", "05", "07"},
-        {At(2024, 3, 15, 12, 5, 0), true, "12", "05", "00"},
-        {At(2024, 3, 15, 13, 5, 59), true, "1", "05", "59"},
-        {At(2024, 3, 15, 0, 5, 7), false, "0", "05", "07"},
+        {At(2024, 3, 15, 0, 5, 7), true, "12", "05", "07"},  {At(2024, 3, 15, 12, 5, 0), true, "12", "05", "00"},
+        {At(2024, 3, 15, 13, 5, 59), true, "1", "05", "59"}, {At(2024, 3, 15, 0, 5, 7), false, "0", "05", "07"},
         {At(2024, 3, 15, 9, 5, 7), false, "9", "05", "07"},
     };
     for (const Case& c : cases) {
@@ -516,7 +510,8 @@ TEST_F(ClockAlarmTest, AVoiceThatCannotPlayGivesWayToAnotherAndAtLastToTheTone) 
     };
     const Case cases[] = {
         {AlarmVoice::Voice5, "Voice/Char_slm/slm_alarm_05", {}},
-        {AlarmVoice::Voice2, "Voice/Char_slm/slm_alarm_05",
+        {AlarmVoice::Voice2,
+         "Voice/Char_slm/slm_alarm_05",
          {folder + "slm_alarm_02.wav", folder + "slm_alarm_01.wav", folder + "slm_alarm_03.wav",
           "slm_alarm_04: the clip holds no sound"}},
     };

@@ -15,20 +15,14 @@ struct TimeCase {
 
 TEST(VoiceSelection, TimeSignalClipsForEachKindOfHourAndMinute) {
     const TimeCase cases[] = {
-        {0, 0, {2, 14, 20, 35}},       // midnight: night word, hour 12, minute 0
-        {9, 5, {1, 11, 25, 35}},       // single-digit minute alone
-        {10, 0, {1, 12, 20, 35}},
-        {10, 10, {1, 12, 30, 35}},     // whole ten
-        {10, 11, {1, 12, 15, 21, 35}}, // tens followed by units
-        {12, 0, {1, 14, 20, 35}},      // noon: day word, hour 12
-        {12, 30, {1, 14, 32, 35}},
-        {13, 0, {2, 3, 20, 35}},       // the dial restarts at 13
-        {14, 23, {2, 4, 16, 23, 35}},
-        {8, 20, {1, 10, 31, 35}},
-        {8, 30, {1, 10, 32, 35}},
-        {8, 40, {1, 10, 33, 35}},
-        {8, 50, {1, 10, 34, 35}},
-        {1, 9, {1, 3, 29, 35}},
+        {0, 0, {2, 14, 20, 35}},                                   // midnight: night word, hour 12, minute 0
+        {9, 5, {1, 11, 25, 35}},                                   // single-digit minute alone
+        {10, 0, {1, 12, 20, 35}},      {10, 10, {1, 12, 30, 35}},  // whole ten
+        {10, 11, {1, 12, 15, 21, 35}},                             // tens followed by units
+        {12, 0, {1, 14, 20, 35}},                                  // noon: day word, hour 12
+        {12, 30, {1, 14, 32, 35}},     {13, 0, {2, 3, 20, 35}},    // the dial restarts at 13
+        {14, 23, {2, 4, 16, 23, 35}},  {8, 20, {1, 10, 31, 35}},  {8, 30, {1, 10, 32, 35}},
+        {8, 40, {1, 10, 33, 35}},      {8, 50, {1, 10, 34, 35}},  {1, 9, {1, 3, 29, 35}},
         {23, 59, {2, 13, 19, 29, 35}},
     };
     for (const TimeCase& c : cases) {

@@ -107,13 +107,13 @@ TEST_F(AlarmAgentTest, AWeekdayAlarmRingsMondayToFridayAndNeverAtTheWeekend) {
     Schedule(At(2024, 3, 16, 7, 0), 0x3E);
     Start(At(2024, 3, 15, 8, 0));
     RunUntil(At(2024, 3, 23, 12, 0));
-    EXPECT_EQ(fx.Times("ring"), (std::vector<std::string>{"2024-03-18 07:00:00", "2024-03-19 07:00:00",
-                                                           "2024-03-20 07:00:00", "2024-03-21 07:00:00",
-                                                           "2024-03-22 07:00:00"}));
+    EXPECT_EQ(fx.Times("ring"),
+              (std::vector<std::string>{"2024-03-18 07:00:00", "2024-03-19 07:00:00", "2024-03-20 07:00:00",
+                                        "2024-03-21 07:00:00", "2024-03-22 07:00:00"}));
     // Nobody answers: each ring stops after 15 minutes and leaves a quiet notice.
-    EXPECT_EQ(fx.Times("sound-off"), (std::vector<std::string>{"2024-03-18 07:15:00", "2024-03-19 07:15:00",
-                                                                "2024-03-20 07:15:00", "2024-03-21 07:15:00",
-                                                                "2024-03-22 07:15:00"}));
+    EXPECT_EQ(fx.Times("sound-off"),
+              (std::vector<std::string>{"2024-03-18 07:15:00", "2024-03-19 07:15:00", "2024-03-20 07:15:00",
+                                        "2024-03-21 07:15:00", "2024-03-22 07:15:00"}));
     EXPECT_EQ(fx.Times("notice").size(), 5u);
     EXPECT_EQ(fx.done[0].text, "時間だね～");
     EXPECT_EQ(fx.done[1].what, "sound-on");
@@ -258,7 +258,8 @@ TEST(AlarmScheduleFile, EntriesThatFailTheirChecksAreDropped) {
     EXPECT_EQ(back->channels[0].sound, "vne_alarm_01");
     EXPECT_NE(error.find("channel"), std::string::npos);
 
-    for (const char* text : {"[]", "7", "{\"alarm\":{\"id\":\"1\"}}", "{\"alarm\":{\"fire\":\"2024-13-40 99:00:00\"}}"}) {
+    for (const char* text :
+         {"[]", "7", "{\"alarm\":{\"id\":\"1\"}}", "{\"alarm\":{\"fire\":\"2024-13-40 99:00:00\"}}"}) {
         auto read = AlarmScheduleFromJson(text, &error);
         EXPECT_TRUE(!read || !read->alarm) << text;
     }

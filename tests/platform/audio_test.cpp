@@ -84,7 +84,7 @@ TEST(AudioMixer, EmptyOrMissingClipDoesNotPlay) {
 TEST(AudioMixer, MixSumsVoicesWithGainAndClamps) {
     AudioMixer mixer;
     auto src = mixer.NewSource();
-    mixer.Play(src, Samples({16384, 16384, 16384, 16384}, 8000), 0.5f);             // 0.5 * 0.5
+    mixer.Play(src, Samples({16384, 16384, 16384, 16384}, 8000), 0.5f);            // 0.5 * 0.5
     mixer.Play(src, Samples({8192, -8192, 8192, -8192, 0, 0, 0, 0}, 8000, 2), 1);  // stereo 0.25 / -0.25
     std::vector<float> out(4 * 2, 99);
     mixer.Mix(out.data(), 4, 8000);

@@ -16,7 +16,8 @@ namespace {
 
 // An off-screen window and no sound device; the log goes into the test's folder.
 AppRun RunWindowed(const std::vector<std::string>& args, const std::string& workDir) {
-    return RunApp(args, workDir, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + workDir + "/state"});
+    return RunApp(args, workDir,
+                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + workDir + "/state"});
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -30,7 +31,8 @@ TEST(DesktopEndToEnd, ScriptedWindowRunTakesAFullSizeRgbScreenshot) {
     std::string shot = work.path + "/shot.png";
     std::ofstream(script) << "wait 6\nscreenshot " << shot << "\nquit\n";
 
-    AppRun run = RunWindowed({"--script", script, "--data-dir", work.path + "/data", "--assets", LUMINABEL_ASSET_DIR}, work.path);
+    AppRun run = RunWindowed({"--script", script, "--data-dir", work.path + "/data", "--assets", LUMINABEL_ASSET_DIR},
+                             work.path);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     std::vector<uint8_t> png = ReadBytes(shot);
     int width = 0, height = 0;

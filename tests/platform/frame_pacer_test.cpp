@@ -39,7 +39,9 @@ struct Case {
 
 Routine Seconds(float s) { co_await WaitSeconds{s}; }
 Routine RealSeconds(float s) { co_await WaitRealSeconds{s}; }
-Routine Forever() { co_await WaitUntil([] { return false; }); }
+Routine Forever() {
+    co_await WaitUntil([] { return false; });
+}
 
 AudioClipPtr Clip(double seconds) {
     auto clip = std::make_shared<AudioClip>();
@@ -53,18 +55,24 @@ TEST(NextTimedWork, ComesFromTheFirstThingThatIsDue) {
         {"nothing", nullptr, nullptr, kNever},
         {"a delayed call", [](Worker& w) { w.runtime().tweens().DelayedCall(2, [] {}); }, nullptr, 2 - kFrame},
         {"a running tween", [](Worker& w) { w.runtime().tweens().To(0.f, 1.f, 3, nullptr); }, nullptr, 0},
-        {"a tween after its delay", [](Worker& w) { w.runtime().tweens().To(0.f, 1.f, 3, nullptr)->SetDelay(0.5f); }, nullptr,
-         0.5 - kFrame},
+        {"a tween after its delay", [](Worker& w) { w.runtime().tweens().To(0.f, 1.f, 3, nullptr)->SetDelay(0.5f); },
+         nullptr, 0.5 - kFrame},
         {"a routine waiting frame seconds", [](Worker& w) { w.StartRoutine(Seconds(1.5f)); }, nullptr, 1.5 - kFrame},
-        {"a routine waiting real seconds", [](Worker& w) { w.StartRoutine(RealSeconds(0.25f)); }, nullptr, 0.25 - kFrame},
+        {"a routine waiting real seconds", [](Worker& w) { w.StartRoutine(RealSeconds(0.25f)); }, nullptr,
+         0.25 - kFrame},
         {"a routine polling a condition", [](Worker& w) { w.StartRoutine(Forever()); }, nullptr, 0},
         {"a nested timed wait", [](Worker& w) { w.StartRoutine(w.Waiting([] { return Seconds(1); })); }, nullptr,
          1 - kFrame},
-        {"a one-shot playing", [](Worker& w) { w.runtime().mixer().Play(w.runtime().mixer().NewSource(), Clip(0.8), 1); },
-         nullptr, 0.8 - 2 * kFrame},  // the mixer advanced in both frames
+        {"a one-shot playing",
+         [](Worker& w) { w.runtime().mixer().Play(w.runtime().mixer().NewSource(), Clip(0.8), 1); }, nullptr,
+         0.8 - 2 * kFrame},  // the mixer advanced in both frames
         {"a component asking every frame", nullptr, [](Worker& w) { w.runtime().WakeAfter(0.3); }, 0.3},
         {"a component asking for the next frame", nullptr, [](Worker& w) { w.runtime().RequestFrame(); }, 0},
-        {"the earliest of several", [](Worker& w) { w.StartRoutine(Seconds(5)); w.runtime().tweens().DelayedCall(4, [] {}); },
+        {"the earliest of several",
+         [](Worker& w) {
+             w.StartRoutine(Seconds(5));
+             w.runtime().tweens().DelayedCall(4, [] {});
+         },
          [](Worker& w) { w.runtime().WakeAfter(0.7); }, 0.7},
     };
     for (const Case& c : cases) {
@@ -140,7 +148,8 @@ TEST_F(FramePacerTest, TheFirstFrameIsDueAtOnceAndAnIdleRuntimeSleepsUntilAnEven
     EXPECT_EQ(pacer.NextFrameAt(false), 0);
     pacer.Frame(0.2);
     EXPECT_EQ(pacer.NextFrameAt(false), kNever);
-    EXPECT_NEAR(pacer.NextFrameAt(true), 0.2 + FramePacer::kFrameSeconds, 1e-12) << "a changed picture keeps the display rate";
+    EXPECT_NEAR(pacer.NextFrameAt(true), 0.2 + FramePacer::kFrameSeconds, 1e-12)
+        << "a changed picture keeps the display rate";
 }
 
 TEST_F(FramePacerTest, SleepsUntilTheNextTimedWork) {

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/headless/font_metrics.h"
-#include "platform/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
+#include "platform/trace_writer.h"
 #include "support/run_app.h"
 #include "support/test_runtime.h"
 
@@ -56,8 +56,9 @@ TEST(TraceWriterLine, LogLinesBecomeLogEventsAtTheFrameTime) {
     log.Line("Camera Start");
     now = 2;
     trace.Event("guard", {{"on", true}});
-    EXPECT_EQ(out.str(), "{\"t\":1.500,\"ev\":\"log\",\"text\":\"Camera Start\"}\n"
-                         "{\"t\":2.000,\"ev\":\"guard\",\"on\":true}\n");
+    EXPECT_EQ(out.str(),
+              "{\"t\":1.500,\"ev\":\"log\",\"text\":\"Camera Start\"}\n"
+              "{\"t\":2.000,\"ev\":\"guard\",\"on\":true}\n");
 }
 
 TEST(VirtualClock, AdvancesWithFrameTimeAndRebasesOnSet) {
@@ -80,11 +81,7 @@ struct MeasureCase {
 
 TEST(HeadlessFontMetrics, FixedAdvancesPerCodePointAndLine) {
     const MeasureCase cases[] = {
-        {"", {0, 48}},
-        {"ab", {40, 48}},
-        {"あい", {80, 48}},
-        {"あい\nabc", {80, 96}},
-        {"a\nabcdef", {120, 96}},
+        {"", {0, 48}},          {"ab", {40, 48}}, {"あい", {80, 48}}, {"あい\nabc", {80, 96}}, {"a\nabcdef", {120, 96}},
         {"\xff", {40, 48}},      // a stray byte counts as one wide character
         {"\xe3\x81", {80, 48}},  // a cut sequence: each byte on its own
     };
@@ -100,7 +97,6 @@ std::string ReadAll(const fs::path& path) { return ReadWholeFile(path.string());
 
 class HeadlessCliTest : public ::testing::Test {
 protected:
-
     fs::path WriteScript(const std::string& text) {
         fs::path path = dir / "script.txt";
         std::ofstream(path) << text;

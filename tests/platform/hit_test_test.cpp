@@ -93,7 +93,7 @@ TEST_F(HitTest, BlockerThatAppearsWhileHeldCancelsTheClick) {
 TEST_F(HitTest, GraphicBelowOrNotARaycastTargetDoesNotBlock) {
     GameObject& below = FullScreen("Below");
     below.AddComponent<Image>();
-    below.SetSiblingIndex(0);  // drawn first, under the button
+    below.SetSiblingIndex(0);                  // drawn first, under the button
     FullScreen("Label").AddComponent<Text>();  // texts are not targets by default
     auto& clear = FullScreen("Clear").AddComponent<Image>();
     clear.raycastTarget = false;
@@ -134,7 +134,7 @@ TEST_F(HitTest, ScaledAndRotatedRectangles) {
     EXPECT_TRUE(buttonObj->ContainsScreenPoint({540 + 190, 960}));
     buttonObj->rect.localScale = {1, 1, 1};
     buttonObj->rect.localEulerAngles = {0, 0, 45};
-    EXPECT_TRUE(buttonObj->ContainsScreenPoint({540 + 135, 960}));   // the corner swings out to ~141
+    EXPECT_TRUE(buttonObj->ContainsScreenPoint({540 + 135, 960}));  // the corner swings out to ~141
     EXPECT_FALSE(buttonObj->ContainsScreenPoint({540 + 95, 960 + 95}));
     Vec2 local;
     ASSERT_TRUE(buttonObj->ScreenPointToLocal({540, 960 + 50}, local));

@@ -111,7 +111,7 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrame) {
     events.clear();
     rt.Destroy(victim);
     EXPECT_EQ(rt.root().Find("Victim"), nullptr);  // gone for look-ups at once
-    EXPECT_TRUE(events.empty());                    // but not torn down yet
+    EXPECT_TRUE(events.empty());                   // but not torn down yet
     rt.Frame(1 / 60.f);
     EXPECT_EQ(events, (Events{"OnDisable V", "OnDisable I", "OnDestroy V", "OnDestroy I"}));
     EXPECT_EQ(rt.root().childCount(), 0u);

@@ -107,7 +107,7 @@ TEST_F(RenderTest, AlphaGroupsMultiplyDownTheTree) {
     Fill(Box(inner, "white", 100, 100, 100, 100), {1, 1, 1, 0.5f});
     Fill(Box(outer, "half", 300, 100, 100, 100), {1, 1, 1, 1});
     PicturePtr p = Capture();
-    EXPECT_TRUE(Near(CanvasPixel(*p, 150, 150), {32, 32, 32}, 3));   // 0.5 * 0.5 * 0.5
+    EXPECT_TRUE(Near(CanvasPixel(*p, 150, 150), {32, 32, 32}, 3));  // 0.5 * 0.5 * 0.5
     EXPECT_TRUE(Near(CanvasPixel(*p, 350, 150), {128, 128, 128}, 3));
 }
 
@@ -220,14 +220,14 @@ TEST_F(RenderTest, SlicedImagesKeepTheirCornersAndStretchTheMiddle) {
 
     PicturePtr p = Capture();
     const Rgb red{255, 0, 0}, green{0, 255, 0};
-    EXPECT_TRUE(Near(CanvasPixel(*p, 104, 250), red, 40));   // left edge, 10 wide
+    EXPECT_TRUE(Near(CanvasPixel(*p, 104, 250), red, 40));  // left edge, 10 wide
     EXPECT_TRUE(Near(CanvasPixel(*p, 118, 250), green, 40));
     EXPECT_TRUE(Near(CanvasPixel(*p, 696, 250), red, 40));
     EXPECT_TRUE(Near(CanvasPixel(*p, 682, 250), green, 40));
-    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 396), red, 40));   // top edge
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 396), red, 40));  // top edge
     EXPECT_TRUE(Near(CanvasPixel(*p, 400, 382), green, 40));
-    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 104), red, 40));   // bottom edge
-    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 250), green, 40)); // middle
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 104), red, 40));    // bottom edge
+    EXPECT_TRUE(Near(CanvasPixel(*p, 400, 250), green, 40));  // middle
     EXPECT_TRUE(Near(CanvasPixel(*p, 802, 250), red, 40));
     EXPECT_TRUE(Near(CanvasPixel(*p, 808, 250), red, 40));
 }
@@ -238,8 +238,8 @@ struct FillCase {
     int origin;
     bool clockwise;
     float amount;
-    double share;     // of the 400 x 400 square
-    Vec2 inside;      // offsets from the square's lower left corner
+    double share;  // of the 400 x 400 square
+    Vec2 inside;   // offsets from the square's lower left corner
     Vec2 outside;
 };
 
@@ -318,7 +318,12 @@ TEST_F(RenderTest, CollectedPlacementMatchesLocalToWorld) {
     ASSERT_EQ(items.size(), 1u);
     Affine2 want = b.LocalToWorld();
     const Affine2& got = items[0].world;
-    for (auto [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d}, {got.tx, want.tx}, {got.ty, want.ty}})
+    for (auto [g, w] : {std::pair{got.a, want.a},
+                        {got.b, want.b},
+                        {got.c, want.c},
+                        {got.d, want.d},
+                        {got.tx, want.tx},
+                        {got.ty, want.ty}})
         EXPECT_NEAR(g, w, 1e-3f);
     Rect r = b.LocalRect();
     EXPECT_FLOAT_EQ(items[0].local.w, r.w);
@@ -361,7 +366,15 @@ TEST_F(ChangeTest, VisibleChangesChangeTheHashAndInvisibleOnesDoNot) {
         {"text", [&] { text.text = "12:00:01"; }, [&] { text.text = "12:00:00"; }},
         {"position", [&] { box.rect.anchoredPosition.x += 1; }, [&] { box.rect.anchoredPosition.x -= 1; }},
         {"colour", [&] { img.color.g = 0.5f; }, [&] { img.color.g = 0; }},
-        {"fill", [&] { img.filled = true; img.fillAmount = 0.5f; }, [&] { img.filled = false; img.fillAmount = 1; }},
+        {"fill",
+         [&] {
+             img.filled = true;
+             img.fillAmount = 0.5f;
+         },
+         [&] {
+             img.filled = false;
+             img.fillAmount = 1;
+         }},
         {"shown", [&] { hidden.SetActive(true); }, [&] { hidden.SetActive(false); }},
         {"hidden", [&] { box.SetActive(false); }, [&] { box.SetActive(true); }},
         {"scale", [&] { t.rt.root().rect.localScale.x = 2; }, [&] { t.rt.root().rect.localScale.x = 1; }},
@@ -525,20 +538,25 @@ TEST_P(PartialRedrawTest, LooksLikeAFreshFullDrawing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PartialRedrawTest,
-    ::testing::Values(
-        PartialCase{"OutlinedTurnedTextTicks", FrameCache::Drawn::Part, [](PartialScene& s) { s.seconds->text = "07:30:06"; }},
-        PartialCase{"OutlinedTextGetsShorter", FrameCache::Drawn::Part, [](PartialScene& s) { s.seconds->text = "7:30"; }},
-        PartialCase{"TextGetsLonger", FrameCache::Drawn::Part, [](PartialScene& s) { s.label->text = "アラーム 6:30 (月火水木金)"; }},
-        PartialCase{"TurnedImageMoves", FrameCache::Drawn::Part,
-                    [](PartialScene& s) {
-                        s.turned->gameObject().rect.anchoredPosition.x += 37;
-                        s.turned->gameObject().rect.localEulerAngles.z = 50;
-                    }},
-        PartialCase{"ImageUnderATextChangesColour", FrameCache::Drawn::Part, [](PartialScene& s) { s.underText->color.g = 0.7f; }},
-        PartialCase{"AlphaGroupFades", FrameCache::Drawn::Part,
-                    [](PartialScene& s) { s.group->GetComponent<CanvasGroup>()->alpha = 0.3f; }},
-        PartialCase{"ObjectHidden", FrameCache::Drawn::All, [](PartialScene& s) { s.turned->gameObject().SetActive(false); }},
-        PartialCase{"BackdropChanges", FrameCache::Drawn::All, [](PartialScene& s) { s.backdrop->color.r = 0.5f; }}),
+    ::testing::Values(PartialCase{"OutlinedTurnedTextTicks", FrameCache::Drawn::Part,
+                                  [](PartialScene& s) { s.seconds->text = "07:30:06"; }},
+                      PartialCase{"OutlinedTextGetsShorter", FrameCache::Drawn::Part,
+                                  [](PartialScene& s) { s.seconds->text = "7:30"; }},
+                      PartialCase{"TextGetsLonger", FrameCache::Drawn::Part,
+                                  [](PartialScene& s) { s.label->text = "アラーム 6:30 (月火水木金)"; }},
+                      PartialCase{"TurnedImageMoves", FrameCache::Drawn::Part,
+                                  [](PartialScene& s) {
+                                      s.turned->gameObject().rect.anchoredPosition.x += 37;
+                                      s.turned->gameObject().rect.localEulerAngles.z = 50;
+                                  }},
+                      PartialCase{"ImageUnderATextChangesColour", FrameCache::Drawn::Part,
+                                  [](PartialScene& s) { s.underText->color.g = 0.7f; }},
+                      PartialCase{"AlphaGroupFades", FrameCache::Drawn::Part,
+                                  [](PartialScene& s) { s.group->GetComponent<CanvasGroup>()->alpha = 0.3f; }},
+                      PartialCase{"ObjectHidden", FrameCache::Drawn::All,
+                                  [](PartialScene& s) { s.turned->gameObject().SetActive(false); }},
+                      PartialCase{"BackdropChanges", FrameCache::Drawn::All,
+                                  [](PartialScene& s) { s.backdrop->color.r = 0.5f; }}),
     [](const ::testing::TestParamInfo<PartialCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(Png, DecodesGreyAlphaAndPaletteToRgba) {
     std::vector<uint8_t> grey = {0, 128, 255, 64};
     PicturePtr g = DecodePng(WritePng(PNG_FORMAT_GRAY, 2, 2, grey), nullptr);
     ASSERT_TRUE(g);
-    EXPECT_EQ(std::vector<uint8_t>(g->rgba.begin(), g->rgba.begin() + 8), (std::vector<uint8_t>{0, 0, 0, 255, 128, 128, 128, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(g->rgba.begin(), g->rgba.begin() + 8),
+              (std::vector<uint8_t>{0, 0, 0, 255, 128, 128, 128, 255}));
 
     std::vector<uint8_t> rgba = {10, 20, 30, 0, 40, 50, 60, 128};
     PicturePtr a = DecodePng(WritePng(PNG_FORMAT_RGBA, 2, 1, rgba), nullptr);
@@ -126,9 +127,7 @@ TEST(Png, DecodesGreyAlphaAndPaletteToRgba) {
 TEST(Png, BrokenBytesGiveNone) {
     std::vector<uint8_t> png = EncodePngRgb(Gradient(8, 8));
     std::vector<std::vector<uint8_t>> cases = {
-        {},
-        std::vector<uint8_t>(100, 7),
-        std::vector<uint8_t>(png.begin(), png.begin() + 40),  // header only
+        {}, std::vector<uint8_t>(100, 7), std::vector<uint8_t>(png.begin(), png.begin() + 40),  // header only
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         std::string error;
@@ -165,12 +164,9 @@ TEST(Png, PicturesLargerThanTheCapAreRefusedFromTheirHeader) {
     };
     const Case cases[] = {
         {16384, 16384, kMaxKeptPictureSide, false},  // 1 GiB of pixels
-        {16384, 16384, kMaxAssetPictureSide, false},
-        {8193, 1, kMaxKeptPictureSide, false},
-        {1, 8193, kMaxKeptPictureSide, false},
-        {4097, 1, kMaxAssetPictureSide, false},
-        {8192, 1, kMaxKeptPictureSide, true},
-        {4096, 2, kMaxAssetPictureSide, true},
+        {16384, 16384, kMaxAssetPictureSide, false}, {8193, 1, kMaxKeptPictureSide, false},
+        {1, 8193, kMaxKeptPictureSide, false},       {4097, 1, kMaxAssetPictureSide, false},
+        {8192, 1, kMaxKeptPictureSide, true},        {4096, 2, kMaxAssetPictureSide, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " within " + std::to_string(c.maxSide));
@@ -196,9 +192,12 @@ protected:
     void Write(const std::string& relative, const std::vector<uint8_t>& bytes) {
         std::filesystem::path file = assets.path + "/" + relative;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    void Write(const std::string& relative, const std::string& text) { Write(relative, std::vector<uint8_t>(text.begin(), text.end())); }
+    void Write(const std::string& relative, const std::string& text) {
+        Write(relative, std::vector<uint8_t>(text.begin(), text.end()));
+    }
 };
 
 TEST_F(ResourcesTest, MissingPathsGiveNone) {
@@ -233,7 +232,8 @@ TEST_F(ResourcesTest, PathsLeavingTheAssetFolderAreRejected) {
     Write("inside.json", "{}");
     std::string name = std::filesystem::path(assets.path).filename().string();
     // Each of these would reach inside.json (or beyond) if joined blindly.
-    for (const std::string& path : std::vector<std::string>{"../" + name + "/inside.json", "sub/../inside.json", assets.path + "/inside.json", std::string("..")})
+    for (const std::string& path : std::vector<std::string>{"../" + name + "/inside.json", "sub/../inside.json",
+                                                            assets.path + "/inside.json", std::string("..")})
         EXPECT_FALSE(res.LoadText(path)) << path;
     EXPECT_TRUE(res.LoadText("inside.json"));
     EXPECT_TRUE(res.LoadText("./inside.json"));

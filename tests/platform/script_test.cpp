@@ -97,7 +97,8 @@ TEST(ScriptParse, EveryCommandReadsItsArguments) {
 
 TEST(ScriptParse, CommentsBlankLinesAndLineEndingsKeepLineNumbers) {
     std::string error;
-    auto script = Script::Parse("# a script\n\n   \nwait 1\r\n\t# indented comment\nframes 2 # trailing\r\ndump", &error);
+    auto script =
+        Script::Parse("# a script\n\n   \nwait 1\r\n\t# indented comment\nframes 2 # trailing\r\ndump", &error);
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->commands.size(), 3u);
     EXPECT_EQ(script->commands[0].line, 4);
@@ -335,15 +336,15 @@ TEST_F(ScriptRunnerTest, SlashPathPicksAmongRepeatedNames) {
     AddButton(a, "Tab").rect.anchoredPosition = {-300, 0};
     AddButton(b, "Tab").rect.anchoredPosition = {300, 0};
     Run("tap B/Tab\ntap Tab");
-    EXPECT_EQ(events, (Events{"B/Tab down 0", "B/Tab up 1", "B/Tab click 1", "A/Tab down 2", "A/Tab up 3",
-                              "A/Tab click 3"}));
+    EXPECT_EQ(events,
+              (Events{"B/Tab down 0", "B/Tab up 1", "B/Tab click 1", "A/Tab down 2", "A/Tab up 3", "A/Tab click 3"}));
 }
 
 TEST_F(ScriptRunnerTest, TouchAndUntouchBuildEveryPhase) {
     rt.root().AddChild("Recorder").AddComponent<TouchRecorder>(events);
     Run("touch 1 100 100\nframes 1\ntouch 1 120 100\nframes 1\nframes 1\nuntouch 1\nframes 1\nframes 1");
-    EXPECT_EQ(events, (Events{"0 1 began 100,1820", "1 1 moved 120,1820", "2 1 stationary 120,1820",
-                              "3 1 ended 120,1820"}));
+    EXPECT_EQ(events,
+              (Events{"0 1 began 100,1820", "1 1 moved 120,1820", "2 1 stationary 120,1820", "3 1 ended 120,1820"}));
 }
 
 TEST_F(ScriptRunnerTest, TwoFingersBeginInTheSameFrame) {

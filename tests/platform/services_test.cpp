@@ -23,12 +23,9 @@ TEST(DateTime, WeekdaysAndSerialSeconds) {
         int dayOfWeek;
         int64_t serial;
     } cases[] = {
-        {{1970, 1, 1, 0, 0, 0}, 4, 0},
-        {{1969, 12, 31, 23, 59, 59}, 3, -1},
-        {{2000, 2, 29, 12, 0, 0}, 2, 951825600},
-        {{2024, 3, 10, 7, 0, 0}, 0, 1710054000},
-        {{2025, 1, 4, 0, 0, 0}, 6, 1735948800},
-        {{2038, 1, 19, 3, 14, 8}, 2, 2147483648},
+        {{1970, 1, 1, 0, 0, 0}, 4, 0},           {{1969, 12, 31, 23, 59, 59}, 3, -1},
+        {{2000, 2, 29, 12, 0, 0}, 2, 951825600}, {{2024, 3, 10, 7, 0, 0}, 0, 1710054000},
+        {{2025, 1, 4, 0, 0, 0}, 6, 1735948800},  {{2038, 1, 19, 3, 14, 8}, 2, 2147483648},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.t.dayOfWeek(), c.dayOfWeek) << c.t.ToString();
@@ -261,9 +258,15 @@ TEST(AtomicWriteTemp, OnlyTheNamesOfUnfinishedWritesMatch) {
         bool temp;
     };
     const Case cases[] = {
-        {"settings.json.tmp-Ab3xY9", true}, {"screenshot.png.tmp-000000", true}, {"x.tmp-zzzzzz", true},
-        {".tmp-Ab3xY9", false},             {"settings.json", false},            {"settings.json.tmp-Ab3xY", false},
-        {"settings.json.tmp-Ab3xY9z", false}, {"settings.json.tmp-Ab3x.9", false}, {"notes.tmp", false},
+        {"settings.json.tmp-Ab3xY9", true},
+        {"screenshot.png.tmp-000000", true},
+        {"x.tmp-zzzzzz", true},
+        {".tmp-Ab3xY9", false},
+        {"settings.json", false},
+        {"settings.json.tmp-Ab3xY", false},
+        {"settings.json.tmp-Ab3xY9z", false},
+        {"settings.json.tmp-Ab3x.9", false},
+        {"notes.tmp", false},
         {"settings.json.broken-20240101-070000", false},
     };
     for (const Case& c : cases) EXPECT_EQ(Storage::IsAtomicWriteTemp(c.name), c.temp) << c.name;

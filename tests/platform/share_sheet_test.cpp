@@ -56,7 +56,9 @@ protected:
     }
     void Open(std::string text = "ただ今、7時5分だぞ。 #ミモザ工房 #ルミナベル") {
         sheet.Open({{}, "ルミナベル", std::move(text), "https://example.org/"},
-                   [this](ShareStatus s, const std::string& target) { answers.push_back({s, target}); });
+                   [this](ShareStatus s, const std::string& target) {
+                       answers.push_back({s, target});
+                   });
         rt.Frame(kFrame);  // the panel starts
     }
     void Keys(std::initializer_list<Key> keys) {
@@ -84,7 +86,7 @@ TEST_F(ShareSheetTest, KeysMoveTheHighlightAndPickOrCancel) {
         {{Key::Return}, ShareStatus::Shared, "One"},
         {{Key::Down, Key::Return}, ShareStatus::Shared, "Two"},
         {{Key::Down, Key::Down, Key::Down, Key::Return}, ShareStatus::Shared, "One"},  // wraps to the top
-        {{Key::Up, Key::Return}, ShareStatus::NotShared, ""},                         // wraps to cancel
+        {{Key::Up, Key::Return}, ShareStatus::NotShared, ""},                          // wraps to cancel
         {{Key::Down, Key::Escape}, ShareStatus::NotShared, ""},
     };
     for (const Case& c : cases) {

@@ -17,10 +17,18 @@ TEST(EaseValue, KnownPoints) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},     {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},  {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},   {Ease::InOutCubic, 0.25f, 0.0625f}, {Ease::InOutCubic, 0.75f, 0.9375f},
-        {Ease::InSine, 0.5f, 0.2928932f}, {Ease::OutSine, 0.5f, 0.7071068f}, {Ease::InOutSine, 0.25f, 0.1464466f},
+        {Ease::Linear, 0.25f, 0.25f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::InSine, 0.5f, 0.2928932f},
+        {Ease::OutSine, 0.5f, 0.7071068f},
+        {Ease::InOutSine, 0.25f, 0.1464466f},
         // OutBack overshoots: 1 + 2.70158 * (-0.3)^3 + 1.70158 * 0.09.
         {Ease::OutBack, 0.7f, 1.0802032f},
     };
@@ -335,7 +343,9 @@ TEST_F(RuntimeTweenTest, TweenCreatedInARoutineStartsAtItsFrameTime) {
 // --- Animator: keyframed offsets over the rest pose; delayed plays ride the tween clock ---
 
 AnimStates JumpStates() {
-    AnimState jump{"Jump1", 1.0f, false,
+    AnimState jump{"Jump1",
+                   1.0f,
+                   false,
                    {{AnimProperty::PosY, {{0, 0}, {0.5f, 100, Ease::Linear}, {1, 0, Ease::Linear}}},
                     {AnimProperty::ScaleX, {{0, 1}, {1, 2, Ease::Linear}}}}};
     AnimState sway{"Swing1", 1.0f, true, {{AnimProperty::RotZ, {{0, 0}, {1, 10, Ease::Linear}}}}};

@@ -103,8 +103,8 @@ class BGStoredNumberTest : public BGPanelTest {
 protected:
     void BeforeStart() override {
         ASSERT_TRUE(t.storage.CreateDirectories(SaveFolder(), nullptr));
-        ASSERT_TRUE(t.storage.WriteTextAtomic(SaveFolder() + AppManager::SETTINGS_FILE_NAME, R"({"GameBgNo":9,"UIFadeEnable":true})",
-                                              nullptr));
+        ASSERT_TRUE(t.storage.WriteTextAtomic(SaveFolder() + AppManager::SETTINGS_FILE_NAME,
+                                              R"({"GameBgNo":9,"UIFadeEnable":true})", nullptr));
     }
 };
 

@@ -97,7 +97,8 @@ TEST_F(SettingMenuHeadlessTest, SettingOpensTheTopPanelAndCloseClosesIt) {
 TEST_F(SettingMenuHeadlessTest, EscapeClosesTheSettingsThenTheSideMenu) {
     Events events = Run(std::string("tap ") + kButtons +
                         "Setting\nwait 0.6\nkey escape\nwait 0.5\ndump\n"
-                        "tap " + kTab + "\nwait 0.3\nkey escape\nwait 0.3\ndump\n");
+                        "tap " +
+                        kTab + "\nwait 0.3\nkey escape\nwait 0.3\ndump\n");
     Events dumps = EventsNamed(events, "dump");
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_FALSE(Active(dumps[0], "SettingMenu/TopPanel"));

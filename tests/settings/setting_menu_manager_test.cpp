@@ -109,9 +109,12 @@ TEST_F(SettingMenuManagerTest, TheNextOpeningSendsOutThePanelLeftAtClosing) {
     Run(0.5f);
     menu->Open();
     EXPECT_EQ(Moves(), (std::vector<Call>{
-                           {0, "in", -1}, {0, "out", 4}, {4, "in", 0},  // first opening, one step
-                           {4, "out", -1},                              // closing: nothing comes in
-                           {4, "out", 0}, {0, "in", 4},                 // next opening
+                           {0, "in", -1},
+                           {0, "out", 4},
+                           {4, "in", 0},    // first opening, one step
+                           {4, "out", -1},  // closing: nothing comes in
+                           {4, "out", 0},
+                           {0, "in", 4},  // next opening
                        }));
 }
 

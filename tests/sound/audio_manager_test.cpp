@@ -190,7 +190,8 @@ TEST_F(AudioManagerTest, EachChannelHasItsOwnState) {
 TEST_F(AudioManagerTest, AFinishCallbackMayStartTheNextRequestOnTheSameChannel) {
     Silent("Voice/a", 0.2);
     int second = 0;
-    VoiceManager::PlayAudios("Voice/a", 1, false, [&] { VoiceManager::PlayAudios("Voice/a", 1, false, [&] { ++second; }); });
+    VoiceManager::PlayAudios("Voice/a", 1, false,
+                             [&] { VoiceManager::PlayAudios("Voice/a", 1, false, [&] { ++second; }); });
     Run(0.3f);
     EXPECT_TRUE(VoiceManager::IsPlaying());
     Run(0.3f);

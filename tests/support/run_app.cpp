@@ -7,9 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 

@@ -24,7 +24,9 @@ struct RecordingTrace : Trace {
         nlohmann::json fields;
     };
     std::vector<Entry> events;
-    void Event(std::string_view ev, nlohmann::json fields) override { events.push_back({std::string(ev), std::move(fields)}); }
+    void Event(std::string_view ev, nlohmann::json fields) override {
+        events.push_back({std::string(ev), std::move(fields)});
+    }
 };
 
 // Width: fontSize/2 per ASCII character, fontSize per other code point, of the

@@ -207,10 +207,8 @@ struct KeyCase {
 
 TEST_F(DialogTest, ReturnAndEscapeAnswerOnTheDesktop) {
     const KeyCase cases[] = {
-        {true, SDLK_RETURN, 1},
-        {true, SDLK_KP_ENTER, 1},
-        {true, SDLK_ESCAPE, 0},
-        {false, SDLK_RETURN, 7},  // the only button, whatever it answers
+        {true, SDLK_RETURN, 1},  {true, SDLK_KP_ENTER, 1},
+        {true, SDLK_ESCAPE, 0},  {false, SDLK_RETURN, 7},  // the only button, whatever it answers
         {false, SDLK_ESCAPE, 7},
     };
     DesktopInput input(rt);

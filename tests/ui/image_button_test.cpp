@@ -42,7 +42,7 @@ protected:
         buttonObject->rect.sizeDelta = {200, 100};
         buttonObject->AddComponent<Image>();
     }
-    template <class T> T& Make() {
+    template<class T> T& Make() {
         T& b = buttonObject->AddComponent<T>();
         rt.Boot();
         return b;

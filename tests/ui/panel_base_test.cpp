@@ -254,9 +254,10 @@ TEST(TweenExtensionsPrint, KeysBecomeConstructorLines) {
     MemoryLog log;
     TweenExtensions::DOPrint(keys, log);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0],
-              "new Keyframe(0f, 0f, 4.296947f, 4.296947f, 0f, 0.05416667f) { weightedMode = WeightedMode.None },\r\n"
-              "new Keyframe(1f, 1f, -6.384261f, -6.384261f, 0.03750002f, 0f) { weightedMode = WeightedMode.Both },\r\n");
+    EXPECT_EQ(
+        log.lines[0],
+        "new Keyframe(0f, 0f, 4.296947f, 4.296947f, 0f, 0.05416667f) { weightedMode = WeightedMode.None },\r\n"
+        "new Keyframe(1f, 1f, -6.384261f, -6.384261f, 0.03750002f, 0f) { weightedMode = WeightedMode.Both },\r\n");
 }
 
 }  // namespace

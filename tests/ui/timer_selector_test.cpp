@@ -70,10 +70,8 @@ struct StepCase {
 
 TEST_F(PickerTest, HourAndMinuteWrapWithoutTouchingTheOther) {
     const StepCase cases[] = {
-        {23, 10, Op::LeftUp, "0|10|0 : 10"},
-        {0, 10, Op::LeftDown, "23|10|23 : 10"},
-        {5, 59, Op::RightUp, "5|00|5 : 00"},
-        {5, 0, Op::RightDown, "5|59|5 : 59"},
+        {23, 10, Op::LeftUp, "0|10|0 : 10"}, {0, 10, Op::LeftDown, "23|10|23 : 10"},
+        {5, 59, Op::RightUp, "5|00|5 : 00"}, {5, 0, Op::RightDown, "5|59|5 : 59"},
         {7, 4, Op::RightUp, "7|05|7 : 05"},
     };
     for (const StepCase& c : cases) {
@@ -86,12 +84,10 @@ TEST_F(PickerTest, HourAndMinuteWrapWithoutTouchingTheOther) {
 
 TEST_F(PickerTest, DayPickerStepsCutAndWrap) {
     const StepCase cases[] = {
-        {1, 31, Op::LeftUp, "2|28|2 / 28"},     // 31 January, month up
-        {2, 28, Op::RightUp, "2|1|2 / 1"},      // 28 February, day up
-        {2, 1, Op::RightDown, "2|28|2 / 28"},   // 1 February, day down
-        {12, 5, Op::LeftUp, "1|5|1 / 5"},
-        {1, 5, Op::LeftDown, "12|5|12 / 5"},
-        {4, 30, Op::RightUp, "4|1|4 / 1"},
+        {1, 31, Op::LeftUp, "2|28|2 / 28"},    // 31 January, month up
+        {2, 28, Op::RightUp, "2|1|2 / 1"},     // 28 February, day up
+        {2, 1, Op::RightDown, "2|28|2 / 28"},  // 1 February, day down
+        {12, 5, Op::LeftUp, "1|5|1 / 5"},     {1, 5, Op::LeftDown, "12|5|12 / 5"}, {4, 30, Op::RightUp, "4|1|4 / 1"},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -102,7 +98,7 @@ TEST_F(PickerTest, DayPickerStepsCutAndWrap) {
 }
 
 struct TypedCase {
-    bool right;        // which field
+    bool right;  // which field
     const char* text;
     const char* shown;
 };
@@ -133,13 +129,9 @@ TEST_F(PickerTest, TypedTimeIsParsedAndBroughtIntoRange) {
 
 TEST_F(PickerTest, TypedDateIsClampedNotWrapped) {
     const TypedCase cases[] = {
-        {false, "13", "12|10|12 / 10"},
-        {false, "0", "1|10|1 / 10"},
-        {true, "0", "6|1|6 / 1"},
+        {false, "13", "12|10|12 / 10"}, {false, "0", "1|10|1 / 10"}, {true, "0", "6|1|6 / 1"},
         {true, "31", "6|30|6 / 30"},  // June has 30 days
-        {false, "abc", "1|10|1 / 10"},
-        {true, "abc", "6|1|6 / 1"},
-        {true, "-5", "6|1|6 / 1"},
+        {false, "abc", "1|10|1 / 10"},  {true, "abc", "6|1|6 / 1"},  {true, "-5", "6|1|6 / 1"},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,10 +151,20 @@ struct ParseCase {
 
 TEST(ParseTypedInt, OnlyWholeIntegersWithinIntCount) {
     const ParseCase cases[] = {
-        {"2147483647", INT_MAX}, {"2147483648", 0},  {"-2147483648", INT_MIN}, {"-2147483649", 0},
-        {"- 5", 0},              {"++5", 0},         {"+-5", 0},               {"5 5", 0},
-        {"0x10", 0},             {"1e3", 0},         {"3.0", 0},               {"\t42\n", 42},
-        {"－３", -3},            {"\u30007\u3000", 7},
+        {"2147483647", INT_MAX},
+        {"2147483648", 0},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", 0},
+        {"- 5", 0},
+        {"++5", 0},
+        {"+-5", 0},
+        {"5 5", 0},
+        {"0x10", 0},
+        {"1e3", 0},
+        {"3.0", 0},
+        {"\t42\n", 42},
+        {"－３", -3},
+        {"\u30007\u3000", 7},
     };
     for (const ParseCase& c : cases) EXPECT_EQ(ParseTypedInt(c.text), c.value) << c.text;
 }
@@ -212,7 +214,7 @@ TEST_F(PickerTest, CancelKeepsNothingAndClosesAfterItsAnimation) {
     time->OnCancel();
     EXPECT_TRUE(submits.empty());
     EXPECT_TRUE(time->gameObject().activeSelf());  // closing
-    time->OnSubmit();                               // too late: it is closing
+    time->OnSubmit();                              // too late: it is closing
     Advance(0.25f);
     EXPECT_FALSE(time->gameObject().activeSelf());
     EXPECT_TRUE(submits.empty());
@@ -273,7 +275,7 @@ TEST_F(PickerTest, HeldUpButtonRepeatsAndIsResetWhenShownAgain) {
     rt.input().SetFinger(0, up.WorldCenter());
     Advance(1);
     EXPECT_EQ(Shown(*time), "0|05|0 : 05");  // five steps in the first second
-    time->OnCancel();                          // the box closes under the finger
+    time->OnCancel();                        // the box closes under the finger
     Advance(0.3f);
     rt.input().CancelAll();
     OpenTime(0, 0);
@@ -288,9 +290,7 @@ struct Desk {
     Runtime& rt;
     DesktopInput input{rt};
     explicit Desk(Runtime& r) : rt(r) { input.SetView({540, 960}, {540, 960}, {0, 0, 540, 960}); }
-    void Send(SDL_Event e) {
-        input.Handle(e);
-    }
+    void Send(SDL_Event e) { input.Handle(e); }
     void Click(Vec2 canvas) {
         SDL_Event e{};
         e.button.button = SDL_BUTTON_LEFT;
@@ -331,7 +331,7 @@ TEST_F(PickerTest, ArrowKeysAfterTypingStepTheTypedNumber) {
     desk.Type("3");
     desk.Type("0");
     EXPECT_EQ(time->RightNumText->textComponent->text, "30");  // the typing shows as it goes
-    desk.Key(SDLK_UP);  // ends the edit with 30, then steps it
+    desk.Key(SDLK_UP);                                         // ends the edit with 30, then steps it
     EXPECT_EQ(Shown(*time), "7|31|7 : 31");
     desk.Key(SDLK_UP);
     EXPECT_EQ(Shown(*time), "7|32|7 : 32");

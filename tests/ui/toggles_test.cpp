@@ -40,8 +40,7 @@ protected:
         s.OffGroup = &offGroup;
         return s;
     }
-    template <class Box>
-    Box& MakeCheck(GameObject& parent, const std::string& name) {
+    template<class Box> Box& MakeCheck(GameObject& parent, const std::string& name) {
         GameObject& o = parent.AddChild(name);
         Box& b = o.AddComponent<Box>();
         Image& fill = o.AddChild("Fill").AddComponent<Image>();

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 // The facade must stay inert: nothing it is asked to do opens a window.
-TEST(DLog, NoOperationOpensTheLogWindow)
-{
+TEST(DLog, NoOperationOpensTheLogWindow) {
     LogWindow window;
     DLog::Init(&window, 1);
     DLog::OpenLogWindow("LogWindow");

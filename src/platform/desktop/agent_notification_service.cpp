@@ -7,13 +7,17 @@
 AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, std::string dataDir,
                                                    std::string assetDir,
                                                    std::optional<ScheduledNotification> launchedFrom)
-    : log_(log), dataDir_(std::move(dataDir)), assetDir_(std::move(assetDir)),
-      file_(storage, log, dataDir_ + "/SaveData/"), launchedFrom_(std::move(launchedFrom)) {}
+    : log_(log),
+      dataDir_(std::move(dataDir)),
+      assetDir_(std::move(assetDir)),
+      file_(storage, log, dataDir_ + "/SaveData/"),
+      launchedFrom_(std::move(launchedFrom)) {}
 
 void AgentNotificationService::RegisterChannel(const NotificationChannel& channel) {
     // Unchanged channels (every start after the first) write nothing.
     file_.Update([&](AlarmSchedule& s) {
-        auto same = std::find_if(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channel.id; });
+        auto same =
+            std::find_if(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channel.id; });
         if (same != s.channels.end()) *same = channel;
         else s.channels.push_back(channel);
     });

@@ -55,8 +55,12 @@ std::string VoicePath(const std::string& sound) {
 class DesktopAgent : public AgentEffects {
 public:
     DesktopAgent(const AppOptions& options, ::Log& log, Trace* trace)
-        : options_(options), log_(log), trace_(trace), storage_(options.dataDir),
-          file_(storage_, log, options.dataDir + "/SaveData/"), agent_(file_, *this) {}
+        : options_(options),
+          log_(log),
+          trace_(trace),
+          storage_(options.dataDir),
+          file_(storage_, log, options.dataDir + "/SaveData/"),
+          agent_(file_, *this) {}
     ~DesktopAgent() override;
 
     int Run();
@@ -139,8 +143,9 @@ void DesktopAgent::Show(const ShownNotification& n, bool ringing) {
     }
     Close(n.id);
     const std::string icon = IconPath(n.content.largeIcon);
-    NotifyNotification* note = notify_notification_new(n.content.title.c_str(), n.content.text.c_str(),
-                                                       g_file_test(icon.c_str(), G_FILE_TEST_EXISTS) ? icon.c_str() : nullptr);
+    NotifyNotification* note =
+        notify_notification_new(n.content.title.c_str(), n.content.text.c_str(),
+                                g_file_test(icon.c_str(), G_FILE_TEST_EXISTS) ? icon.c_str() : nullptr);
     g_object_set_data(G_OBJECT(note), "agent-id", GINT_TO_POINTER(n.id));
     notify_notification_set_app_name(note, kAppName);
     notify_notification_set_hint(note, "desktop-entry", g_variant_new_string("luminabel"));
@@ -222,7 +227,8 @@ void DesktopAgent::StartSound(const std::string& sound) {
     mixer_->Play(source_, clip_, 1.0f);
     audio_->FollowMixer(double(g_get_monotonic_time()) / 1e6);  // opens the device
     // Starts the clip again when it ends; only while ringing.
-    loopTimer_ = g_timeout_add(100, [](gpointer self) { return gboolean(static_cast<DesktopAgent*>(self)->KeepLooping()); }, this);
+    loopTimer_ = g_timeout_add(
+        100, [](gpointer self) { return gboolean(static_cast<DesktopAgent*>(self)->KeepLooping()); }, this);
 }
 
 bool DesktopAgent::KeepLooping() {
@@ -326,14 +332,20 @@ int DesktopAgent::Run() {
     }
 
     loop_ = g_main_loop_new(nullptr, FALSE);
-    g_unix_fd_add(timer_, G_IO_IN, [](int, GIOCondition, gpointer self) {
-        static_cast<DesktopAgent*>(self)->OnTimer();
-        return gboolean(G_SOURCE_CONTINUE);
-    }, this);
-    g_unix_fd_add(inotify_, G_IO_IN, [](int, GIOCondition, gpointer self) {
-        static_cast<DesktopAgent*>(self)->OnFolderChange();
-        return gboolean(G_SOURCE_CONTINUE);
-    }, this);
+    g_unix_fd_add(
+        timer_, G_IO_IN,
+        [](int, GIOCondition, gpointer self) {
+            static_cast<DesktopAgent*>(self)->OnTimer();
+            return gboolean(G_SOURCE_CONTINUE);
+        },
+        this);
+    g_unix_fd_add(
+        inotify_, G_IO_IN,
+        [](int, GIOCondition, gpointer self) {
+            static_cast<DesktopAgent*>(self)->OnFolderChange();
+            return gboolean(G_SOURCE_CONTINUE);
+        },
+        this);
     auto quit = [](gpointer loop) {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return gboolean(G_SOURCE_REMOVE);

@@ -19,7 +19,6 @@
 #include "platform/desktop/desktop_share.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/renderer_choice.h"
-#include "platform/trace_writer.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
@@ -28,6 +27,7 @@
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "platform/trace_writer.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
     if (!bytes) return;
     PicturePtr icon = DecodePng(*bytes, nullptr);
     if (!icon || !icon->Valid()) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height,
-                                                        32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width,
+                                                        icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return;
     SDL_SetWindowIcon(window, s);
     SDL_FreeSurface(s);
@@ -145,9 +145,7 @@ int RunDesktopApp(const DesktopOptions& options) {
     case InstanceLock::Result::HeldByOther:
         std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")\n";
         return 0;
-    case InstanceLock::Result::Failed:
-        std::cerr << "luminabel: " << lockError << "\n";
-        return 1;
+    case InstanceLock::Result::Failed: std::cerr << "luminabel: " << lockError << "\n"; return 1;
     }
 
     std::optional<Script> script;
@@ -180,8 +178,10 @@ int RunDesktopApp(const DesktopOptions& options) {
     if (!choice.error.empty()) log.Line(choice.error);
     if (choice.kind == RendererKind::Software) UseSoftwareFramebuffer();
     SDL_Point size = InitialWindowSize();
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0);
-    SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    Uint32 flags =
+        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0);
+    SDL_Window* window =
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!window && choice.kind == RendererKind::Gl) {
         choice = {RendererKind::Software, std::string("no GL window (") + SDL_GetError() + ")", ""};
         UseSoftwareFramebuffer();
@@ -204,8 +204,8 @@ int RunDesktopApp(const DesktopOptions& options) {
         SDL_DestroyWindow(window);
         return 1;
     }
-    log.Line(std::string("drawing with ") + (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer") + ": " +
-             choice.reason);
+    log.Line(std::string("drawing with ") + (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer") +
+             ": " + choice.reason);
 
     int exitCode = 0;
     {
@@ -226,8 +226,9 @@ int RunDesktopApp(const DesktopOptions& options) {
         SceneCapture capture = [&fonts](Runtime& rt, LayerMask layers, int width, int height) {
             return CaptureScene(rt, layers, width, height, &fonts);
         };
-        Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery, &share},
-                        app.assetDir);
+        Runtime runtime(
+            Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery, &share},
+            app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         runtime.random().Seed(script ? app.seed : std::random_device{}());
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
@@ -353,17 +354,20 @@ int RunDesktopApp(const DesktopOptions& options) {
             pacer.Frame(now());
             input.AfterFrame();
             runtime.WakeAfter(audio.FollowMixer(now()));
-            runtime.SetAudioDevicePulls(audio.available());  // a device that failed to open leaves the mixer to frame time
+            runtime.SetAudioDevicePulls(
+                audio.available());  // a device that failed to open leaves the mixer to frame time
 
             // An unchanged frame draws nothing; a small change redraws its part of the kept frame.
             drew = false;
             if (!minimized) {
                 CollectVisible(runtime.root(), kAllLayers, items);
-                drew = frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing;
+                drew =
+                    frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing;
                 if (drew) {
                     frames.Present();
                     if (!firstFrameLogged) {
-                        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+                        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started);
                         log.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
                         firstFrameLogged = true;
                     }

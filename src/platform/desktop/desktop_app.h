@@ -24,4 +24,3 @@ struct DesktopOptions {
 // runs for the data folder); 1 when the window, the font or the data folder
 // cannot be had; 2 when the script cannot be read or fails.
 int RunDesktopApp(const DesktopOptions& options);
-

@@ -8,11 +8,12 @@
 
 namespace {
 
-constexpr float kMirrorOffset = 120;   // canvas pixels from the press to the mirror point
-constexpr float kWheelStep = 20;       // canvas pixels of finger spread per wheel notch
+constexpr float kMirrorOffset = 120;  // canvas pixels from the press to the mirror point
+constexpr float kWheelStep = 20;      // canvas pixels of finger spread per wheel notch
 
 size_t CodePoints(const std::string& s) {
-    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return size_t(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void PopCodePoint(std::string& s) {
@@ -63,7 +64,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
         Wheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
         break;
     case SDL_FINGERDOWN: {
-        Vec2 p = WindowToCanvas({e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        Vec2 p = WindowToCanvas(
+            {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
         int id = FreeTouchId();
         touchIds_[e.tfinger.fingerId] = id;
         if (id == 0 && editing_) EndEdit(true);
@@ -73,7 +75,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
     case SDL_FINGERMOTION: {
         auto it = touchIds_.find(e.tfinger.fingerId);
         if (it == touchIds_.end()) break;
-        Vec2 p = WindowToCanvas({e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        Vec2 p = WindowToCanvas(
+            {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
         runtime_.input().SetFinger(it->second, p);
         break;
     }
@@ -84,7 +87,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
         touchIds_.erase(it);
         runtime_.input().ReleaseFinger(id);
         if (id == 0)
-            BeginEdit(WindowToCanvas({e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y}));
+            BeginEdit(WindowToCanvas(
+                {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y}));
         break;
     }
     case SDL_KEYDOWN:

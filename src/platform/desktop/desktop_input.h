@@ -66,10 +66,10 @@ private:
 
     // Mouse.
     bool mouseDown_ = false;
-    Vec2 mouse_;              // canvas
-    bool pinching_ = false;   // the mirrored second finger is down
-    Vec2 pinchCentre_;        // the mirror point (Ctrl+drag)
-    float wheelSpread_ = 0;   // extra distance from the wheel, canvas pixels
+    Vec2 mouse_;             // canvas
+    bool pinching_ = false;  // the mirrored second finger is down
+    Vec2 pinchCentre_;       // the mirror point (Ctrl+drag)
+    float wheelSpread_ = 0;  // extra distance from the wheel, canvas pixels
 
     // Touchscreen fingers -> our finger ids.
     std::map<SDL_FingerID, int> touchIds_;

@@ -15,9 +15,13 @@ DesktopClock::DesktopClock(std::optional<DateTime> start) {
     if (start) Set(*start);
 }
 
-DateTime DesktopClock::Now() const { return DateTime::FromSerialMillis(SystemLocalTime().ToSerialMillis() + shiftMillis_); }
+DateTime DesktopClock::Now() const {
+    return DateTime::FromSerialMillis(SystemLocalTime().ToSerialMillis() + shiftMillis_);
+}
 
-void DesktopClock::Set(const DateTime& now) { shiftMillis_ = now.ToSerialMillis() - SystemLocalTime().ToSerialMillis(); }
+void DesktopClock::Set(const DateTime& now) {
+    shiftMillis_ = now.ToSerialMillis() - SystemLocalTime().ToSerialMillis();
+}
 
 std::string DefaultLogPath() {
     std::string dir;
@@ -31,7 +35,8 @@ FileLog::FileLog(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     file_ = std::fopen(path.c_str(), "ae");
-    if (!file_) std::fprintf(stderr, "luminabel: cannot open the log file %s: %s\n", path.c_str(), std::strerror(errno));
+    if (!file_)
+        std::fprintf(stderr, "luminabel: cannot open the log file %s: %s\n", path.c_str(), std::strerror(errno));
 }
 
 FileLog::~FileLog() {

@@ -25,7 +25,8 @@ std::string AbsolutePath(const std::string& path) {
 std::string CopyName(const std::string& path, const DateTime& t) {
     std::filesystem::path p(path);
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     return p.stem().string() + stamp + p.extension().string();
 }
 
@@ -53,22 +54,22 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 
 std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const LocalClock& clock) {
     std::vector<ShareTarget> targets;
-    targets.push_back({"テキストをコピー", "Clipboard", "UI/Share/icon_copy",
-                       [](const ShareRequest& r, std::string* error) {
-                           std::string text = r.link.empty() ? r.text : r.text + "\n" + r.link;
-                           if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-                           *error = SDL_GetError();
-                           return false;
-                       }});
-    targets.push_back({"画像を開く", "Image viewer", "UI/Share/icon_open",
-                       [](const ShareRequest& r, std::string* error) {
-                           if (r.files.empty()) {
-                               *error = "no picture";
-                               return false;
-                           }
-                           // An absolute path never reads as an option of xdg-open.
-                           return SpawnDetached("xdg-open", {AbsolutePath(r.files.front())}, error);
-                       }});
+    targets.push_back(
+        {"テキストをコピー", "Clipboard", "UI/Share/icon_copy", [](const ShareRequest& r, std::string* error) {
+             std::string text = r.link.empty() ? r.text : r.text + "\n" + r.link;
+             if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+             *error = SDL_GetError();
+             return false;
+         }});
+    targets.push_back(
+        {"画像を開く", "Image viewer", "UI/Share/icon_open", [](const ShareRequest& r, std::string* error) {
+             if (r.files.empty()) {
+                 *error = "no picture";
+                 return false;
+             }
+             // An absolute path never reads as an option of xdg-open.
+             return SpawnDetached("xdg-open", {AbsolutePath(r.files.front())}, error);
+         }});
     targets.push_back({"ピクチャに保存", "Pictures", "UI/Share/icon_save",
                        [&gallery, &clock](const ShareRequest& r, std::string* error) {
                            if (r.files.empty()) {
@@ -79,7 +80,8 @@ std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const Local
                                ReadRegularFile(r.files.front(), MaxPngFileBytes(kMaxKeptPictureSide), error);
                            if (!bytes) return false;
                            bool saved = false;
-                           gallery.SaveImage(*bytes, "", CopyName(r.files.front(), clock.Now()), [&saved](bool ok) { saved = ok; });
+                           gallery.SaveImage(*bytes, "", CopyName(r.files.front(), clock.Now()),
+                                             [&saved](bool ok) { saved = ok; });
                            if (!saved) *error = "the copy was not saved";
                            return saved;
                        }});

@@ -47,8 +47,8 @@ RendererFacts ReadRendererFacts() {
     facts.gpuRenderNode = AnyRenderNodeOpens();
     std::string always = Env("LIBGL_ALWAYS_SOFTWARE");
     std::string gallium = Lower(Env("GALLIUM_DRIVER"));
-    facts.mesaForcedSoftware = (!always.empty() && always != "0" && Lower(always) != "false") || gallium == "llvmpipe" ||
-                               gallium == "softpipe" || gallium == "swr";
+    facts.mesaForcedSoftware = (!always.empty() && always != "0" && Lower(always) != "false") ||
+                               gallium == "llvmpipe" || gallium == "softpipe" || gallium == "swr";
     return facts;
 }
 

@@ -11,8 +11,8 @@
 enum class RendererKind { Software, Gl };
 
 struct RendererFacts {
-    std::string forced;             // $LUMINABEL_RENDERER
-    bool gpuRenderNode = false;     // a /dev/dri/renderD* that opens
+    std::string forced;               // $LUMINABEL_RENDERER
+    bool gpuRenderNode = false;       // a /dev/dri/renderD* that opens
     bool mesaForcedSoftware = false;  // $LIBGL_ALWAYS_SOFTWARE or $GALLIUM_DRIVER asks for a software rasteriser
 };
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/alarm_agent.h"
-#include "platform/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
+#include "platform/trace_writer.h"
 
 namespace {
 

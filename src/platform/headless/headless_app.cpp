@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "platform/headless/font_metrics.h"
-#include "platform/trace_writer.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/resources.h"
 #include "platform/runtime.h"
 #include "platform/script.h"
+#include "platform/trace_writer.h"
 
 namespace {
 

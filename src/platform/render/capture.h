@@ -11,4 +11,5 @@ class FontLibrary;
 // An opaque RGBA picture (alpha 255) of width x height showing the whole
 // canvas. `fonts` may be null: a font library is opened for this capture.
 // Null when the surface cannot be made.
-PicturePtr CaptureScene(Runtime& runtime, LayerMask mask, int width = 1080, int height = 1920, FontLibrary* fonts = nullptr);
+PicturePtr CaptureScene(Runtime& runtime, LayerMask mask, int width = 1080, int height = 1920,
+                        FontLibrary* fonts = nullptr);

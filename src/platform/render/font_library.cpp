@@ -50,7 +50,8 @@ FontLibrary::FontLibrary() {
     ttfReady_ = true;
     path_ = FindJapaneseFontFile();
     if (path_.empty())
-        error_ = std::string("no Japanese font found through fontconfig; install one with: apt-get install ") + kFontPackage;
+        error_ =
+            std::string("no Japanese font found through fontconfig; install one with: apt-get install ") + kFontPackage;
 }
 
 FontLibrary::~FontLibrary() {

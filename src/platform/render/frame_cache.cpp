@@ -35,8 +35,8 @@ bool FrameCache::EnsureTexture() {
     return texture_ != nullptr;
 }
 
-FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
-                                     Vec2 canvasSize) {
+FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<VisibleItem>& items,
+                                     const SDL_Rect& viewport, Vec2 canvasSize) {
     bool haveTexture = EnsureTexture();
     bool sameView = SDL_RectEquals(&viewport, &viewport_) && canvasSize.x == canvas_.x && canvasSize.y == canvas_.y;
     if (!valid_ || !sameView || items.size() != kept_.size()) return DrawAll(scene, items, viewport, canvasSize);
@@ -67,8 +67,8 @@ FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<Vis
     return Drawn::Part;
 }
 
-FrameCache::Drawn FrameCache::DrawAll(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
-                                      Vec2 canvasSize) {
+FrameCache::Drawn FrameCache::DrawAll(SceneRenderer& scene, const std::vector<VisibleItem>& items,
+                                      const SDL_Rect& viewport, Vec2 canvasSize) {
     kept_.clear();
     for (const VisibleItem& item : items)
         kept_.push_back({item.object, HashVisibleItem(item), scene.Bounds(item, viewport, canvasSize)});

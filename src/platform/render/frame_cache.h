@@ -28,7 +28,8 @@ public:
     // Brings the kept frame up to date with `items`; the renderer's target
     // must be the window. Without a target texture (a renderer that has none)
     // it draws straight into the window, all of it, whenever anything changed.
-    Drawn Update(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize);
+    Drawn Update(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
+                 Vec2 canvasSize);
 
     // The kept frame into the window, then shown; a window's back buffer
     // keeps nothing between presents, so it is copied whole.
@@ -52,7 +53,8 @@ private:
     };
 
     bool EnsureTexture();
-    Drawn DrawAll(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport, Vec2 canvasSize);
+    Drawn DrawAll(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
+                  Vec2 canvasSize);
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;

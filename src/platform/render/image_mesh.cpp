@@ -95,7 +95,10 @@ void Filled(const Image& img, Rect r, std::vector<MeshPoint>& out) {
         static constexpr float kInward[4] = {90, 0, -90, 180};
         int o = std::clamp(img.fillOrigin, 0, 3);
         Vec2 mid = r.Center();
-        Vec2 c = o == 0 ? Vec2{mid.x, r.y} : o == 1 ? Vec2{r.x, mid.y} : o == 2 ? Vec2{mid.x, r.y + r.h} : Vec2{r.x + r.w, mid.y};
+        Vec2 c = o == 0   ? Vec2{mid.x, r.y}
+                 : o == 1 ? Vec2{r.x, mid.y}
+                 : o == 2 ? Vec2{mid.x, r.y + r.h}
+                          : Vec2{r.x + r.w, mid.y};
         float start = (kInward[o] - turn * 90) * kPi / 180;
         Fan(r, c, start, turn * amount * kPi, out);
         return;

@@ -25,16 +25,24 @@ std::vector<std::string> SplitLines(const std::string& text) {
 enum class HAlign { Left, Center, Right };
 HAlign Horizontal(TextAnchor a) {
     switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return HAlign::Left;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return HAlign::Right;
+    case TextAnchor::UpperLeft:
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::LowerLeft: return HAlign::Left;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight: return HAlign::Right;
     default: return HAlign::Center;
     }
 }
 enum class VAlign { Upper, Middle, Lower };
 VAlign Vertical(TextAnchor a) {
     switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return VAlign::Upper;
-    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return VAlign::Lower;
+    case TextAnchor::UpperLeft:
+    case TextAnchor::UpperCenter:
+    case TextAnchor::UpperRight: return VAlign::Upper;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight: return VAlign::Lower;
     default: return VAlign::Middle;
     }
 }
@@ -44,8 +52,8 @@ VAlign Vertical(TextAnchor a) {
 // extra size on every side of a line surface.
 SDL_Surface* RenderBlock(TTF_Font* font, const std::vector<std::string>& lines, const std::vector<int>& widths,
                          int blockWidth, int lineSkip, int blockHeight, HAlign align, int grow) {
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockWidth + 2 * grow, blockHeight + 2 * grow, 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* block =
+        SDL_CreateRGBSurfaceWithFormat(0, blockWidth + 2 * grow, blockHeight + 2 * grow, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!block) return nullptr;
     // White with zero alpha, so blending glyph edges onto it keeps them white.
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
@@ -54,7 +62,9 @@ SDL_Surface* RenderBlock(TTF_Font* font, const std::vector<std::string>& lines, 
         if (lines[i].empty()) continue;
         SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
         if (!line) continue;
-        int x = align == HAlign::Left ? 0 : align == HAlign::Right ? blockWidth - widths[i] : (blockWidth - widths[i]) / 2;
+        int x = align == HAlign::Left    ? 0
+                : align == HAlign::Right ? blockWidth - widths[i]
+                                         : (blockWidth - widths[i]) / 2;
         SDL_Rect at{x, int(i) * lineSkip, line->w, line->h};
         SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_BLEND);
         SDL_BlitSurface(line, nullptr, block, &at);
@@ -135,8 +145,10 @@ SDL_Rect SceneRenderer::Bounds(const VisibleItem& item, const SDL_Rect& viewport
     constexpr float kFar = 16777216.0f;
     if (!(x0 <= x1 && y0 <= y1)) return {-int(kFar), -int(kFar), 2 * int(kFar), 2 * int(kFar)};
     constexpr int kPad = 2;  // edge pixels and the sampling of scaled pictures
-    int left = int(std::floor(std::clamp(x0, -kFar, kFar))) - kPad, top = int(std::floor(std::clamp(y0, -kFar, kFar))) - kPad;
-    int right = int(std::ceil(std::clamp(x1, -kFar, kFar))) + kPad, bottom = int(std::ceil(std::clamp(y1, -kFar, kFar))) + kPad;
+    int left = int(std::floor(std::clamp(x0, -kFar, kFar))) - kPad,
+        top = int(std::floor(std::clamp(y0, -kFar, kFar))) - kPad;
+    int right = int(std::ceil(std::clamp(x1, -kFar, kFar))) + kPad,
+        bottom = int(std::ceil(std::clamp(y1, -kFar, kFar))) + kPad;
     return {left, top, right - left, bottom - top};
 }
 
@@ -149,7 +161,8 @@ void SceneRenderer::DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>&
     verts.reserve(mesh.size());
     for (const MeshPoint& p : mesh) {
         Vec2 w = world.Apply(p.position);
-        verts.push_back(SDL_Vertex{{map.ox + w.x * map.sx, map.oy + (map.canvasHeight - w.y) * map.sy}, c, {p.uv.x, p.uv.y}});
+        verts.push_back(
+            SDL_Vertex{{map.ox + w.x * map.sx, map.oy + (map.canvasHeight - w.y) * map.sy}, c, {p.uv.x, p.uv.y}});
     }
     SDL_RenderGeometry(renderer_, texture, verts.data(), int(verts.size()), nullptr, 0);
 }
@@ -227,7 +240,8 @@ SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
             for (int y = 0; y < sh; ++y)
                 for (int x = 0; x < sw; ++x)
                     for (int ch = 0; ch < 4; ++ch)
-                        scratch_[(size_t(y) * sw + x) * 4 + ch] = pic->rgba[(size_t(y) * factor * w + size_t(x) * factor) * 4 + ch];
+                        scratch_[(size_t(y) * sw + x) * 4 + ch] =
+                            pic->rgba[(size_t(y) * factor * w + size_t(x) * factor) * 4 + ch];
             w = sw;
             h = sh;
             pixels = scratch_.data();
@@ -293,7 +307,8 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     entry.bytes = size_t(blockWidth) * blockHeight * 4;
     if (outlinePx > 0) {
         if (TTF_Font* outlined = fonts_.Get(pixelSize, text.bold, outlinePx)) {
-            if (SDL_Surface* s = RenderBlock(outlined, lines, widths, blockWidth, lineSkip, blockHeight, ha, outlinePx)) {
+            if (SDL_Surface* s =
+                    RenderBlock(outlined, lines, widths, blockWidth, lineSkip, blockHeight, ha, outlinePx)) {
                 entry.outline = SDL_CreateTextureFromSurface(renderer_, s);
                 SDL_FreeSurface(s);
             }

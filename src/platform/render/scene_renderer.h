@@ -66,7 +66,8 @@ private:
     bool PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out);
     void DrawImage(const VisibleItem& item, const Mapping& map);
     void DrawText(const VisibleItem& item, const Mapping& map);
-    void DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint, const Mapping& map);
+    void DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint,
+                  const Mapping& map);
     SDL_Texture* SpriteTextureFor(const SpritePtr& sprite);
     const TextTexture* TextTextureFor(const Text& text, int pixelSize, int outlinePx);
     void EvictTexts();

@@ -44,9 +44,10 @@ void Visit(const GameObject& o, const ParentFrame* parent, LayerMask mask, std::
         item.groupAlpha = self.groupAlpha;
         item.image = dynamic_cast<const Image*>(graphic);
         item.text = item.image ? nullptr : dynamic_cast<const Text*>(graphic);
-        bool drawable = item.image ? item.alpha > 0
-                                   : item.text && !item.text->text.empty() &&
-                                         (item.alpha > 0 || (item.text->outlineColor.a > 0 && item.text->outlineWidth > 0));
+        bool drawable = item.image
+                            ? item.alpha > 0
+                            : item.text && !item.text->text.empty() &&
+                                  (item.alpha > 0 || (item.text->outlineColor.a > 0 && item.text->outlineWidth > 0));
         if (drawable) out.push_back(item);
     }
     for (auto& child : o.children()) Visit(*child, &self, mask, out);
@@ -63,7 +64,7 @@ struct Hasher {
             h *= 1099511628211ull;
         }
     }
-    template <class T> void Add(const T& v) { Bytes(&v, sizeof v); }
+    template<class T> void Add(const T& v) { Bytes(&v, sizeof v); }
     void Add(std::string_view s) {
         Add(s.size());
         Bytes(s.data(), s.size());
