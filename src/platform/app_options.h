@@ -24,3 +24,15 @@ inline std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/luminabel";
     return "luminabel-data";
 }
+
+// The notification a --from-notification start acts as if it was opened
+// from: an alarm of the first character, on every weekday.
+inline std::optional<ScheduledNotification> LaunchNotificationFor(const AppOptions& options, const DateTime& now) {
+    if (!options.fromNotification) return std::nullopt;
+    ScheduledNotification n;
+    n.id = 1;
+    n.channelId = "vne_alarm_01";
+    n.intentData = "Week:0x7F";
+    n.fireTime = now;
+    return n;
+}

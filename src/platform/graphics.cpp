@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime.h"
+#include "platform/utf8.h"
 
 // --- Sprite ----------------------------------------------------------------------
 
@@ -38,19 +39,6 @@ float Text::PreferredWidth() const { return runtime().fonts().Measure(text, font
 float Text::PreferredHeight() const { return runtime().fonts().Measure(text, fontSize, bold).y; }
 
 // --- InputField --------------------------------------------------------------------
-
-namespace {
-// Byte length of the first `limit` code points (continuation bytes are 10xxxxxx).
-size_t Utf8PrefixBytes(const std::string& s, size_t limit) {
-    size_t points = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((uint8_t(s[i]) & 0xC0) == 0x80) continue;
-        if (points == limit) return i;
-        ++points;
-    }
-    return s.size();
-}
-}  // namespace
 
 void InputField::EndEdit(std::string newText) {
     if (characterLimit > 0) newText.resize(Utf8PrefixBytes(newText, characterLimit));

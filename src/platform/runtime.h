@@ -121,6 +121,7 @@ public:
     NotificationService& notifications() { return *services_.notifications; }
     const FontMetrics& fonts() const { return *services_.fonts; }
     PicturePtr Capture(LayerMask layers, int width, int height);  // null without a capture service
+    bool CanCapture() const { return bool(services_.capture); }
     Gallery* gallery() { return services_.gallery; }
     ShareSheet* share() { return services_.share; }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/graphics.h"
+#include "platform/resources.h"
 #include "platform/runtime.h"
 
 // --- parsing -------------------------------------------------------------------------------
@@ -420,6 +421,19 @@ void ScriptRunner::Run(const ScriptCommand& c) {
     }
     case ScriptOp::Quit: finished_ = true; break;
     }
+}
+
+ScriptRunner::ScreenshotHook ScriptRunner::CanvasScreenshot(Runtime& runtime) {
+    if (!runtime.CanCapture()) return nullptr;
+    return [&runtime](const std::string& file, LayerMask layers, std::string* error) {
+        const Vec2 size = runtime.referenceResolution();
+        PicturePtr picture = runtime.Capture(layers, int(size.x), int(size.y));
+        if (!picture) {
+            if (error) *error = "the capture failed";
+            return false;
+        }
+        return WritePngFile(file, *picture, error);
+    };
 }
 
 // --- dump ----------------------------------------------------------------------------------

@@ -68,13 +68,17 @@ public:
     // What the backend does for commands that reach beyond the Runtime. Empty
     // focus/pause hooks go to the Runtime; an empty clock or screenshot hook
     // makes that command a run-time error.
+    using ScreenshotHook = std::function<bool(const std::string& file, LayerMask layers, std::string* error)>;
     struct Hooks {
-        std::function<bool(const std::string& file, LayerMask layers, std::string* error)> screenshot;
+        ScreenshotHook screenshot;
         std::function<void(const DateTime&)> setClock;
         std::function<void(bool)> setFocus, setPause;
     };
 
     ScriptRunner(const Script& script, Runtime& runtime, Hooks hooks = {});
+    // The screenshot of both backends: the runtime's capture of the chosen
+    // layers at the canvas size, written as PNG. Null without a capture.
+    static ScreenshotHook CanvasScreenshot(Runtime& runtime);
 
     // Call before every Runtime::Frame. Runs every command that is due
     // before the coming frame and stops at the first one that waits.

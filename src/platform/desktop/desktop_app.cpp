@@ -80,15 +80,6 @@ void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
     SDL_FreeSurface(s);
 }
 
-ScheduledNotification LaunchingAlarm(const DateTime& when) {
-    ScheduledNotification n;
-    n.id = 1;
-    n.channelId = "vne_alarm_01";
-    n.intentData = "Week:0x7F";
-    n.fireTime = when;
-    return n;
-}
-
 // SDL backs a window surface with a GL texture when it can; for the
 // software renderer that would bring the GL rasteriser back.
 void UseSoftwareFramebuffer() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
@@ -212,9 +203,8 @@ int RunDesktopApp(const DesktopOptions& options) {
         DesktopClock clock(app.clock);
         TtfFontMetrics metrics(fonts);
         FileStorage storage(dataDir);
-        std::optional<ScheduledNotification> launch;
-        if (app.fromNotification) launch = LaunchingAlarm(clock.Now());
-        AgentNotificationService notifications(storage, log, dataDir, app.assetDir, launch);
+        AgentNotificationService notifications(storage, log, dataDir, app.assetDir,
+                                               LaunchNotificationFor(app, clock.Now()));
         notifications.SetAppOnScreen(true);
         const uint64_t startTicks = SDL_GetTicks64();
         auto seconds = [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; };
@@ -245,15 +235,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         if (script) {
             ScriptRunner::Hooks hooks;
             hooks.setClock = [&clock](const DateTime& t) { clock.Set(t); };
-            hooks.screenshot = [&](const std::string& file, LayerMask layers, std::string* error) {
-                Vec2 canvas = runtime.referenceResolution();
-                PicturePtr picture = runtime.Capture(layers, int(canvas.x), int(canvas.y));
-                if (!picture) {
-                    if (error) *error = "the capture failed";
-                    return false;
-                }
-                return WritePngFile(file, *picture, error);
-            };
+            hooks.screenshot = ScriptRunner::CanvasScreenshot(runtime);
             runner.emplace(*script, runtime, hooks);
         }
 

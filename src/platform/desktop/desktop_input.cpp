@@ -11,23 +11,10 @@ namespace {
 constexpr float kMirrorOffset = 120;  // canvas pixels from the press to the mirror point
 constexpr float kWheelStep = 20;      // canvas pixels of finger spread per wheel notch
 
-size_t CodePoints(const std::string& s) {
-    return size_t(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-void PopCodePoint(std::string& s) {
-    while (!s.empty()) {
-        bool lead = (static_cast<unsigned char>(s.back()) & 0xC0) != 0x80;
-        s.pop_back();
-        if (lead) break;
-    }
-}
-
 }  // namespace
 
 DesktopInput::~DesktopInput() {
-    if (editing_) SDL_StopTextInput();
+    if (textInput_) SDL_StopTextInput();
     if (controller_) SDL_GameControllerClose(controller_);
 }
 
@@ -68,7 +55,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
             {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
         int id = FreeTouchId();
         touchIds_[e.tfinger.fingerId] = id;
-        if (id == 0 && editing_) EndEdit(true);
+        if (id == 0 && edit_.Active()) EndEdit(true);
         runtime_.input().SetFinger(id, p);
         break;
     }
@@ -92,7 +79,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
-        if (editing_) {
+        if (edit_.Active()) {
             HandleTextKey(e.key);
             break;
         }
@@ -118,13 +105,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
         }
         break;
     case SDL_TEXTINPUT:
-        if (editing_) {
-            std::string add = e.text.text;
-            size_t limit = editing_->characterLimit;
-            while (!add.empty() && limit > 0 && CodePoints(editText_) + CodePoints(add) > limit) PopCodePoint(add);
-            editText_ += add;
-            editing_->SetTextWithoutNotify(editText_);
-        }
+        edit_.Type(e.text.text);
+        FollowEdit();
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -145,16 +127,14 @@ void DesktopInput::AfterFrame() {
         if (key == Key::Up) Tilt(0, 1);
         if (key == Key::Down) Tilt(0, -1);
     }
-    if (editing_ && !FieldAlive(editing_)) {
-        editing_ = nullptr;
-        SDL_StopTextInput();
-    }
+    edit_.ForgetIfGone();
+    FollowEdit();
 }
 
 // --- mouse --------------------------------------------------------------------
 
 void DesktopInput::MouseDown(Vec2 p, bool ctrl) {
-    if (editing_) EndEdit(true);
+    if (edit_.Active()) EndEdit(true);
     if (touchIds_.size() > 0) return;  // a finger on the touchscreen owns finger 0 now
     mouseDown_ = true;
     mouse_ = p;
@@ -255,51 +235,33 @@ void DesktopInput::ControllerSensor(const SDL_ControllerSensorEvent& e) {
 
 // --- text fields ----------------------------------------------------------------
 
-bool DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
+void DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
     switch (e.keysym.sym) {
-    case SDLK_BACKSPACE:
-        PopCodePoint(editText_);
-        editing_->SetTextWithoutNotify(editText_);
-        return true;
+    case SDLK_BACKSPACE: edit_.Backspace(); break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: EndEdit(true); return true;
-    case SDLK_ESCAPE: EndEdit(false); return true;
-    // Stepping a number: what was typed counts first, then the step.
-    case SDLK_UP:
-        EndEdit(true);
-        runtime_.input().PressKey(Key::Up);
-        return true;
-    case SDLK_DOWN:
-        EndEdit(true);
-        runtime_.input().PressKey(Key::Down);
-        return true;
-    default: return true;  // keys belong to the edit while it lasts
+    case SDLK_KP_ENTER: edit_.KeyDown(Key::Return); break;
+    case SDLK_ESCAPE: edit_.KeyDown(Key::Escape); break;
+    case SDLK_UP: edit_.KeyDown(Key::Up); break;
+    case SDLK_DOWN: edit_.KeyDown(Key::Down); break;
+    default: break;  // keys belong to the edit while it lasts
     }
+    FollowEdit();
 }
 
 void DesktopInput::BeginEdit(Vec2 canvasPoint) {
-    if (editing_) return;
-    const Graphic* top = runtime_.TopGraphicAt(canvasPoint);
-    if (!top) return;
-    InputField* field = top->gameObject().GetComponentInParent<InputField>();
-    if (!field || !field->enabled) return;
-    editing_ = field;
-    editText_ = editOriginal_ = field->text;
-    SDL_StartTextInput();
+    edit_.BeginAt(canvasPoint);
+    FollowEdit();
 }
 
 void DesktopInput::EndEdit(bool commit) {
-    InputField* field = editing_;
-    editing_ = nullptr;
-    SDL_StopTextInput();
-    if (!field || !FieldAlive(field)) return;
-    if (commit) field->EndEdit(editText_);
-    else field->SetTextWithoutNotify(editOriginal_);
+    edit_.End(commit);
+    FollowEdit();
 }
 
-// The field may have been destroyed since the edit began.
-bool DesktopInput::FieldAlive(const InputField* field) const {
-    std::vector<InputField*> fields;
-    runtime_.root().GetComponentsInChildren<InputField>(fields);
-    return std::find(fields.begin(), fields.end(), field) != fields.end();
+// The system's text input (and its input method) is on exactly while an edit runs.
+void DesktopInput::FollowEdit() {
+    if (edit_.Active() == textInput_) return;
+    textInput_ = edit_.Active();
+    if (textInput_) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }

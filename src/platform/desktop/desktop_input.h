@@ -5,10 +5,9 @@
 // pinching; arrow keys tilt the accelerometer reading (Home levels it; Up
 // and Down only when no control takes them, e.g. a number picker); a
 // game controller's accelerometer replaces the keys while one reports.
-// Clicks on a text field start a keyboard edit: the field's text follows
-// the typing, Return or a click elsewhere ends it, Escape puts the old text back.
-// Outside an edit, Return and Escape go to the controls (a dialog's answers);
-// Up or Down during an edit ends it and steps the number it was typed into.
+// A click on a text field starts a keyboard edit (TextEditSession); keys and
+// typed text go to it while it lasts. Outside an edit, Return and Escape go
+// to the controls (a dialog's answers).
 #pragma once
 #include <SDL.h>
 
@@ -16,9 +15,9 @@
 #include <string>
 
 #include "platform/math.h"
+#include "platform/text_edit.h"
 
 class Runtime;
-class InputField;
 
 class DesktopInput {
 public:
@@ -54,10 +53,10 @@ private:
     void ApplyKeyTilt();
     void OpenController(int index);
     void ControllerSensor(const SDL_ControllerSensorEvent& e);
-    bool HandleTextKey(const SDL_KeyboardEvent& e);
+    void HandleTextKey(const SDL_KeyboardEvent& e);
     void BeginEdit(Vec2 canvasPoint);
     void EndEdit(bool commit);
-    bool FieldAlive(const InputField* field) const;
+    void FollowEdit();
 
     Runtime& runtime_;
     Vec2 pixelsPerPoint_{1, 1};
@@ -79,8 +78,6 @@ private:
     SDL_GameController* controller_ = nullptr;
     bool controllerAccel_ = false;
 
-    // Text edit.
-    InputField* editing_ = nullptr;
-    std::string editText_;
-    std::string editOriginal_;  // put back when the edit is cancelled
+    TextEditSession edit_{runtime_};
+    bool textInput_ = false;  // SDL text input is on
 };

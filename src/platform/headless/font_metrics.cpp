@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-// Length of the UTF-8 sequence that starts with `lead`; a stray byte counts as one.
-size_t SequenceLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-}  // namespace
+#include "platform/utf8.h"
 
 Vec2 HeadlessFontMetrics::Measure(const std::string& utf8, int fontSize, bool /*bold*/) const {
     const float size = float(std::max(fontSize, 0));
@@ -26,12 +17,8 @@ Vec2 HeadlessFontMetrics::Measure(const std::string& utf8, int fontSize, bool /*
             ++i;
             continue;
         }
-        size_t n = SequenceLength(ch);
-        // A sequence cut short or broken by a non-continuation byte is one stray byte.
-        for (size_t k = 1; k < n; ++k)
-            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) n = 1;
         width += ch < 0x80 ? size * 0.5f : size;
-        i += n;
+        i += Utf8SequenceLength(utf8, i);
     }
     widest = std::max(widest, width);
     return {widest, float(lines) * size * 1.2f};

@@ -15,15 +15,6 @@ namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-ScheduledNotification LaunchingAlarm(const DateTime& when) {
-    ScheduledNotification n;
-    n.id = 1;
-    n.channelId = "vne_alarm_01";
-    n.intentData = "Week:0x7F";
-    n.fireTime = when;
-    return n;
-}
-
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
@@ -50,7 +41,7 @@ int RunHeadless(const HeadlessOptions& options) {
     TraceLog log(trace);
     FileStorage storage(app.dataDir.empty() ? DefaultDataDir() : app.dataDir);
     MemoryNotificationService notifications(&clock, &trace);
-    if (app.fromNotification) notifications.launchedFrom = LaunchingAlarm(start);
+    notifications.launchedFrom = LaunchNotificationFor(app, start);
     HeadlessFontMetrics fonts;
     FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, &trace);
     RecordingShareSheet share(&trace);
@@ -63,17 +54,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
     ScriptRunner::Hooks hooks;
     hooks.setClock = [&clock](const DateTime& t) { clock.Set(t); };
-    if (options.capture) {
-        hooks.screenshot = [&](const std::string& file, LayerMask layers, std::string* error) {
-            Vec2 size = runtime.referenceResolution();
-            PicturePtr picture = runtime.Capture(layers, int(size.x), int(size.y));
-            if (!picture) {
-                if (error) *error = "the capture failed";
-                return false;
-            }
-            return WritePngFile(file, *picture, error);
-        };
-    }
+    hooks.screenshot = ScriptRunner::CanvasScreenshot(runtime);
     ScriptRunner runner(*script, runtime, hooks);
 
     for (;;) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr const char* kPreferredFamily = "IPAexGothic";
@@ -91,8 +93,7 @@ Vec2 TtfFontMetrics::Measure(const std::string& utf8, int fontSize, bool bold) c
             if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &tw, &th) == 0) w = float(tw);
         } else {
             // No font: count code points at a CJK-ish full width.
-            size_t points = size_t(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-            w = float(points) * float(fontSize);
+            w = float(Utf8CodePoints(line)) * float(fontSize);
         }
         widest = std::max(widest, w);
         if (end == std::string::npos) break;
