@@ -13,14 +13,6 @@
 #include "util/array_extension.h"
 #include "util/my_math.h"
 
-PoseFacial::PoseFacial(int character, int pose, int cloth, int facial, int facialOption, int addOption)
-    : character(character),
-      pose(pose),
-      cloth(cloth),
-      facial(facial),
-      facialOption(facialOption),
-      addOption(addOption) {}
-
 void DateSave::LotteryAlarmVoice(const std::function<int(int, int)>& randomRange) {
     if (CurAlarmVoice == AlarmVoice::Random) {
         // Clamped so that a misbehaving source still yields a playable voice.

@@ -11,24 +11,8 @@
 #include <string_view>
 
 #include "app/app_mode.h"
+#include "character/pose_facial.h"
 #include "platform/math.h"
-
-// The appearance of one character.
-struct PoseFacial {
-    int character = 0;
-    int pose = 0;
-    int cloth = 0;
-    int facial = 0;
-    int facialOption = 0;
-    int addOption = 0;
-
-    PoseFacial() = default;
-    PoseFacial(const PoseFacial& from) = default;
-    PoseFacial(int character, int pose, int cloth, int facial, int facialOption, int addOption);
-    PoseFacial& operator=(const PoseFacial& from) = default;
-
-    friend bool operator==(const PoseFacial&, const PoseFacial&) = default;
-};
 
 // Clock, alarm and birthday settings.
 struct DateSave {

@@ -4,8 +4,8 @@
 #pragma once
 #include <vector>
 
-#include "app/save_data.h"
 #include "character/char_anim.h"
+#include "character/pose_facial.h"
 
 // The five touchable body areas, in the order of a template's hit group.
 enum class CharHitType { Face = 0, Arm = 1, Breast = 2, Waist = 3, Leg = 4 };

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/save_data.h"
 #include "character/char_catalogue.h"
+#include "character/pose_facial.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/resources.h"

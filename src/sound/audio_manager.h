@@ -28,30 +28,42 @@ public:
     // True from a play request until its list ends or the channel is stopped.
     static bool IsPlaying() { return isPlaying; }
 
-    // `audioSrc` none: the channel's own source.
+    // One play request; the PlayAudios entries below only fill it in.
+    struct PlayRequest {
+        std::vector<std::string> names;
+        float vol = 1;
+        bool bLoop = false;
+        bool bTouchGuard = false;  // block every touch while the list plays
+        Callback onFinish;
+        AudioSource* audioSrc = nullptr;  // none: the channel's own source
+    };
+    static void Play(PlayRequest request) {
+        if (Instance) Instance->_playAudios(std::move(request));
+    }
+
     static void PlayAudios(const std::vector<std::string>& names, float vol, bool bLoop, Callback onFinish = nullptr,
                            AudioSource* audioSrc = nullptr) {
-        Request(names, vol, false, bLoop, std::move(onFinish), audioSrc);
+        Play({names, vol, bLoop, false, std::move(onFinish), audioSrc});
     }
     static void PlayAudios(std::initializer_list<std::string> names, float vol, bool bLoop, Callback onFinish = nullptr,
                            AudioSource* audioSrc = nullptr) {
-        Request(std::vector<std::string>(names), vol, false, bLoop, std::move(onFinish), audioSrc);
+        Play({names, vol, bLoop, false, std::move(onFinish), audioSrc});
     }
     static void PlayAudios(const std::string& name, float vol, bool bLoop, Callback onFinish = nullptr,
                            AudioSource* audioSrc = nullptr) {
-        Request({name}, vol, false, bLoop, std::move(onFinish), audioSrc);
+        Play({{name}, vol, bLoop, false, std::move(onFinish), audioSrc});
     }
     static void PlayAudiosAndTouchGuard(const std::vector<std::string>& names, float vol, bool bLoop,
                                         Callback onFinish = nullptr, AudioSource* audioSrc = nullptr) {
-        Request(names, vol, true, bLoop, std::move(onFinish), audioSrc);
+        Play({names, vol, bLoop, true, std::move(onFinish), audioSrc});
     }
     static void PlayAudiosAndTouchGuard(std::initializer_list<std::string> names, float vol, bool bLoop,
                                         Callback onFinish = nullptr, AudioSource* audioSrc = nullptr) {
-        Request(std::vector<std::string>(names), vol, true, bLoop, std::move(onFinish), audioSrc);
+        Play({names, vol, bLoop, true, std::move(onFinish), audioSrc});
     }
     static void PlayAudiosAndTouchGuard(const std::string& name, float vol, bool bLoop, Callback onFinish = nullptr,
                                         AudioSource* audioSrc = nullptr) {
-        Request({name}, vol, true, bLoop, std::move(onFinish), audioSrc);
+        Play({{name}, vol, bLoop, true, std::move(onFinish), audioSrc});
     }
 
     static void Stop(bool bCallFinishCallback) {
@@ -77,30 +89,26 @@ protected:
     bool mbTouchGuard = false;
 
 private:
-    static void Request(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
-                        AudioSource* audioSrc) {
-        if (Instance) Instance->_playAudios(std::move(names), vol, bTouchGuard, bLoop, std::move(onFinish), audioSrc);
-    }
-
-    void _playAudios(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
-                     AudioSource* audioSrc) {
-        if (!audioSrc) audioSrc = mAudioSrc;
-        StartRoutine(_playAudiosCol(std::move(names), vol, bTouchGuard, bLoop, std::move(onFinish), audioSrc));
+    void _playAudios(PlayRequest request) {
+        if (!request.audioSrc) request.audioSrc = mAudioSrc;
+        StartRoutine(_playAudiosCol(std::move(request)));
     }
 
     // The first step, up to the first wait, runs inside the request.
-    Routine _playAudiosCol(std::vector<std::string> names, float vol, bool bTouchGuard, bool bLoop, Callback onFinish,
-                           AudioSource* src) {
+    Routine _playAudiosCol(PlayRequest request) {
+        const bool bLoop = request.bLoop, bTouchGuard = request.bTouchGuard;
+        const float vol = request.vol;
+        AudioSource* src = request.audioSrc;
         isPlaying = true;
         mPlaySrc = src;
-        mOnFinish = std::move(onFinish);
+        mOnFinish = std::move(request.onFinish);
         mbTouchGuard = bTouchGuard;
         if (bTouchGuard) AppManager::TouchEnable(false);
 
         std::vector<AudioClipPtr> clips;
         nlohmann::json loaded = nlohmann::json::array();
         if (src) {
-            for (const std::string& name : names) {
+            for (const std::string& name : request.names) {
                 if (AudioClipPtr clip = runtime().resources().LoadAudioClip(name)) {
                     clips.push_back(std::move(clip));
                     loaded.push_back(name);
