@@ -1,6 +1,5 @@
 #include "clock/date_manager.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/app_manager.h"
@@ -11,7 +10,6 @@
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
-#include "util/array_extension.h"
 
 namespace {
 
@@ -19,56 +17,7 @@ std::string ActiveVoicePrefix() {
     return AppManager::ActiveChar ? AppManager::ActiveChar->GetCharPreFix() : std::string();
 }
 
-std::string TwoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
-}
-
-void SetText(Text* text, const std::string& value) {
-    if (text) text->text = value;
-}
-
-template<class G> void Paint(G* graphic, Color color) {
-    if (graphic) graphic->color = color;
-}
-
-// Light faces get a dark rim and dark faces a light one, so every clock
-// colour stands out from any background picture.
-void PaintText(Text* text, Color color) {
-    if (!text) return;
-    text->color = color;
-    const float luminance = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
-    text->outlineColor = luminance > 0.3f ? Color{0.08f, 0.06f, 0.14f, 0.55f} : Color{1, 1, 1, 0.85f};
-}
-
-void Show(Graphic* graphic, bool shown) {
-    if (graphic) graphic->gameObject().SetActive(shown);
-}
-
 }  // namespace
-
-// --- pure helpers -----------------------------------------------------------------------
-
-std::string ClockDateText(const DateTime& dt) {
-    char date[64];
-    std::snprintf(date, sizeof date, "%04d年%02d月%02d日", dt.year, dt.month, dt.day);
-    const int weekday = dt.dayOfWeek();
-    const char* suffix = ArrayExtension::IsAccess(DateManager::weekStr, weekday) ? DateManager::weekStr[weekday] : "";
-    return std::string(date) + suffix;
-}
-
-int ClockDisplayHour(int hour, bool hour12) {
-    if (!hour12) return hour;
-    const int h = hour % 12;
-    return h == 0 ? 12 : h;
-}
-
-bool IsAlarmMinute(const DateSave& settings, const DateTime& dt) {
-    const int weekday = dt.dayOfWeek();
-    if (weekday < 0 || weekday > 6) return false;
-    return dt.hour == settings.AlarmHou && dt.minute == settings.AlarmMin && ((settings.AlarmDow >> weekday) & 1) != 0;
-}
 
 // --- engine steps -----------------------------------------------------------------------
 
@@ -88,7 +37,7 @@ void DateManager::Update() {
     // here needs a frame before the next one begins.
     runtime().WakeAfter((1000 - now.millisecond) / 1000.0);
     _dismissAlarm();
-    _showDateTime(now);
+    ShowTime(now, Settings().Hour12Enable);
     // Nothing below runs, and no timer counts down, during the title, a
     // screen fade, or in camera and fortune mode.
     if (!_schedulerMayRun()) return;
@@ -120,16 +69,6 @@ void DateManager::_dismissAlarm() {
     if (LocalNotificationManager::IsForeground()) LocalNotificationManager::DisplayedClear();
 }
 
-void DateManager::_showDateTime(const DateTime& now) {
-    const Shown next{now.year, now.month, now.day, now.hour, now.minute, now.second, Settings().Hour12Enable};
-    if (next == shown_) return;
-    shown_ = next;
-    SetText(day, ClockDateText(now));
-    SetText(hour, std::to_string(ClockDisplayHour(now.hour, Settings().Hour12Enable)));
-    SetText(min, TwoDigits(now.minute));
-    SetText(sec, TwoDigits(now.second));
-}
-
 bool DateManager::_schedulerMayRun() const {
     const AppManager* app = AppManager::Instance;
     if (!app || app->isTitleFadeing) return false;
@@ -156,9 +95,7 @@ void DateManager::_checkAlarm(const DateTime& now) {
 }
 
 void DateManager::_checkBirthday(const DateTime& now) {
-    const DateSave& settings = Settings();
-    if (!settings.BirthdayEnable || birthStep != 0) return;
-    if (now.month != settings.BirthMon || now.day != settings.BirthDay) return;
+    if (birthStep != 0 || !IsBirthdayGreetingDay(Settings(), now)) return;
     if (!PlayBirthdayVoice()) return;
     reqPlayCheckIntarval = 1.0f;
     birthStep = 1;
@@ -178,43 +115,22 @@ void DateManager::_checkRequestedVoice(const DateTime& now, float dt) {
 }
 
 void DateManager::_checkIntervalVoice(const DateTime& now, float dt) {
-    const int interval = static_cast<int>(Settings().CurAutoPlayMode);
-    if (interval == 0) return;
+    if (Settings().CurAutoPlayMode == DateSave::AutoPlayMode::Non) return;
     if (autoPlayCheckIntarval > 0) {
         autoPlayCheckIntarval -= dt;
         return;
     }
-    if (now.second != 0 || now.minute % interval != 0) return;
+    if (!IsTimeSignalSecond(Settings(), now)) return;
     // Set even when the voice is refused: a busy moment skips the signal.
     PlayTimeVoice(now);
     autoPlayCheckIntarval = kAutoPlayHoldOff;
 }
 
-// --- display and state --------------------------------------------------------------------
+// --- state --------------------------------------------------------------------
 
 void DateManager::OnClick() { PlayTimeVoice(runtime().clock().Now()); }
 
-void DateManager::SettingsToDisp() {
-    const DateSave& settings = Settings();
-    const int interval = static_cast<int>(settings.CurAutoPlayMode);
-    Show(sound, interval != 0);
-    if (interval != 0) SetText(soundTxt, std::to_string(interval));
-    Show(alarm, settings.AlarmEnable);
-    const int color = static_cast<int>(settings.CurClockColor);
-    if (ArrayExtension::IsAccess(colors, color)) SetColor(colors[color]);
-}
-
-void DateManager::SetColor(Color color) {
-    PaintText(day, color);
-    PaintText(hour, color);
-    PaintText(col1, color);
-    PaintText(min, color);
-    PaintText(col2, color);
-    PaintText(sec, color);
-    Paint(sound, color);
-    PaintText(soundTxt, color);
-    Paint(alarm, color);
-}
+void DateManager::SettingsToDisp() { ShowSettings(Settings()); }
 
 void DateManager::ResetAlarm() {
     if (alarmStep != 1) alarmStep = 0;

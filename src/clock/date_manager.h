@@ -1,31 +1,21 @@
-// The clock face of the clock and photo screens and the scheduler of every
-// voice that time starts: the alarm, the birthday greeting and the time
-// signal. A tap on the face announces the time.
+// The clock of the clock and photo screens: its face (ClockFace, a view) and
+// the scheduler of every voice that time starts: the alarm, the birthday
+// greeting and the time signal (when: clock/voice_schedule.h; which clips:
+// clock/voice_selection.h). A tap on the face announces the time.
 #pragma once
-#include <array>
-
 #include "app/save_data.h"
+#include "clock/clock_face.h"
 #include "clock/local_notification_manager.h"
+#include "clock/voice_schedule.h"
 #include "platform/graphics.h"
 #include "platform/math.h"
 #include "platform/services.h"
 #include "ui/image_button.h"
 
-class DateManager : public ImageButtonBase {
+class DateManager : public ImageButtonBase, public ClockFace {
 public:
     static inline DateManager* Instance = nullptr;
 
-    // Weekday suffixes, Sunday first.
-    static constexpr std::array<const char*, 7> weekStr = {"(日)", "(月)", "(火)", "(水)", "(木)", "(金)", "(土)"};
-    // Clock colours by DateSave::ClockColor.
-    static constexpr std::array<Color, 6> colors = {{
-        {255 / 255.f, 255 / 255.f, 255 / 255.f, 1},
-        {0 / 255.f, 161 / 255.f, 228 / 255.f, 1},
-        {231 / 255.f, 2 / 255.f, 123 / 255.f, 1},
-        {255 / 255.f, 241 / 255.f, 0 / 255.f, 1},
-        {8 / 255.f, 241 / 255.f, 33 / 255.f, 1},
-        {52 / 255.f, 51 / 255.f, 52 / 255.f, 1},
-    }};
     // The interval signal may not fire again for this long after it played.
     static constexpr float kAutoPlayHoldOff = 55;
     // An alarm nobody answers stops this long after its minute began, as if dismissed.
@@ -35,16 +25,7 @@ public:
     // here every time so that a newly loaded record takes effect at once.
     static DateSave& Settings();
 
-    // --- set by the scene ---------------------------------------------------
-    Text* day = nullptr;
-    Text* hour = nullptr;
-    Text* col1 = nullptr;
-    Text* min = nullptr;
-    Text* col2 = nullptr;
-    Text* sec = nullptr;
-    Image* sound = nullptr;    // shown while a time-signal interval is set
-    Text* soundTxt = nullptr;  // the interval beside it
-    Image* alarm = nullptr;    // shown while the alarm is on
+    // The face's texts and marks (ClockFace) are set by the scene.
 
     // --- run-time state, never saved --------------------------------------
     float autoPlayCheckIntarval = 0;  // hold-off of the interval signal
@@ -56,8 +37,8 @@ public:
 
     // The tap on the clock face.
     void OnClick() override;
+    // Shows the marks and colour of the current settings (ClockFace::SetColor sets a colour alone).
     void SettingsToDisp();
-    void SetColor(Color color);
     // After a change of the alarm settings: a dismissed alarm may ring again.
     void ResetAlarm();
     void ResetBirthday();
@@ -86,25 +67,9 @@ public:
 private:
     void _dismissAlarm();
     std::string _playableAlarmClip(int number);
-    void _showDateTime(const DateTime& now);
     bool _schedulerMayRun() const;
     void _checkAlarm(const DateTime& now);
     void _checkBirthday(const DateTime& now);
     void _checkRequestedVoice(const DateTime& now, float dt);
     void _checkIntervalVoice(const DateTime& now, float dt);
-
-    // What the face shows now; the texts are formatted again only when it changes.
-    struct Shown {
-        int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
-        bool hour12 = false;
-        friend bool operator==(const Shown&, const Shown&) = default;
-    };
-    Shown shown_;
 };
-
-// The date line of the clock face: "2024年03月15日(金)".
-std::string ClockDateText(const DateTime& dt);
-// The hour as shown: 0-23, or 1-12 on a 12-hour dial (0 and 12 both show 12).
-int ClockDisplayHour(int hour, bool hour12);
-// True when the alarm settings make `dt` an alarm minute (the switch itself not looked at).
-bool IsAlarmMinute(const DateSave& settings, const DateTime& dt);
