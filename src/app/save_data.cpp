@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <concepts>
 #include <limits>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +66,71 @@ AppMode::Mode SaveData::GetBootMode() const { return bootMode == AppMode::Game ?
 bool SaveData::IsPhotoEnable() const { return PhotoScale > 0; }
 
 // ---------------------------------------------------------------------------
+// The one list of what "settings.json" holds, in file order. A visitor gets
+// Field(key, value) for every value and Object(key, record) for every nested
+// record, whose fields it visits in turn; writing and reading both walk this
+// list, so the two cannot disagree.
+
+namespace {
+
+template<class R, class Record>
+concept RecordOf = std::same_as<std::remove_const_t<R>, Record>;
+
+template<class V, RecordOf<PoseFacial> P> void VisitFields(V& v, P& pose) {
+    v.Field("character", pose.character);
+    v.Field("pose", pose.pose);
+    v.Field("cloth", pose.cloth);
+    v.Field("facial", pose.facial);
+    v.Field("facialOption", pose.facialOption);
+    v.Field("addOption", pose.addOption);
+}
+
+template<class V, RecordOf<Vec2> P> void VisitFields(V& v, P& vector) {
+    v.Field("x", vector.x);
+    v.Field("y", vector.y);
+}
+
+template<class V, RecordOf<DateSave> D> void VisitFields(V& v, D& date) {
+    v.Field("CurAutoPlayMode", date.CurAutoPlayMode);
+    v.Field("AlarmEnable", date.AlarmEnable);
+    v.Field("AlarmHou", date.AlarmHou);
+    v.Field("AlarmMin", date.AlarmMin);
+    v.Field("AlarmDow", date.AlarmDow);
+    v.Field("AlarmDay", date.AlarmDay);
+    v.Field("CurAlarmVoice", date.CurAlarmVoice);
+    v.Field("PlyAlarmVoice", date.PlyAlarmVoice);
+    v.Field("BirthdayEnable", date.BirthdayEnable);
+    v.Field("BirthMon", date.BirthMon);
+    v.Field("BirthDay", date.BirthDay);
+    v.Field("CurClockColor", date.CurClockColor);
+    v.Field("Hour12Enable", date.Hour12Enable);
+}
+
+template<class V, RecordOf<SaveData> S> void VisitFields(V& v, S& save) {
+    v.Object("DateSettings", save.DateSettings);
+    v.Field("BirthMonth", save.BirthMonth);
+    v.Field("BirthDay", save.BirthDay);
+    v.Field("Fortune", save.Fortune);
+    v.Field("FlavorNo", save.FlavorNo);
+    v.Field("LuckyNo", save.LuckyNo);
+    v.Field("LotteryDay", save.LotteryDay);
+    v.Object("GameCharSetting", save.GameCharSetting);
+    v.Object("PhotoCharSetting", save.PhotoCharSetting);
+    v.Object("PhotoPos", save.PhotoPos);
+    v.Field("PhotoScale", save.PhotoScale);
+    v.Field("GameBgNo", save.GameBgNo);
+    v.Field("VolAlarm", save.VolAlarm);
+    v.Field("VolVoice", save.VolVoice);
+    v.Field("VolUranai", save.VolUranai);
+    v.Field("UIFadeEnable", save.UIFadeEnable);
+    v.Field("AccDisable", save.AccDisable);
+    v.Field("bootMode", save.bootMode);
+    v.Field("AlarmAlert", save.AlarmAlert);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Writing
 
 namespace {
@@ -104,6 +171,19 @@ public:
         requires std::is_enum_v<E>
     void Enum(std::string_view key, E value) { Int(key, static_cast<int>(value)); }
 
+    // The field table's visitor.
+    void Field(std::string_view key, int value) { Int(key, value); }
+    void Field(std::string_view key, bool value) { Bool(key, value); }
+    void Field(std::string_view key, float value) { Float(key, value); }
+    template<class E>
+        requires std::is_enum_v<E>
+    void Field(std::string_view key, E value) { Enum(key, value); }
+    template<class R> void Object(std::string_view key, const R& record) {
+        BeginObject(key);
+        VisitFields(*this, record);
+        EndObject();
+    }
+
     std::string Take() { return std::move(text_); }
 
 private:
@@ -130,62 +210,12 @@ private:
     bool firstInObject_ = true;
 };
 
-void WritePoseFacial(CompactJsonWriter& out, std::string_view key, const PoseFacial& pose) {
-    out.BeginObject(key);
-    out.Int("character", pose.character);
-    out.Int("pose", pose.pose);
-    out.Int("cloth", pose.cloth);
-    out.Int("facial", pose.facial);
-    out.Int("facialOption", pose.facialOption);
-    out.Int("addOption", pose.addOption);
-    out.EndObject();
-}
-
-void WriteDateSave(CompactJsonWriter& out, std::string_view key, const DateSave& date) {
-    out.BeginObject(key);
-    out.Enum("CurAutoPlayMode", date.CurAutoPlayMode);
-    out.Bool("AlarmEnable", date.AlarmEnable);
-    out.Int("AlarmHou", date.AlarmHou);
-    out.Int("AlarmMin", date.AlarmMin);
-    out.Int("AlarmDow", date.AlarmDow);
-    out.Int("AlarmDay", date.AlarmDay);
-    out.Enum("CurAlarmVoice", date.CurAlarmVoice);
-    out.Enum("PlyAlarmVoice", date.PlyAlarmVoice);
-    out.Bool("BirthdayEnable", date.BirthdayEnable);
-    out.Int("BirthMon", date.BirthMon);
-    out.Int("BirthDay", date.BirthDay);
-    out.Enum("CurClockColor", date.CurClockColor);
-    out.Bool("Hour12Enable", date.Hour12Enable);
-    out.EndObject();
-}
-
 }  // namespace
 
 std::string SaveDataToJson(const SaveData& saveData) {
     CompactJsonWriter out;
     out.BeginObject();
-    WriteDateSave(out, "DateSettings", saveData.DateSettings);
-    out.Int("BirthMonth", saveData.BirthMonth);
-    out.Int("BirthDay", saveData.BirthDay);
-    out.Int("Fortune", saveData.Fortune);
-    out.Int("FlavorNo", saveData.FlavorNo);
-    out.Int("LuckyNo", saveData.LuckyNo);
-    out.Int("LotteryDay", saveData.LotteryDay);
-    WritePoseFacial(out, "GameCharSetting", saveData.GameCharSetting);
-    WritePoseFacial(out, "PhotoCharSetting", saveData.PhotoCharSetting);
-    out.BeginObject("PhotoPos");
-    out.Float("x", saveData.PhotoPos.x);
-    out.Float("y", saveData.PhotoPos.y);
-    out.EndObject();
-    out.Float("PhotoScale", saveData.PhotoScale);
-    out.Int("GameBgNo", saveData.GameBgNo);
-    out.Int("VolAlarm", saveData.VolAlarm);
-    out.Int("VolVoice", saveData.VolVoice);
-    out.Int("VolUranai", saveData.VolUranai);
-    out.Bool("UIFadeEnable", saveData.UIFadeEnable);
-    out.Bool("AccDisable", saveData.AccDisable);
-    out.Int("bootMode", static_cast<int>(saveData.bootMode));
-    out.Bool("AlarmAlert", saveData.AlarmAlert);
+    VisitFields(out, saveData);
     out.EndObject();
     return out.Take();
 }
@@ -271,41 +301,23 @@ const Json* FindObject(const Json& object, const char* key) {
     return value && value->is_object() ? value : nullptr;
 }
 
-void ReadPoseFacial(const Json& object, const char* key, PoseFacial& pose) {
-    const Json* member = FindObject(object, key);
-    if (!member) return;
-    Read(*member, "character", pose.character);
-    Read(*member, "pose", pose.pose);
-    Read(*member, "cloth", pose.cloth);
-    Read(*member, "facial", pose.facial);
-    Read(*member, "facialOption", pose.facialOption);
-    Read(*member, "addOption", pose.addOption);
-}
+// The field table's visitor: reads each field of the current JSON object.
+class SettingsReader {
+public:
+    explicit SettingsReader(const Json& object) : object_(&object) {}
+    template<class T> void Field(const char* key, T& field) { Read(*object_, key, field); }
+    // A missing or wrongly typed member leaves the whole record as it was.
+    template<class R> void Object(const char* key, R& record) {
+        const Json* member = FindObject(*object_, key);
+        if (!member) return;
+        const Json* outer = std::exchange(object_, member);
+        VisitFields(*this, record);
+        object_ = outer;
+    }
 
-void ReadDateSave(const Json& object, const char* key, DateSave& date) {
-    const Json* member = FindObject(object, key);
-    if (!member) return;
-    Read(*member, "CurAutoPlayMode", date.CurAutoPlayMode);
-    Read(*member, "AlarmEnable", date.AlarmEnable);
-    Read(*member, "AlarmHou", date.AlarmHou);
-    Read(*member, "AlarmMin", date.AlarmMin);
-    Read(*member, "AlarmDow", date.AlarmDow);
-    Read(*member, "AlarmDay", date.AlarmDay);
-    Read(*member, "CurAlarmVoice", date.CurAlarmVoice);
-    Read(*member, "PlyAlarmVoice", date.PlyAlarmVoice);
-    Read(*member, "BirthdayEnable", date.BirthdayEnable);
-    Read(*member, "BirthMon", date.BirthMon);
-    Read(*member, "BirthDay", date.BirthDay);
-    Read(*member, "CurClockColor", date.CurClockColor);
-    Read(*member, "Hour12Enable", date.Hour12Enable);
-}
-
-void ReadVec2(const Json& object, const char* key, Vec2& vector) {
-    const Json* member = FindObject(object, key);
-    if (!member) return;
-    Read(*member, "x", vector.x);
-    Read(*member, "y", vector.y);
-}
+private:
+    const Json* object_;
+};
 
 constexpr int numberOverflowError = 406;
 
@@ -420,24 +432,7 @@ std::optional<SaveData> SaveDataFromJson(std::string_view text, std::string* err
     }
 
     SaveData saveData;
-    ReadDateSave(root, "DateSettings", saveData.DateSettings);
-    Read(root, "BirthMonth", saveData.BirthMonth);
-    Read(root, "BirthDay", saveData.BirthDay);
-    Read(root, "Fortune", saveData.Fortune);
-    Read(root, "FlavorNo", saveData.FlavorNo);
-    Read(root, "LuckyNo", saveData.LuckyNo);
-    Read(root, "LotteryDay", saveData.LotteryDay);
-    ReadPoseFacial(root, "GameCharSetting", saveData.GameCharSetting);
-    ReadPoseFacial(root, "PhotoCharSetting", saveData.PhotoCharSetting);
-    ReadVec2(root, "PhotoPos", saveData.PhotoPos);
-    Read(root, "PhotoScale", saveData.PhotoScale);
-    Read(root, "GameBgNo", saveData.GameBgNo);
-    Read(root, "VolAlarm", saveData.VolAlarm);
-    Read(root, "VolVoice", saveData.VolVoice);
-    Read(root, "VolUranai", saveData.VolUranai);
-    Read(root, "UIFadeEnable", saveData.UIFadeEnable);
-    Read(root, "AccDisable", saveData.AccDisable);
-    Read(root, "bootMode", saveData.bootMode);
-    Read(root, "AlarmAlert", saveData.AlarmAlert);
+    SettingsReader reader(root);
+    VisitFields(reader, saveData);
     return saveData;
 }
