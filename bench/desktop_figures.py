@@ -6,8 +6,9 @@ xclock (x11-apps), measured the same way for both:
     on the clock screen (from /proc/PID/task/*/schedstat: run time in ns and
     the number of times each thread was put on a CPU);
   - peak resident memory (VmHWM);
-  - start to the first drawn content: from spawning the process to the first
-    X damage of its window after which the window is not one flat colour;
+  - start to the first frame: from spawning the process to the first X
+    damage of its window (the title starts from a black cover), and to the
+    first damage after which the window is not one flat colour;
   - how late the seconds change: for every second of the interval, the wall
     time of the window's first damage after the second began;
   - capture + PNG of 1080 x 1920: `screenshot` commands run back to back in a
@@ -169,6 +170,7 @@ def measure(label, argv, env, watch, seconds, settle):
     time.sleep(settle)
     wids = watch.windows_since(t0)
     first = min((watch.first_content[w] for w in wids if w in watch.first_content), default=None)
+    first_frame = min((watch.events[w][0] for w in wids if watch.events.get(w)), default=None)
     cpu0, runs0 = thread_stats(proc.pid)
     a = time.time()
     time.sleep(seconds)
@@ -189,6 +191,7 @@ def measure(label, argv, env, watch, seconds, settle):
         "wakeups_per_s": (runs1 - runs0) / (b - a),
         "threads": threads,
         "peak_rss_mb": hwm / 1024.0,
+        "first_frame_ms": None if first_frame is None else (first_frame - t0) * 1000,
         "first_content_ms": None if first is None else (first - t0) * 1000,
         "second_lag_ms_median": statistics.median(lags) if lags else None,
         "second_lag_ms_max": max(lags) if lags else None,
@@ -230,7 +233,7 @@ def main():
         return
     cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("wakeups_per_s", "wakeups/s", "{:.1f}"),
             ("threads", "threads", "{}"), ("peak_rss_mb", "peak RSS MB", "{:.1f}"),
-            ("first_content_ms", "first content ms", "{:.0f}"),
+            ("first_frame_ms", "first frame ms", "{:.0f}"), ("first_content_ms", "first content ms", "{:.0f}"),
             ("second_lag_ms_median", "second lag ms (median)", "{:.1f}"),
             ("second_lag_ms_max", "second lag ms (max)", "{:.1f}"), ("capture_png_ms", "capture+PNG ms", "{:.0f}")]
     print(f"idle interval {args.seconds:.0f} s on Xvfb")

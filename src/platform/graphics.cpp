@@ -28,6 +28,16 @@ const Picture* Sprite::Pixels() const {
     return picture_.get();
 }
 
+bool Sprite::Opaque() const {
+    if (opaque_ < 0) {
+        const Picture* p = Pixels();
+        bool all = p != nullptr;
+        for (size_t i = 3; all && i < p->rgba.size(); i += 4) all = p->rgba[i] == 255;
+        opaque_ = all ? 1 : 0;
+    }
+    return opaque_ == 1;
+}
+
 // --- Image, Text ------------------------------------------------------------------
 
 void Image::SetNativeSize() {

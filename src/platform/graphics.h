@@ -28,6 +28,14 @@ public:
     Vec2 size() const { return {float(width_), float(height_)}; }
     const Picture* Pixels() const;  // null when the file cannot be decoded
     bool loaded() const { return picture_ != nullptr; }
+    // Every pixel has full alpha (decodes the picture the first time).
+    bool Opaque() const;
+    // Drops the decoded pixels of a picture that can be read again (a
+    // renderer that keeps its own copy in a texture needs no second one);
+    // a picture given whole stays.
+    void ReleasePixels() const {
+        if (load_) picture_.reset();
+    }
 
 private:
     std::string name_;
@@ -35,6 +43,7 @@ private:
     std::function<PicturePtr()> load_;
     mutable PicturePtr picture_;
     mutable bool failed_ = false;
+    mutable int8_t opaque_ = -1;  // unknown until asked
 };
 using SpritePtr = std::shared_ptr<const Sprite>;
 

@@ -32,6 +32,7 @@
 namespace {
 
 constexpr const char* kWindowTitle = "ルミナベル";
+constexpr double kPrepareSecondsPerFrame = 0.006;
 
 // One event, or false when `seconds` pass without one. SDL waits on the
 // display connection itself, unless a joystick must be polled: then wait in
@@ -116,7 +117,6 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (ok) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional
     }
     ~SdlSession() { SDL_Quit(); }
 };
@@ -213,8 +213,12 @@ int RunDesktopApp(const DesktopOptions& options) {
 
         FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, trace.get());
         ModalShareSheet share(DesktopShareTargets(gallery, clock));
-        SceneCapture capture = [&fonts](Runtime& rt, LayerMask layers, int width, int height) {
-            return CaptureScene(rt, layers, width, height, &fonts);
+        // Captures share the window's textures (declared before the runtime,
+        // which may capture while it goes).
+        std::optional<SceneRenderer> scene;
+        SceneCapture capture = [&](Runtime& rt, LayerMask layers, int width, int height) {
+            if (!scene) return CaptureScene(rt, layers, width, height, &fonts);
+            return CaptureScene(renderer, *scene, rt, layers, width, height, fonts);
         };
         Runtime runtime(
             Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery, &share},
@@ -228,8 +232,11 @@ int RunDesktopApp(const DesktopOptions& options) {
         runtime.Boot();
 
         DesktopInput input(runtime);
-        std::optional<SceneRenderer> scene;
-        scene.emplace(renderer, fonts);
+        auto newScene = [&] {
+            scene.emplace(renderer, fonts);
+            scene->SetReleasePixels(true);
+        };
+        newScene();
         FrameCache frames(renderer);
         std::optional<ScriptRunner> runner;
         if (script) {
@@ -249,7 +256,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         };
         updateView();
 
-        std::vector<VisibleItem> items;
+        std::vector<VisibleItem> items, covered;
         bool minimized = false, running = true, firstFrameLogged = false;
         auto handle = [&](const SDL_Event& e) {
             if (e.type == SDL_QUIT) {
@@ -287,7 +294,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                 frames.Invalidate();
             } else if (e.type == SDL_RENDER_DEVICE_RESET) {
                 // Every texture is gone: the drawing starts over.
-                scene.emplace(renderer, fonts);
+                newScene();
                 frames.ForgetTexture();
             } else {
                 input.Handle(e);
@@ -340,9 +347,13 @@ int RunDesktopApp(const DesktopOptions& options) {
                 audio.available());  // a device that failed to open leaves the mixer to frame time
 
             // An unchanged frame draws nothing; a small change redraws its part of the kept frame.
+            // What lies under a full-screen cover (the title) is not drawn; its
+            // pictures are put into textures a few milliseconds a frame, so
+            // that the screen behind shows without a stall when uncovered.
             drew = false;
             if (!minimized) {
                 CollectVisible(runtime.root(), kAllLayers, items);
+                DropCovered(items, runtime.referenceResolution(), covered);
                 drew =
                     frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing;
                 if (drew) {
@@ -352,8 +363,10 @@ int RunDesktopApp(const DesktopOptions& options) {
                             std::chrono::steady_clock::now() - started);
                         log.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
                         firstFrameLogged = true;
+                        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional, and slow to start
                     }
                 }
+                if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame)) drew = true;
             }
         }
         notifications.SetAppOnScreen(false);

@@ -255,7 +255,19 @@ SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
     }
     SDL_Texture* t = entry.texture;
     sprites_.emplace(sprite.get(), std::move(entry));
+    if (releasePixels_) sprite->ReleasePixels();
     return t;
+}
+
+bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budgetSeconds) {
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    for (const VisibleItem& item : items) {
+        if (!item.image || !item.image->sprite || sprites_.count(item.image->sprite.get())) continue;
+        if (double(SDL_GetPerformanceCounter() - start) / freq > budgetSeconds) return false;
+        SpriteTextureFor(item.image->sprite);
+    }
+    return true;
 }
 
 void SceneRenderer::ForgetDeadSprites() {

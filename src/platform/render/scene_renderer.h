@@ -37,6 +37,13 @@ public:
     // a text's real extent and outline, rounded outwards. Empty when it draws nothing.
     SDL_Rect Bounds(const VisibleItem& item, const SDL_Rect& viewport, Vec2 canvasSize);
 
+    // Pictures put into textures drop their decoded pixels: the texture is
+    // the one copy (a picture is read again should its texture be lost).
+    void SetReleasePixels(bool on) { releasePixels_ = on; }
+    // Puts the pictures of `items` into textures ahead of drawing them, for
+    // at most about `budgetSeconds`; true once all of them are in.
+    bool Prepare(const std::vector<VisibleItem>& items, double budgetSeconds);
+
     size_t textCacheCount() const { return texts_.size(); }
     size_t spriteCacheCount() const { return sprites_.size(); }
     static constexpr size_t kTextCacheBytes = 48u << 20;
@@ -76,6 +83,7 @@ private:
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     int maxTextureSize_ = 0;  // 0: no limit
+    bool releasePixels_ = false;
     std::unordered_map<const Sprite*, SpriteTexture> sprites_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::list<std::string> textLru_;  // most recent first

@@ -1,5 +1,7 @@
 #include "platform/render/visible_tree.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <numbers>
 #include <string_view>
@@ -76,6 +78,32 @@ struct Hasher {
 void CollectVisible(const GameObject& root, LayerMask mask, std::vector<VisibleItem>& out) {
     out.clear();
     Visit(root, nullptr, mask, out);
+}
+
+namespace {
+
+bool CoversCanvas(const VisibleItem& it, Vec2 canvas) {
+    const Image* img = it.image;
+    if (!img || it.alpha < 1 || (img->filled && img->fillAmount < 1) || img->preserveAspect) return false;
+    const Affine2& m = it.world;
+    if (m.b != 0 || m.c != 0) return false;  // turned or skewed
+    Vec2 p0 = m.Apply({it.local.x, it.local.y});
+    Vec2 p1 = m.Apply({it.local.x + it.local.w, it.local.y + it.local.h});
+    if (std::min(p0.x, p1.x) > 0 || std::min(p0.y, p1.y) > 0) return false;
+    if (std::max(p0.x, p1.x) < canvas.x || std::max(p0.y, p1.y) < canvas.y) return false;
+    return !img->sprite || img->sprite->Opaque();
+}
+
+}  // namespace
+
+void DropCovered(std::vector<VisibleItem>& items, Vec2 canvasSize, std::vector<VisibleItem>& covered) {
+    covered.clear();
+    for (size_t i = items.size(); i-- > 1;) {
+        if (!CoversCanvas(items[i], canvasSize)) continue;
+        covered.assign(items.begin(), items.begin() + std::ptrdiff_t(i));
+        items.erase(items.begin(), items.begin() + std::ptrdiff_t(i));
+        return;
+    }
 }
 
 namespace {

@@ -25,6 +25,11 @@ struct VisibleItem {
 // subtrees and fully transparent items are left out.
 void CollectVisible(const GameObject& root, LayerMask mask, std::vector<VisibleItem>& out);
 
+// Moves every item drawn under the topmost one that covers the whole canvas
+// of `canvasSize` with opaque pixels into `covered` (in order); they cannot
+// show. Deciding opacity decodes that picture.
+void DropCovered(std::vector<VisibleItem>& items, Vec2 canvasSize, std::vector<VisibleItem>& covered);
+
 // A cheap fingerprint of everything that changes the picture of `items`.
 uint64_t HashVisible(const std::vector<VisibleItem>& items);
 
