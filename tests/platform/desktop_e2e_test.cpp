@@ -1,12 +1,14 @@
 // The built app with a real (off-screen) window, driven by a script.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/desktop_services.h"
+#include "platform/desktop/raise_channel.h"
 #include "platform/resources.h"
 #include "support/pictures.h"
 #include "support/run_app.h"
@@ -63,6 +65,24 @@ TEST(DesktopEndToEnd, ASecondStartForTheSameDataFolderStepsAside) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("ルミナベル is already running for this data folder"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(data), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("brought to the front"), std::string::npos) << "nobody listens here: " << run.out;
+}
+
+TEST(DesktopEndToEnd, ASecondStartBringsTheRunningWindowToTheFront) {
+    TempFolder work;
+    std::string data = work.path + "/data";
+    InstanceLock first;  // this test plays the running app, listening as it does
+    ASSERT_EQ(first.Acquire(data, nullptr), InstanceLock::Result::Acquired);
+    std::atomic<int> rings{0};
+    RaiseChannel channel;
+    ASSERT_TRUE(channel.Listen(
+        data, [&rings] { ++rings; }, nullptr));
+    EXPECT_FALSE(RaiseChannel::Ring(work.path + "/other")) << "another folder's app is another app";
+
+    AppRun run = RunWindowed({"--data-dir", data, "--assets", LUMINABEL_ASSET_DIR}, work.path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("its window is brought to the front"), std::string::npos) << run.out;
+    EXPECT_EQ(rings.load(), 1);
 }
 
 TEST(DesktopEndToEnd, ABadScriptIsRefusedBeforeAWindowOpens) {

@@ -18,6 +18,7 @@
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_share.h"
 #include "platform/desktop/frame_pacer.h"
+#include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
@@ -134,7 +135,8 @@ int RunDesktopApp(const DesktopOptions& options) {
     switch (lock.Acquire(dataDir, &lockError)) {
     case InstanceLock::Result::Acquired: break;
     case InstanceLock::Result::HeldByOther:
-        std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")\n";
+        std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")"
+                  << (RaiseChannel::Ring(dataDir) ? "; its window is brought to the front" : "") << "\n";
         return 0;
     case InstanceLock::Result::Failed: std::cerr << "luminabel: " << lockError << "\n"; return 1;
     }
@@ -232,6 +234,19 @@ int RunDesktopApp(const DesktopOptions& options) {
         runtime.Boot();
 
         DesktopInput input(runtime);
+        // A second start for this data folder rings here: the window comes to the front.
+        const Uint32 raiseEvent = SDL_RegisterEvents(1);
+        RaiseChannel raise;
+        std::string raiseError;
+        if (raiseEvent != Uint32(-1) && !raise.Listen(
+                                            dataDir,
+                                            [raiseEvent] {
+                                                SDL_Event e{};
+                                                e.type = raiseEvent;
+                                                SDL_PushEvent(&e);
+                                            },
+                                            &raiseError))
+            log.Line(raiseError);
         auto newScene = [&] {
             scene.emplace(renderer, fonts);
             scene->SetReleasePixels(true);
@@ -290,6 +305,11 @@ int RunDesktopApp(const DesktopOptions& options) {
                 case SDL_WINDOWEVENT_EXPOSED: frames.Invalidate(); break;
                 default: break;
                 }
+            } else if (e.type == raiseEvent) {
+                log.Line("a second start: the window comes to the front");
+                if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+                SDL_ShowWindow(window);
+                SDL_RaiseWindow(window);
             } else if (e.type == SDL_RENDER_TARGETS_RESET) {
                 frames.Invalidate();
             } else if (e.type == SDL_RENDER_DEVICE_RESET) {
