@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/switch_button.h"
+#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "platform/resources.h"
@@ -36,14 +37,7 @@ protected:
     Runtime& rt = t.rt;
     AppManager* app = nullptr;
 
-    // Characters without art: enough for loading to take the record.
-    AppManagerTest() {
-        for (std::string_view path : CharManager::charPartsPath)
-            rt.resources().RegisterTemplate(std::string(path), [path] {
-                return std::make_shared<ObjectTemplate>(
-                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
-            });
-    }
+    AppManagerTest() { RegisterArtlessCharacters(rt); }
     ~AppManagerTest() override { MenuSwitch::Set(false); }
 
     std::string SaveFolder() const { return t.folder.path + "/SaveData/"; }

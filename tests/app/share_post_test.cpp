@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_manager.h"
+#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "scene/main_scene.h"
@@ -24,11 +25,7 @@ protected:
     AppManager* app = nullptr;
 
     SharePostTest() {
-        for (std::string_view path : CharManager::charPartsPath)
-            rt.resources().RegisterTemplate(std::string(path), [path] {
-                return std::make_shared<ObjectTemplate>(
-                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
-            });
+        RegisterArtlessCharacters(rt);
         t.clock.now = *DateTime::Parse("2024-04-01 07:05:00");
         BuildMainScene(rt);
         rt.Boot();

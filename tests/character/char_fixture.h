@@ -11,6 +11,15 @@
 #include "character/character_template.h"
 #include "support/test_runtime.h"
 
+// The four character templates without art: enough for loading to take the record.
+inline void RegisterArtlessCharacters(Runtime& rt) {
+    for (std::string_view path : CharManager::charPartsPath)
+        rt.resources().RegisterTemplate(std::string(path), [path] {
+            return std::make_shared<ObjectTemplate>(
+                ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
+        });
+}
+
 // Template text with the counts of the real templates: 2 shadows, 12 bases,
 // 37 faces (4 groups of nine and the special face 36), 6 kabuses, 2 options,
 // 2 hit groups of 5. Parts are named after their list and index.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "platform/resources.h"
@@ -22,11 +23,7 @@ protected:
     virtual void BeforeStart() {}
 
     void SetUp() override {
-        for (std::string_view path : CharManager::charPartsPath)
-            rt.resources().RegisterTemplate(std::string(path), [path] {
-                return std::make_shared<ObjectTemplate>(
-                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
-            });
+        RegisterArtlessCharacters(rt);
         RegisterTemplates(rt);
         BeforeStart();
         BuildMainScene(rt);
