@@ -42,13 +42,22 @@ DateTime SystemLocalTime();
 class Random {
 public:
     explicit Random(uint32_t seed = 5489u) : engine_(seed) {}
-    void Seed(uint32_t seed) { engine_.seed(seed); }
+    // Ignored once the seed is fixed.
+    void Seed(uint32_t seed) {
+        if (!fixed_) engine_.seed(seed);
+    }
+    // A run that must repeat (a script) keeps this seed whatever the app seeds later.
+    void FixSeed(uint32_t seed) {
+        engine_.seed(seed);
+        fixed_ = true;
+    }
     int Range(int minInclusive, int maxExclusive);  // maxExclusive <= min: min
     float Range(float minInclusive, float maxInclusive);
     float Value() { return Range(0.0f, 1.0f); }
 
 private:
     std::mt19937 engine_;
+    bool fixed_ = false;
 };
 
 class Log {

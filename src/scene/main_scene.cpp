@@ -15,6 +15,8 @@
 #include "clock/local_notification_manager.h"
 #include "platform/runtime.h"
 #include "scene/dialog_template.h"
+#include "scene/omikuji_screen.h"
+#include "scene/scene_parts.h"
 #include "settings/bg_manager.h"
 #include "settings/bg_panel.h"
 #include "settings/setting_menu_manager.h"
@@ -33,41 +35,12 @@ namespace {
 
 constexpr int kBackgroundCount = 4;  // BG/bg_00 .. BG/bg_03
 
-GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer) {
-    GameObject& o = parent.AddChild(name);
-    o.layer = layer;
-    o.rect.Stretch();
-    return o;
-}
-
-// A picture from the asset build; a missing one leaves the slot empty.
-Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path) {
-    Image& image = o.AddComponent<Image>();
-    image.sprite = rt.resources().LoadSprite(path);
-    if (!image.sprite) image.color.a = 0;
-    return image;
-}
-
 // A character's display object, placed by its CharManager.
 CharManager& AddCharacter(GameObject& parent, const std::string& name) {
     GameObject& o = parent.AddChild(name);
     o.layer = Layer::Screen;
     o.rect.sizeDelta = {1080, 1920};
     return o.AddComponent<CharManager>();
-}
-
-// A text on `parent`, centred in its rectangle.
-Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
-               Color colour) {
-    GameObject& o = parent.AddChild(name);
-    o.rect.anchoredPosition = pos;
-    o.rect.sizeDelta = size;
-    Text& t = o.AddComponent<Text>();
-    t.text = content;
-    t.fontSize = fontSize;
-    t.bold = true;
-    t.color = colour;
-    return t;
 }
 
 // --- screen objects -----------------------------------------------------------------------
@@ -180,10 +153,8 @@ void BuildClockObj(GameObject& canvas, AppManager& app) {
     app.ClockObj = &clock;
 }
 
-void BuildOmikujiObj(GameObject& canvas, AppManager& app) {
-    GameObject& omikuji = FullScreen(canvas, "OmikujiObj", Layer::UI);
-    omikuji.SetActive(false);
-    app.OmikujiObj = &omikuji;
+void BuildOmikujiObj(Runtime& rt, GameObject& canvas, AppManager& app) {
+    app.OmikujiObj = &BuildOmikujiScreen(rt, canvas);
 }
 
 constexpr Color kTitleInk{1, 1, 1, 1};
@@ -520,8 +491,8 @@ void BuildMainScene(Runtime& runtime) {
     BuildPhotoBG(runtime, canvas, app);
     BuildCameraObj(canvas, app);
     BuildClockObj(canvas, app);
-    BuildOmikujiObj(canvas, app);
     BuildUIFadeGroup(runtime, canvas, app);
+    BuildOmikujiObj(runtime, canvas, app);  // over the clock screen's buttons, which it hides
     BuildSettingMenu(runtime, canvas);
     BuildTitleObj(runtime, canvas, app);
     BuildFadeImage(runtime, canvas, app);

@@ -1,6 +1,7 @@
 #include "settings/side_menu_buttons.h"
 
 #include "app/app_manager.h"
+#include "fortune/omikuji_manager.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/side_menu_tab.h"
 
@@ -16,7 +17,11 @@ void SideMenuButtons::Exec() {
         if (app) app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, nullptr);
         break;
     case Type::占い:
-        if (app) app->ChangeModeAndFade(AppMode::Omikuji, 0.5f, 0.0f, nullptr);
+        // The drawing starts while the screen is covered.
+        if (app)
+            app->ChangeModeAndFade(AppMode::Omikuji, 0.5f, 0.0f, [] {
+                if (OmikujiManager::Instance) OmikujiManager::Instance->StartOmikuji();
+            });
         break;
     case Type::設定:
         if (SettingMenuManager::Instance) SettingMenuManager::Instance->Open();

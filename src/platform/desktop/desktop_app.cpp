@@ -226,7 +226,8 @@ int RunDesktopApp(const DesktopOptions& options) {
             Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery, &share},
             app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
-        runtime.random().Seed(script ? app.seed : std::random_device{}());
+        if (script) runtime.random().FixSeed(app.seed);
+        else runtime.random().Seed(std::random_device{}());
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
         runtime.SetAudioDevicePulls(audio.available());
         if (options.buildScene) options.buildScene(runtime);

@@ -48,7 +48,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
     Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share},
                     app.assetDir);
-    runtime.random().Seed(app.seed);
+    runtime.random().FixSeed(app.seed);
     if (options.buildScene) options.buildScene(runtime);
     runtime.Boot();
 

@@ -1,0 +1,30 @@
+#include "scene/scene_parts.h"
+
+#include "platform/runtime.h"
+
+GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer) {
+    GameObject& o = parent.AddChild(name);
+    o.layer = layer;
+    o.rect.Stretch();
+    return o;
+}
+
+Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path) {
+    Image& image = o.AddComponent<Image>();
+    image.sprite = rt.resources().LoadSprite(path);
+    if (!image.sprite) image.color.a = 0;
+    return image;
+}
+
+Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
+               Color colour) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    Text& t = o.AddComponent<Text>();
+    t.text = content;
+    t.fontSize = fontSize;
+    t.bold = true;
+    t.color = colour;
+    return t;
+}

@@ -1,0 +1,16 @@
+// Small building blocks shared by the scene's screens.
+#pragma once
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/object.h"
+
+class Runtime;
+
+// A child filling `parent`, in `layer`.
+GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer);
+// A picture from the asset build; a missing one leaves the slot empty.
+Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path);
+// A text on `parent`, centred in its rectangle.
+Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
+               Color colour);
