@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/app_manager.h"
+#include "character/char_fixture.h"
 #include "character/char_manager.h"
-#include "character/char_parts.h"
 #include "fortune/omikuji_buttons.h"
 #include "scene/main_scene.h"
 #include "support/test_runtime.h"
@@ -174,11 +174,7 @@ protected:
     OmikujiManager* omikuji = nullptr;
 
     PresentationTest() {
-        for (std::string_view path : CharManager::charPartsPath)
-            rt.resources().RegisterTemplate(std::string(path), [path] {
-                return std::make_shared<ObjectTemplate>(
-                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
-            });
+        RegisterArtlessCharacters(rt);
         t.clock.now = *DateTime::Parse("2024-08-01 08:00:00");
         BuildMainScene(rt);
         rt.Boot();
