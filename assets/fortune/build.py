@@ -12,17 +12,11 @@ matches and whose outputs all exist does nothing.
 """
 import argparse
 import colorsys
-import concurrent.futures
-import hashlib
 import importlib.util
-import json
 import math
-import multiprocessing
 import os
 import random
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.dirname(HERE)
@@ -38,7 +32,7 @@ def _load(name, path):
 
 
 ui = _load("luminabel_ui_build", os.path.join(ASSETS, "ui", "build.py"))
-png = _load("luminabel_ui_png", os.path.join(ASSETS, "ui", "ui_png.py"))
+art = _load("luminabel_pictures_build", os.path.join(ASSETS, "pictures", "build.py"))
 n, svg_doc, linear, radial, sparkle, text = ui.n, ui.svg_doc, ui.linear, ui.radial, ui.sparkle, ui.text
 
 W, H = 1080, 1920
@@ -272,47 +266,9 @@ def pictures():
     return out
 
 
-def output_paths():
-    return [path + ".png" for path, _, _, _ in pictures()] + [f"{OUT}/fortune_sign.sheet.json"]
-
-
-def source_hash():
-    h = hashlib.sha256()
-    for path in [os.path.join(HERE, "build.py"), os.path.join(ASSETS, "ui", "build.py"), os.path.join(ASSETS, "ui", "ui_png.py")]:
-        with open(path, "rb") as f:
-            h.update(f.read())
-    return h.hexdigest()
-
-
 def build(out_dir, jobs):
-    stamp = source_hash()
-    stamp_path = os.path.join(out_dir, OUT, ".stamp")
-    try:
-        with open(stamp_path) as f:
-            if f.read().strip() == stamp and all(os.path.exists(os.path.join(out_dir, p)) for p in output_paths()):
-                return
-    except OSError:
-        pass
-    if shutil.which("rsvg-convert") is None:
-        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
-    os.makedirs(os.path.join(out_dir, OUT), exist_ok=True)
-    with tempfile.TemporaryDirectory(prefix="luminabel-fortune-") as tmp:
-        tasks = []
-        for name, svg, w, h in pictures():
-            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(svg)
-            tasks.append((svg_path, os.path.join(out_dir, name + ".png"), w, h))
-        tasks.sort(key=lambda t: -t[2] * t[3])
-        context = multiprocessing.get_context("fork")
-        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs), mp_context=context) as pool:
-            for future in [pool.submit(png.render, *t) for t in tasks]:
-                future.result()
     _, _, _, sheet = sign_sheet()
-    with open(os.path.join(out_dir, OUT, "fortune_sign.sheet.json"), "w", encoding="utf-8") as f:
-        json.dump(sheet, f, indent=1)
-    with open(stamp_path, "w") as f:
-        f.write(stamp + "\n")
+    art.render_all(out_dir, OUT, pictures(), {f"{OUT}/fortune_sign": sheet}, [__file__], jobs)
 
 
 def main():
