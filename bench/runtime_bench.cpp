@@ -47,12 +47,13 @@ struct ClockScreen {
         rt->Boot();
         for (int i = 0; i < 6 * 60; ++i) rt->Frame(1 / 60.f);  // the title is over after 4.6 s
     }
+    // First: the clock reads it while it is being constructed.
+    std::unique_ptr<Runtime> rt;
     QuietLog log;
     FileStorage storage;
     MemoryNotificationService notifications;
     HeadlessFontMetrics fonts;
     VirtualClock clock;
-    std::unique_ptr<Runtime> rt;
 };
 
 void BM_SceneIdleFrame(benchmark::State& state) {

@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin clang-format
   libglib2.0-dev zlib1g-dev xdg-utils
   libnotify-dev dbus-daemon python3-dbus python3-gi
-  clang desktop-file-utils
+  clang libclang-rt-14-dev desktop-file-utils
   xvfb x11-apps python3-xlib
 )
 

@@ -1,26 +1,70 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test: the main build and its suite first,
+# then the extra builds and long runs, one function each below. A developer
+# may skip the extras with LUMINABEL_QUICK=1; CI (CI=true) always runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-# A build of its own in DIR, configured once with the given options (warnings
-# as errors), then every test in it.
-build_and_test() {
+JOBS=$(nproc)
+MAIN_BUILD=${LUMINABEL_BUILD_DIR:-build}
+
+# Configures DIR once with the given options (warnings as errors), then builds
+# the targets after `--`, or everything.
+build_in() {
   local dir=$1
   shift
+  local options=()
+  while (($#)) && [[ $1 != -- ]]; do
+    options+=("$1")
+    shift
+  done
+  (($#)) && shift
   if [[ ! -f "$dir/CMakeCache.txt" ]]; then
-    cmake -S . -B "$dir" -DLUMINABEL_WERROR=ON "$@"
+    cmake -S . -B "$dir" -DLUMINABEL_WERROR=ON "${options[@]}"
   fi
-  cmake --build "$dir" -j "$(nproc)"
-  (cd "$dir" && ctest --output-on-failure -j "$(nproc)")
+  if (($#)); then
+    cmake --build "$dir" -j "$JOBS" --target "$@"
+  else
+    cmake --build "$dir" -j "$JOBS"
+  fi
 }
 
+# A build of its own in DIR with the given options, then every test in it.
+build_and_test() {
+  build_in "$@"
+  (cd "$1" && ctest --output-on-failure -j "$JOBS")
+}
+
+# --- extra builds and long runs ------------------------------------------------------
+
+# Thirty simulated days of the main build, with and without an answer to each alarm.
+soak() { cmake --build "$MAIN_BUILD" -j "$JOBS" --target soak; }
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (GCC).
+sanitized_build() { build_and_test build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMINABEL_SANITIZE=ON; }
+# The libFuzzer targets (clang), each run briefly from its seed corpus;
+# `cmake --build build-fuzz --target fuzz` with LUMINABEL_FUZZ_SECONDS for longer runs.
+fuzz_build() {
+  build_in build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLUMINABEL_FUZZ=ON \
+    -DLUMINABEL_FUZZ_SECONDS=10 -- fuzz
+}
 # What a packager builds.
 release_build() { build_and_test build-release -DCMAKE_BUILD_TYPE=Release; }
 # Debian's clang, with its debug build.
 clang_build() { build_and_test build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++; }
 
-(cd "${LUMINABEL_BUILD_DIR:-build}" && ctest --output-on-failure -j "$(nproc)")
-release_build
-clang_build
+EXTRA_STEPS=(soak sanitized_build fuzz_build release_build clang_build)
+
+# --- the run ---------------------------------------------------------------------------
+
+printf '\n== main build: tests\n'
+(cd "$MAIN_BUILD" && ctest --output-on-failure -j "$JOBS")
+
+if [[ ${CI:-} != true && ${LUMINABEL_QUICK:-} == 1 ]]; then
+  printf '\n== LUMINABEL_QUICK=1: skipping %s\n' "${EXTRA_STEPS[*]}"
+  exit 0
+fi
+for step in "${EXTRA_STEPS[@]}"; do
+  printf '\n== %s\n' "$step"
+  "$step"
+done

@@ -1,5 +1,7 @@
 #include "character/character_template.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -13,9 +15,17 @@
 namespace {
 using nlohmann::json;
 
+// A number of the file as a float; one beyond the float range (it would
+// become infinite and break every later layout step) reads as 0.
+float AsFloat(const json& value) {
+    if (!value.is_number()) return 0.0f;
+    const double v = value.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
+}
+
 float Number(const json& j, const char* key) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
+    return it != j.end() ? AsFloat(*it) : 0.0f;
 }
 
 bool ReadParts(const json& doc, const char* key, std::vector<CharTemplatePart>& out, std::string* error) {
@@ -56,7 +66,7 @@ bool ReadHits(const json& doc, std::vector<std::vector<CharTemplateHit>>& out, s
                 return false;
             }
             float r[4] = {};
-            for (size_t i = 0; i < 4; ++i) r[i] = (*rect)[i].is_number() ? (*rect)[i].get<float>() : 0.0f;
+            for (size_t i = 0; i < 4; ++i) r[i] = AsFloat((*rect)[i]);
             hits.push_back({h["type"].get<std::string>(), r[0], r[1], r[2], r[3]});
         }
     }
@@ -126,12 +136,11 @@ std::optional<CharTemplateData> ParseCharTemplate(const std::string& jsonText, s
     }
     CharTemplateData data;
     if (auto c = doc.find("canvas"); c != doc.end()) {
-        if (!c->is_array() || c->size() != 2 || !(*c)[0].is_number() || !(*c)[1].is_number() ||
-            (*c)[0].get<float>() <= 0 || (*c)[1].get<float>() <= 0) {
+        if (!c->is_array() || c->size() != 2 || !(AsFloat((*c)[0]) > 0) || !(AsFloat((*c)[1]) > 0)) {
             if (error) *error = "canvas must be two positive numbers";
             return std::nullopt;
         }
-        data.canvas = {(*c)[0].get<float>(), (*c)[1].get<float>()};
+        data.canvas = {AsFloat((*c)[0]), AsFloat((*c)[1])};
     }
     if (!ReadParts(doc, "shadows", data.shadows, error) || !ReadParts(doc, "bases", data.bases, error) ||
         !ReadParts(doc, "faces", data.faces, error) || !ReadParts(doc, "kabuses", data.kabuses, error) ||

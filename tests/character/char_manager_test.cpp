@@ -278,6 +278,7 @@ TEST(CharTemplateParse, RejectsTextThatIsNoTemplate) {
         R"({"bases":[{"x":1,"y":2}]})",
         R"({"hits":[[{"type":"Face","rect":[1,2,3]}]]})",
         R"({"hits":[{"type":"Face","rect":[1,2,3,4]}]})",
+        R"({"canvas":[1e39,10]})",
     };
     for (const char* text : bad) {
         std::string error;
@@ -285,6 +286,18 @@ TEST(CharTemplateParse, RejectsTextThatIsNoTemplate) {
         EXPECT_FALSE(error.empty()) << text;
     }
     EXPECT_TRUE(ParseCharTemplate("{}", nullptr));
+}
+
+// Beyond the float range a number would turn infinite and poison every layout step after it.
+TEST(CharTemplateParse, NumbersBeyondTheFloatRangeReadAsZero) {
+    auto data = ParseCharTemplate(
+        R"({"bases":[{"sprite":"a","x":1e39,"y":-1e300}],"hits":[[{"type":"Face","rect":[1,2,3e38,4e38]}]]})",
+        nullptr);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->bases.at(0).x, 0);
+    EXPECT_EQ(data->bases.at(0).y, 0);
+    EXPECT_EQ(data->hits.at(0).at(0).w, 3e38f);
+    EXPECT_EQ(data->hits.at(0).at(0).h, 0);
 }
 
 TEST_F(CharFixture, BrokenTemplateTextIsLoggedAndMissing) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -78,8 +79,9 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, 
     }
     // A hung app must fail its test, not hang the whole suite.
     int status = 0;
+    struct rusage usage {};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -90,6 +92,7 @@ AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, 
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.maxRssKb = usage.ru_maxrss;
     run.out = ReadWholeFile(outPath);
     run.err = ReadWholeFile(errPath);
     return run;

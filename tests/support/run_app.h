@@ -9,6 +9,7 @@
 struct AppRun {
     int exitCode = -1;  // -1: did not start or did not exit normally
     std::string out, err;
+    long maxRssKb = 0;  // peak resident memory of the run
 };
 
 // `args` without the program itself; `env` entries ("NAME=value") are added
