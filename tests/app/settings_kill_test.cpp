@@ -95,7 +95,8 @@ TEST(SettingsKill, AKillDuringASaveLeavesTheOldOrTheNewFileAndTheNextStartCleans
             ++torn;
             ADD_FAILURE() << "after kill " << kill << " the file holds: " << text;
         }
-        for (const std::string& name : storage.List(saveFolder)) tempFilesLeftByKills += Storage::IsAtomicWriteTemp(name);
+        for (const std::string& name : storage.List(saveFolder))
+            tempFilesLeftByKills += Storage::IsAtomicWriteTemp(name);
 
         StartedApp next(folder.path);
         EXPECT_TRUE(AppManager::SaveData.VolAlarm == 1 || AppManager::SaveData.VolAlarm == 4);

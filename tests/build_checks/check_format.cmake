@@ -1,10 +1,11 @@
 # Fails, naming the files and the command that fixes them, when a C++ file
-# under src/, tests/ or bench/ differs from what .clang-format makes of it.
+# under src/, tests/, bench/ or fuzz/ differs from what .clang-format makes of it.
 #   cmake -DCLANG_FORMAT=clang-format -DSOURCE_DIR=. -P check_format.cmake
 file(GLOB_RECURSE files LIST_DIRECTORIES false
   ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
   ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp
-  ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp)
+  ${SOURCE_DIR}/bench/*.h ${SOURCE_DIR}/bench/*.cpp
+  ${SOURCE_DIR}/fuzz/*.h ${SOURCE_DIR}/fuzz/*.cpp)
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${files}
   WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result ERROR_VARIABLE output)
 if(NOT result EQUAL 0)

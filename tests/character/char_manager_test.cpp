@@ -291,8 +291,7 @@ TEST(CharTemplateParse, RejectsTextThatIsNoTemplate) {
 // Beyond the float range a number would turn infinite and poison every layout step after it.
 TEST(CharTemplateParse, NumbersBeyondTheFloatRangeReadAsZero) {
     auto data = ParseCharTemplate(
-        R"({"bases":[{"sprite":"a","x":1e39,"y":-1e300}],"hits":[[{"type":"Face","rect":[1,2,3e38,4e38]}]]})",
-        nullptr);
+        R"({"bases":[{"sprite":"a","x":1e39,"y":-1e300}],"hits":[[{"type":"Face","rect":[1,2,3e38,4e38]}]]})", nullptr);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->bases.at(0).x, 0);
     EXPECT_EQ(data->bases.at(0).y, 0);

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFramesPerDay = 86400 * 60;
-constexpr int kLeadSeconds = 10;  // the start lies just before the first midnight
+constexpr int kLeadSeconds = 10;                 // the start lies just before the first midnight
 const DateTime kStart{2024, 3, 31, 23, 59, 50};  // a Sunday; the first whole day is Monday 1 April
 // On the empty background beside the character: a touch there only answers the alarm.
 constexpr const char* kAnsweringTouch = "tap 60 1700";
