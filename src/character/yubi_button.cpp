@@ -73,7 +73,7 @@ void YubiButton::_startStep() {
     pulse->SetLink(arrow);
     pulse->SetEase(Ease::InOutSine);
     pulse->SetLoops(kArrowHalfCycles, LoopType::Yoyo);
-    pulse->OnComplete([this, &arrow, finish = next(1)] {
+    pulse->OnComplete([&arrow, finish = next(1)] {
         arrow.SetActive(false);
         finish();
     });

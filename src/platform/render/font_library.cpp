@@ -3,7 +3,13 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/utf8.h"
 
@@ -51,14 +57,27 @@ FontLibrary::FontLibrary() {
     }
     ttfReady_ = true;
     path_ = FindJapaneseFontFile();
-    if (path_.empty())
+    if (path_.empty()) {
         error_ =
             std::string("no Japanese font found through fontconfig; install one with: apt-get install ") + kFontPackage;
+        return;
+    }
+    int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            map_ = map;
+            mapSize_ = size_t(st.st_size);
+        }
+    }
+    if (fd >= 0) close(fd);
 }
 
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
+    if (map_) munmap(map_, mapSize_);
     if (ttfReady_) TTF_Quit();
 }
 
@@ -69,7 +88,8 @@ TTF_Font* FontLibrary::Get(int pixelSize, bool bold, int outline) {
     auto key = std::make_tuple(pixelSize, bold, outline);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path_.c_str(), pixelSize);
+    SDL_RWops* mapped = map_ ? SDL_RWFromConstMem(map_, int(std::min(mapSize_, size_t(INT32_MAX)))) : nullptr;
+    TTF_Font* font = mapped ? TTF_OpenFontRW(mapped, 1, pixelSize) : TTF_OpenFont(path_.c_str(), pixelSize);
     if (font) {
         if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         if (outline > 0) TTF_SetFontOutline(font, outline);

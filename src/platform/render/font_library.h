@@ -1,6 +1,7 @@
 // The app's font: found through fontconfig (IPAex Gothic first, then any
 // font for Japanese), opened with SDL_ttf once per pixel size and style.
-// Main thread only.
+// The file is mapped into memory once and every size reads from there, so
+// drawing a ticking second makes no file reads. Main thread only.
 #pragma once
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@ private:
     std::string path_;
     std::string error_;
     bool ttfReady_ = false;
+    void* map_ = nullptr;  // the font file, read-only; null: each size opens the file itself
+    size_t mapSize_ = 0;
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
 };
 
