@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,8 @@ TEST_F(AlarmNotificationTest, EveryStartRegistersTheTwentyChannelsInOrder) {
     for (int c = 0; c < 4; ++c)
         for (int v = 0; v < 5; ++v) {
             const NotificationChannel& ch = channels[size_t(c * 5 + v)];
-            const std::string number = "0" + std::to_string(v + 1);
+            char number[4];  // "0" + to_string trips a false -Wrestrict of GCC 12 at -O3
+            std::snprintf(number, sizeof number, "%02d", v + 1);
             EXPECT_EQ(ch.id, std::string(prefixes[c]) + "_alarm_" + number);
             EXPECT_EQ(ch.name, std::string(names[c]) + "のアラーム" + number);
             EXPECT_EQ(ch.description, ch.name);
