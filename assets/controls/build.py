@@ -121,6 +121,15 @@ def check_fill(round_, size=88):
     return svg_doc(size, size, body)
 
 
+def slider_bar(fill, w=560, h=32):
+    top, bottom = ("#ffc1dd", PINK) if fill else ("#efe8ff", LINE)
+    defs = linear("face", top, bottom)
+    rim = "#ffffff" if fill else VIOLET
+    body = (f'<rect x="3" y="3" width="{w - 6}" height="{h - 6}" rx="{(h - 6) / 2}" fill="url(#face)" '
+            f'stroke="{rim}" stroke-width="3"/>')
+    return svg_doc(w, h, body, defs)
+
+
 def jobs_list():
     return [
         ("UI/Controls/panel", panel(), PANEL_SIZE, PANEL_SIZE),
@@ -134,6 +143,8 @@ def jobs_list():
         ("UI/Controls/check_circle_fill", check_fill(True), 88, 88),
         ("UI/Controls/check_square", check_base(False), 88, 88),
         ("UI/Controls/check_square_fill", check_fill(False), 88, 88),
+        ("UI/Controls/slider_track", slider_bar(False), 560, 32),
+        ("UI/Controls/slider_fill", slider_bar(True), 560, 32),
     ]
 
 

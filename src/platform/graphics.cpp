@@ -79,12 +79,52 @@ void Slider::SetValue(float v) {
     float next = Clamp(v);
     if (next == value_) return;
     value_ = next;
+    Place();
     if (onValueChanged) {
         auto handler = onValueChanged;
         handler(value_);
     }
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+void Slider::SetValueWithoutNotify(float v) {
+    value_ = Clamp(v);
+    Place();
+}
+
+void Slider::Place() {
+    float span = maxValue - minValue;
+    float share = span != 0 ? std::clamp((value_ - minValue) / span, 0.0f, 1.0f) : 0.0f;
+    if (fillImage) fillImage->fillAmount = share;
+    // The handle is anchored at the middle of the slider.
+    if (handleRect) handleRect->rect.anchoredPosition.x = (share - 0.5f) * gameObject().Size().x;
+}
+
+void Slider::SetFromPointer(Vec2 canvasPoint) {
+    Vec2 local;
+    if (!gameObject().ScreenPointToLocal(canvasPoint, local)) return;
+    Rect r = gameObject().LocalRect();
+    if (r.w <= 0) return;
+    float share = std::clamp((local.x - r.x) / r.w, 0.0f, 1.0f);
+    SetValue(minValue + share * (maxValue - minValue));
+}
+
+void Slider::OnPointerDown(const PointerEventData& e) {
+    dragging_ = true;
+    SetFromPointer(e.position);
+}
+
+void Slider::OnPointerUp(const PointerEventData& e) {
+    if (!dragging_) return;
+    dragging_ = false;
+    SetFromPointer(e.position);
+    if (onRelease) {
+        auto handler = onRelease;
+        handler();
+    }
+}
+
+void Slider::Update() {
+    if (dragging_ && runtime().input().primaryHeld()) SetFromPointer(runtime().input().primaryPosition());
+}
 
 PicturePtr RenderCamera::Render() { return runtime().Capture(cullingMask, pixelWidth, pixelHeight); }

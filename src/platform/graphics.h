@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -125,18 +126,30 @@ public:
     void SetTextWithoutNotify(std::string newText);
 };
 
-class Slider : public Component {
+// A horizontal slider over its own rectangle: a press or a drag sets the
+// value from the pointer's place; the handle and the fill follow the value.
+class Slider : public Component, public PointerHandler {
 public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
+    GameObject* handleRect = nullptr;  // placed along the width; may be absent
+    Image* fillImage = nullptr;        // its fill amount is the value's share; may be absent
     std::function<void(float)> onValueChanged;
+    std::function<void()> onRelease;  // the pointer let go after a press or a drag
     float value() const { return value_; }
     void SetValue(float v);  // clamps, rounds, fires on change
     void SetValueWithoutNotify(float v);
 
+    void OnPointerDown(const PointerEventData& e) override;
+    void OnPointerUp(const PointerEventData& e) override;
+    void Update() override;
+
 private:
     float Clamp(float v) const;
+    void SetFromPointer(Vec2 canvasPoint);
+    void Place();
     float value_ = 0;
+    bool dragging_ = false;
 };
 
 // The reference resolution of the top canvas; sits on the scene root.

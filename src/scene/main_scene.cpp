@@ -17,6 +17,7 @@
 #include "scene/dialog_template.h"
 #include "scene/omikuji_screen.h"
 #include "scene/scene_parts.h"
+#include "scene/timer_selector_popup.h"
 #include "settings/bg_manager.h"
 #include "settings/bg_panel.h"
 #include "settings/setting_menu_manager.h"
@@ -30,6 +31,7 @@
 #include "sound/voice_manager.h"
 #include "ui/dialog.h"
 #include "ui/panel_base.h"
+#include "util/array_extension.h"
 
 namespace {
 
@@ -273,13 +275,6 @@ void AddPanelRow(Runtime& rt, GameObject& parent, const char* name, const char* 
     text.alignment = TextAnchor::MiddleLeft;
 }
 
-Text& AddSectionTitle(GameObject& parent, const char* name, const char* title, float y) {
-    Text& text = AddLabel(parent, name, title, {0, y}, {860, 70}, 42, kRowInk);
-    text.alignment = TextAnchor::MiddleLeft;
-    text.color.a = 0.75f;
-    return text;
-}
-
 // A panel fills the screen; its card sits inside. Every panel starts hidden.
 template<class Panel> Panel& AddPanel(GameObject& menu, const char* name) {
     GameObject& o = FullScreen(menu, name, Layer::UI);
@@ -287,6 +282,181 @@ template<class Panel> Panel& AddPanel(GameObject& menu, const char* name) {
     Panel& panel = o.AddComponent<Panel>();
     o.SetActive(false);
     return panel;
+}
+
+// --- top panel: tabs and pages of controls ---------------------------------------------
+
+// A row card holding a control on the right, its name on the left.
+GameObject& AddControlRow(Runtime& rt, GameObject& page, const char* name, const char* label, float y,
+                          float height = 130) {
+    GameObject& row = page.AddChild(name);
+    row.rect.anchoredPosition = {0, y};
+    row.rect.sizeDelta = {880, height};
+    Image& card = AddPicture(rt, row, "UI/Setting/tile");
+    card.sliced = true;
+    card.border = {40, 40, 40, 40};
+    card.raycastTarget = false;
+    Text& text = AddLabel(row, "Label", label, {-120, 0}, {600, height}, 46, kRowInk);
+    text.alignment = TextAnchor::MiddleLeft;
+    return row;
+}
+
+Switch& AddSwitch(Runtime& rt, GameObject& row, int id) {
+    GameObject& o = row.AddChild("Switch");
+    o.rect.anchoredPosition = {320, 0};
+    o.rect.sizeDelta = {200, 96};
+    AddPicture(rt, o, "UI/Controls/switch_on");
+    AddLabel(o, "On", "ON", {-38, 2}, {100, 60}, 32, Color::White());
+    GameObject& off = o.AddChild("Off");
+    off.rect.Stretch();
+    AddPicture(rt, off, "UI/Controls/switch_off").raycastTarget = false;
+    AddLabel(off, "Label", "OFF", {40, 2}, {100, 60}, 32, Color::White());
+    GameObject& knob = o.AddChild("Knob");
+    knob.rect.anchoredPosition = {-52, 0};  // the off place; on is mirrored
+    knob.rect.sizeDelta = {84, 84};
+    Image& knobImage = AddPicture(rt, knob, "UI/Controls/switch_knob");
+    knobImage.raycastTarget = false;
+    Switch& sw = o.AddComponent<Switch>();
+    sw.ID = id;
+    sw.BtnImage = &knobImage;
+    sw.OffGroup = &off.AddComponent<CanvasGroup>();
+    knobImage.color = sw.OffColor;
+    return sw;
+}
+
+// A row of marks, one of which is chosen; mark n carries firstId + n.
+template<class Mark> CheckMarkGroup& AddMarks(Runtime& rt, GameObject& page, const char* name, const char* title,
+                                              float y, const std::vector<std::string>& labels, int firstId,
+                                              const char* base, const char* fill) {
+    GameObject& row = AddControlRow(rt, page, name, title, y, 230);
+    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 70};
+    CheckMarkGroup& group = row.AddComponent<CheckMarkGroup>();
+    float step = 820.f / float(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        GameObject& o = row.AddChild("Mark" + std::to_string(i));
+        o.rect.anchoredPosition = {-410 + step * (float(i) + 0.5f), -10};
+        o.rect.sizeDelta = {80, 80};
+        AddPicture(rt, o, base);
+        Mark& mark = o.AddComponent<Mark>();
+        mark.ID = firstId + int(i);
+        GameObject& f = o.AddChild("Check");
+        f.rect.Stretch();
+        Image& image = AddPicture(rt, f, fill);
+        image.raycastTarget = false;
+        image.filled = true;
+        image.fillAmount = 0;
+        mark.CheckMarkImg = &image;
+        if (!labels[i].empty()) AddLabel(o, "Label", labels[i], {0, -66}, {150, 50}, 32, kRowInk);
+        group.Marks.push_back(&mark);
+    }
+    return group;
+}
+
+// A pill that shows a value and opens its picker.
+Text& AddPickerButton(Runtime& rt, GameObject& row, PanelButton type) {
+    auto& button = AddButton<SettingPanelButtons>(rt, row, "Picker", "UI/Controls/number_field", {90, 0}, {220, 100});
+    button.type = type;
+    return AddLabel(button.gameObject(), "Value", "", {0, 2}, {220, 100}, 48, kRowInk);
+}
+
+TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, const char* title, float y,
+                           TopPanel::SliderType type) {
+    GameObject& row = AddControlRow(rt, page, name, title, y, 210);
+    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 55};
+    GameObject& o = row.AddChild("Slider");
+    o.rect.anchoredPosition = {0, -30};
+    o.rect.sizeDelta = {560, 90};
+    AddPicture(rt, o, "UI/touch_guard").raycastTarget = true;  // the whole strip takes the finger
+    GameObject& track = o.AddChild("Track");
+    track.rect.sizeDelta = {560, 32};
+    AddPicture(rt, track, "UI/Controls/slider_track").raycastTarget = false;
+    GameObject& fill = o.AddChild("Fill");
+    fill.rect.sizeDelta = {560, 32};
+    Image& fillImage = AddPicture(rt, fill, "UI/Controls/slider_fill");
+    fillImage.raycastTarget = false;
+    fillImage.filled = true;
+    fillImage.fillMethod = FillMethod::Horizontal;
+    GameObject& handle = o.AddChild("Handle");
+    handle.rect.sizeDelta = {76, 76};
+    Image& knob = AddPicture(rt, handle, "UI/Controls/switch_knob");
+    knob.raycastTarget = false;
+    knob.color = {1, 0.2784314f, 0.6470588f, 1};
+    Slider& slider = o.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = float(SaveData::VOL_MAX);
+    slider.wholeNumbers = true;
+    slider.handleRect = &handle;
+    slider.fillImage = &fillImage;
+    // The values sit under the track, where the handle stops for each.
+    for (int v = 0; v <= SaveData::VOL_MAX; ++v)
+        AddLabel(o, ("Tick" + std::to_string(v)).c_str(), std::to_string(v),
+                 {-280 + 560.f * float(v) / float(SaveData::VOL_MAX), -62}, {60, 40}, 28, kRowInk);
+    auto& volume = o.AddComponent<TopPanel_Slider>();
+    volume.Type = type;
+    volume.slider = &slider;
+    return volume;
+}
+
+void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
+    AddPanelRow(rt, page, "CharaBtn", "UI/Setting/icon_chara", PanelButton::キャラ変更, "キャラクター変更", 470);
+    GameObject& chara = *page.Find("CharaBtn");
+    auto& icons = chara.AddComponent<TopPanel_IconChar>();
+    for (size_t i = 0; i < CharManager::charName.size(); ++i) {
+        Text& name = AddLabel(chara, ("Icon" + std::to_string(i)).c_str(), std::string(CharManager::charName[i]),
+                              {170, 7}, {240, 80}, 38, kRowInk);
+        name.alignment = TextAnchor::MiddleRight;
+        icons.Icons.push_back(&name.gameObject());
+    }
+    top.IconChar = &icons;
+    AddPanelRow(rt, page, "BGBtn", "UI/Setting/icon_bg", PanelButton::背景変更, "背景変更", 300);
+    GameObject& bgIcon = page.Find("BGBtn")->AddChild("IconBg");
+    bgIcon.rect.anchoredPosition = {260, 7};
+    bgIcon.rect.sizeDelta = {64, 114};
+    BGManager& thumbs = bgIcon.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        GameObject& t = bgIcon.AddChild("thumb_0" + std::to_string(i));
+        t.rect.Stretch();
+        AddPicture(rt, t, "BG/thumb_0" + std::to_string(i)).raycastTarget = false;
+        thumbs.BG.push_back(&t);
+    }
+    top.IconBgMan = &thumbs;
+    top.UIFadeSwitch = &AddSwitch(rt, AddControlRow(rt, page, "UIFade", "ボタンを自動で隠す", 130), 20);
+    top.AccDisableSwitch = &AddSwitch(rt, AddControlRow(rt, page, "AccDisable", "傾きでキャラを揺らさない", -20), 40);
+}
+
+void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
+    top.ReadCheckGroup = &AddMarks<CheckCircle>(rt, page, "ReadCheckGroup", "時報の間隔", 470,
+                                                {"なし", "1分", "5分", "10分", "15分", "30分"}, 0,
+                                                "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
+    GameObject& alarm = AddControlRow(rt, page, "Alarm", "アラーム", 280);
+    top.AlarmSwitch = &AddSwitch(rt, alarm, 0);
+    top.AlarmText = &AddPickerButton(rt, alarm, PanelButton::時計設定_アラーム時刻);
+    top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", "アラームボイス", 90,
+                                                 {"ボイス1", "ボイス2", "ボイス3", "ボイス4", "ボイス5", "ランダム"},
+                                                 10, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
+    GameObject& birthday = AddControlRow(rt, page, "Birthday", "誕生日ボイス", -100);
+    top.BirthdaySwitch = &AddSwitch(rt, birthday, 10);
+    top.BirthdayText = &AddPickerButton(rt, birthday, PanelButton::時計設定_誕生日ボイス);
+    CheckMarkGroup& colours =
+        AddMarks<CheckSquare>(rt, page, "ColorCheckGroup", "時計の色", -290, {"", "", "", "", "", ""}, 20, "UI/white",
+                              "UI/Controls/check_square_fill");
+    for (size_t i = 0; i < colours.Marks.size(); ++i) {
+        Image* swatch = colours.Marks[i]->gameObject().GetComponent<Image>();
+        swatch->color = ArrayExtension::SafeGet(DateManager::colors, int(i), Color::White());
+        colours.Marks[i]->CheckMarkImg->fillMethod = FillMethod::Radial360;
+    }
+    top.ColorCheckGroup = &colours;
+    top.Hour12Switch = &AddSwitch(rt, AddControlRow(rt, page, "Hour12", "12時間表示", -480), 30);
+}
+
+void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
+    top.AlarmVolSlider =
+        &AddVolume(rt, page, "AlarmVol", "アラーム・時報の音量", 450, TopPanel::SliderType::アラーム_時刻音量);
+    top.VoiceVolSlider =
+        &AddVolume(rt, page, "VoiceVol", "キャラボイスの音量", 220, TopPanel::SliderType::キャラボイス音量);
+    top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", "占いの音量", -10, TopPanel::SliderType::占い音量);
+    AddPanelRow(rt, page, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
+                "撮影した写真を削除", -220);
 }
 
 void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
@@ -298,16 +468,42 @@ void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     title.outlineColor = kTitleOutline;
     title.outlineWidth = 6;
 
-    AddSectionTitle(frame, "ScreenTitle", "画面設定", 600);
-    AddPanelRow(rt, frame, "CharaBtn", "UI/Setting/icon_chara", PanelButton::キャラ変更, "キャラクター変更", 490);
-    AddPanelRow(rt, frame, "BGBtn", "UI/Setting/icon_bg", PanelButton::背景変更, "背景変更", 320);
-    AddSectionTitle(frame, "AppTitle", "アプリ設定", 170);
-    AddPanelRow(rt, frame, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
-                "撮影した写真を削除", 60);
+    struct TabEntry {
+        const char* name;
+        const char* page;
+        const char* label;
+        TopPanel::TabType type;
+        void (*build)(Runtime&, GameObject&, TopPanel&);
+    };
+    const TabEntry tabs[] = {{"ScreenTab", "ScreenPage", "画面設定", TopPanel::TabType::画面設定, BuildScreenPage},
+                             {"ClockTab", "ClockPage", "時計設定", TopPanel::TabType::時計設定, BuildClockPage},
+                             {"AppTab", "AppPage", "アプリ設定", TopPanel::TabType::アプリ設定, BuildAppPage}};
+    for (size_t i = 0; i < std::size(tabs); ++i) {
+        const TabEntry& e = tabs[i];
+        auto& tab =
+            AddButton<TopPanel_Tab>(rt, frame, e.name, "UI/Setting/tile", {-300 + 300.f * float(i), 640}, {290, 110});
+        tab.TabImage = tab.gameObject().GetComponent<Image>();
+        tab.TabImage->sliced = true;
+        tab.TabImage->border = {40, 40, 40, 40};
+        tab.TabText = &AddLabel(tab.gameObject(), "Label", e.label, {0, 2}, {290, 110}, 44, kTitleInk);
+        tab.TabText->outlineColor = kTitleOutline;
+        tab.TabText->outlineWidth = 4;
+        tab.EnableImageColor = {1, 0.78f, 0.90f, 1};  // the shown tab in the app's pink
+        tab.DisableImageColor = {0.80f, 0.76f, 0.92f, 1};
+        tab.Type = e.type;
+        top.Tabs.push_back(&tab);
+        GameObject& page = frame.AddChild(e.page);
+        page.rect.Stretch();
+        e.build(rt, page, top);
+        top.Parts.push_back(&page);
+    }
 
     auto& close = AddPanelButton(rt, frame, "CloseBtn", "UI/Setting/btn_close", PanelButton::閉じる, "閉じる",
                                  {0, -740}, {400, 128});
     top.CloseBtn = &close.gameObject();
+    // The pickers open over the whole panel.
+    top.TimeSelector = &BuildTimerSelector(top.gameObject(), "TimeSelector", true);
+    top.DateSelector = &BuildTimerSelector(top.gameObject(), "DateSelector", false);
     manager.TopPanel = &top;
     manager.Panels.push_back(&top);
 }

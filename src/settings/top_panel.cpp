@@ -1,14 +1,78 @@
 #include "settings/top_panel.h"
 
+#include <cstdio>
+#include <string>
+
+#include "app/app_manager.h"
+#include "character/char_manager.h"
+#include "clock/date_manager.h"
+#include "clock/local_notification_manager.h"
+#include "clock/voice_selection.h"
 #include "platform/runtime.h"
+#include "settings/bg_manager.h"
+#include "settings/setting_menu_manager.h"
+#include "sound/voice_manager.h"
+#include "util/array_extension.h"
+
+namespace {
+
+using AutoPlayMode = DateSave::AutoPlayMode;
+using AlarmVoice = DateSave::AlarmVoice;
+using ClockColor = DateSave::ClockColor;
+
+// Mark n of each group stands for entry n; the marks' IDs are the group's first ID + n.
+constexpr std::array<AutoPlayMode, 6> kIntervals = {AutoPlayMode::Non,    AutoPlayMode::Min_1,  AutoPlayMode::Min_5,
+                                                    AutoPlayMode::Min_10, AutoPlayMode::Min_15, AutoPlayMode::Min_30};
+constexpr int kReadFirstId = 0, kAlarmVoiceFirstId = 10, kColorFirstId = 20;
+constexpr int kVoiceCount = 6, kColorCount = 6;
+constexpr int kAlarmSwitch = 0, kBirthdaySwitch = 10, kUIFadeSwitch = 20, kHour12Switch = 30, kAccDisableSwitch = 40;
+
+int IntervalMark(AutoPlayMode mode) {
+    for (size_t i = 0; i < kIntervals.size(); ++i)
+        if (kIntervals[i] == mode) return int(i);
+    return 0;
+}
+
+// Enumerations stored in the file may hold any number: outside the list is mark 0.
+int MarkOf(int value, int count) { return value >= 0 && value < count ? value : 0; }
+
+void Show(Switch* s, bool on) {
+    if (s) s->Select(on, false);
+}
+
+void Show(CheckMarkGroup* g, int mark) {
+    if (g) g->SelectOne(mark, -1);
+}
+
+// XXX-SWAP: LocalNotificationManager::ShowFirstTimeAlert once it lands
+void ShowAlarmNotice(bool, GameObject*) {}
+
+std::string AlarmTimeText(const DateSave& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", d.AlarmHou, d.AlarmMin);
+    return buf;
+}
+
+std::string BirthdayText(const DateSave& d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d/%d", d.BirthMon, d.BirthDay);
+    return buf;
+}
+
+}  // namespace
+
+// --- panel operations -----------------------------------------------------------------------
 
 void TopPanel::OnInit() {
     SetStartPos();
+    OnTabClick(TabType::画面設定);
     gameObject().SetActive(false);
+    SettingsToDisp();
 }
 
-void TopPanel::In(float moveTime, int from) {
-    (void)from;
+void TopPanel::In(float moveTime, int /*from*/) {
+    if (IconChar && AppManager::GameChar()) IconChar->Change(AppManager::GameChar()->CharNo());
+    if (IconBgMan && AppManager::BGMan()) IconBgMan->ChangeBg(AppManager::BGMan()->No());
     InToLeft(moveTime);
     if (!CloseBtn) return;
     if (closePop) closePop->Kill();
@@ -17,14 +81,199 @@ void TopPanel::In(float moveTime, int from) {
     closePop->SetEase(Ease::OutBack).SetDelay(moveTime);
 }
 
-void TopPanel::Out(float moveTime, int to) {
-    (void)to;
-    OutToLeft(moveTime);
+void TopPanel::Out(float moveTime, int /*to*/) { OutToLeft(moveTime); }
+
+void TopPanel::OnTabClick(TabType type) {
+    int shown = int(type);
+    if (!ArrayExtension::IsAccess(Tabs, shown) || !ArrayExtension::IsAccess(Parts, shown)) shown = 0;
+    for (size_t i = 0; i < Tabs.size(); ++i)
+        if (Tabs[i]) Tabs[i]->SetActive(int(i) == shown);
+    for (size_t i = 0; i < Parts.size(); ++i)
+        if (Parts[i]) Parts[i]->SetActive(int(i) == shown);
 }
 
-// The pickers come with the clock settings page.
-void TopPanel::OpenTimeSelector() {}
-void TopPanel::OpenDaySelector() {}
+// --- showing ----------------------------------------------------------------------------------
 
-void TopPanel::SelectSwitch(int /*ID*/, bool /*bOn*/) {}
-void TopPanel::SelectCheckMark(int /*ID*/) {}
+void TopPanel::SettingsToDisp() {
+    const DateSave& d = DateManager::Settings();
+    const ::SaveData& s = AppManager::SaveData;
+    Show(ReadCheckGroup, IntervalMark(d.CurAutoPlayMode));
+    Show(AlarmSwitch, d.AlarmEnable);
+    if (AlarmText) AlarmText->text = AlarmTimeText(d);
+    Show(AlarmCheckGroup, MarkOf(int(d.CurAlarmVoice), kVoiceCount));
+    Show(BirthdaySwitch, d.BirthdayEnable);
+    if (BirthdayText) BirthdayText->text = ::BirthdayText(d);
+    Show(ColorCheckGroup, MarkOf(int(d.CurClockColor), kColorCount));
+    Show(UIFadeSwitch, s.UIFadeEnable);
+    Show(Hour12Switch, d.Hour12Enable);
+    Show(AccDisableSwitch, s.AccDisable);
+    if (AlarmVolSlider) AlarmVolSlider->SetValue(s.VolAlarm);
+    if (VoiceVolSlider) VoiceVolSlider->SetValue(s.VolVoice);
+    if (UranaiVolSlider) UranaiVolSlider->SetValue(s.VolUranai);
+}
+
+// --- user changes -------------------------------------------------------------------------
+
+void TopPanel::_afterChange() {
+    if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
+    AppManager::SettingsSave();
+}
+
+void TopPanel::SelectSwitch(int ID, bool bOn) {
+    DateSave& d = DateManager::Settings();
+    DateManager* clock = DateManager::Instance;
+    switch (ID) {
+    case kAlarmSwitch:
+        d.AlarmEnable = bOn;
+        if (clock) {
+            clock->ResetAlarm();
+            clock->ApplyNotification();
+        }
+        ShowAlarmNotice(bOn, &gameObject());
+        break;
+    case kBirthdaySwitch:
+        d.BirthdayEnable = bOn;
+        if (clock) clock->ResetBirthday();
+        break;
+    case kUIFadeSwitch:
+        AppManager::SaveData.UIFadeEnable = bOn;
+        if (bOn && AppManager::Instance) AppManager::Instance->ShowUI();
+        break;
+    case kHour12Switch: d.Hour12Enable = bOn; break;
+    case kAccDisableSwitch: AppManager::SaveData.AccDisable = bOn; break;
+    default: break;  // an unknown switch changes nothing, but still refreshes and saves
+    }
+    _afterChange();
+}
+
+void TopPanel::SelectCheckMark(int ID) {
+    DateSave& d = DateManager::Settings();
+    DateManager* clock = DateManager::Instance;
+    if (ID >= kReadFirstId && ID < kReadFirstId + int(kIntervals.size())) {
+        d.CurAutoPlayMode = kIntervals[size_t(ID - kReadFirstId)];
+    } else if (ID >= kAlarmVoiceFirstId && ID < kAlarmVoiceFirstId + kVoiceCount) {
+        d.CurAlarmVoice = AlarmVoice(ID - kAlarmVoiceFirstId);
+        if (clock) {
+            d.LotteryAlarmVoice([clock](int lo, int hi) { return clock->runtime().random().Range(lo, hi); });
+            clock->PlayAlarmVoicePreview(d.CurAlarmVoice);
+            clock->ApplyNotification();
+        }
+    } else if (ID >= kColorFirstId && ID < kColorFirstId + kColorCount) {
+        d.CurClockColor = ClockColor(ID - kColorFirstId);
+    }
+    _afterChange();
+}
+
+void TopPanel::OnSliderMove(SliderType type, int val) {
+    ::SaveData& s = AppManager::SaveData;
+    switch (type) {
+    case SliderType::アラーム_時刻音量: s.VolAlarm = val; break;
+    case SliderType::キャラボイス音量: s.VolVoice = val; break;
+    case SliderType::占い音量: s.VolUranai = val; break;
+    }
+}
+
+void TopPanel::OpenTimeSelector() {
+    if (!TimeSelector) return;
+    const DateSave& d = DateManager::Settings();
+    TimeSelector->OpenTime(d.AlarmHou, d.AlarmMin, d.AlarmDow,
+                           [this](int h, int m, int dow) { _onTimeSubmit(h, m, dow); });
+}
+
+void TopPanel::OpenDaySelector() {
+    if (!DateSelector) return;
+    const DateSave& d = DateManager::Settings();
+    DateSelector->OpenDay(d.BirthMon, d.BirthDay, [this](int m, int day) { _onDaySubmit(m, day); });
+}
+
+void TopPanel::_onTimeSubmit(int h, int m, int dow) {
+    DateSave& d = DateManager::Settings();
+    d.AlarmHou = h;
+    d.AlarmMin = m;
+    d.AlarmDow = dow;
+    d.AlarmEnable = dow != 0;  // no weekday chosen switches the alarm off
+    ShowAlarmNotice(d.AlarmEnable, &gameObject());
+    SettingsToDisp();
+    if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
+    AppManager::SettingsSave();
+    if (DateManager::Instance) {
+        DateManager::Instance->ResetAlarm();
+        DateManager::Instance->ApplyNotification();
+    }
+}
+
+void TopPanel::_onDaySubmit(int m, int day) {
+    DateSave& d = DateManager::Settings();
+    d.BirthMon = m;
+    d.BirthDay = day;
+    d.BirthdayEnable = true;
+    SettingsToDisp();
+    if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
+    AppManager::SettingsSave();
+    if (DateManager::Instance) DateManager::Instance->ResetBirthday();
+}
+
+// --- tabs, sliders, icons -----------------------------------------------------------------
+
+void TopPanel_Tab::Start() {
+    if (TabText) SetTarget(&TabText->gameObject());
+}
+
+void TopPanel_Tab::Exec() {
+    if (SettingMenuManager* menu = SettingMenuManager::Instance; menu && menu->TopPanel)
+        menu->TopPanel->OnTabClick(Type);
+}
+
+void TopPanel_Tab::SetActive(bool bActive) {
+    if (TabImage) TabImage->color = bActive ? EnableImageColor : DisableImageColor;
+    if (TabText) TabText->color = bActive ? EnableTextColor : DisableTextColor;
+}
+
+::Slider* TopPanel_Slider::_slider() {
+    if (!slider) slider = GetComponent<::Slider>();
+    return slider;
+}
+
+void TopPanel_Slider::Awake() {
+    if (::Slider* s = _slider()) {
+        s->onValueChanged = [this](float v) {
+            if (SettingMenuManager* menu = SettingMenuManager::Instance; menu && menu->TopPanel)
+                menu->TopPanel->OnSliderMove(Type, int(v));  // a whole number, towards zero
+        };
+        s->onRelease = [this] { OnRelease(); };
+    }
+}
+
+void TopPanel_Slider::SetValue(int value) {
+    if (::Slider* s = _slider()) s->SetValue(float(value));
+}
+
+void TopPanel_Slider::OnRelease() {
+    DateManager* clock = DateManager::Instance;
+    if (!clock) return;
+    // A sample at the volume just chosen.
+    switch (Type) {
+    case TopPanel::SliderType::アラーム_時刻音量: {
+        AlarmVoice voice = DateManager::Settings().PlyAlarmVoice;
+        clock->PlayAlarmVoicePreview(voice == AlarmVoice::Random ? AlarmVoice::Voice1 : voice);
+        break;
+    }
+    case TopPanel::SliderType::キャラボイス音量:
+    case TopPanel::SliderType::占い音量: {
+        if (!AppManager::ActiveChar) return;
+        DateTime now = runtime().clock().Now();
+        float vol = Type == TopPanel::SliderType::占い音量 ? AppManager::UranaiVol() : AppManager::VoiceVol();
+        VoiceManager::Stop(false);
+        VoiceManager::PlayAudios(TimeVoiceClips(AppManager::ActiveChar->GetCharPreFix(), now.hour, now.minute), vol,
+                                 false);
+        break;
+    }
+    }
+}
+
+int TopPanel_IconChar::Change(int idx) {
+    if (!ArrayExtension::IsAccess(Icons, idx)) idx = 0;
+    for (size_t i = 0; i < Icons.size(); ++i)
+        if (Icons[i]) Icons[i]->SetActive(int(i) == idx);
+    return idx;
+}

@@ -32,7 +32,7 @@ protected:
         Run(0.4f);
     }
     void EnterPanel() {
-        Tap("SettingMenu/TopPanel/Frame/BGBtn");
+        Tap("SettingMenu/TopPanel/Frame/ScreenPage/BGBtn");
         Run(0.4f);
     }
 };

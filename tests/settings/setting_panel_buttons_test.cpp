@@ -122,7 +122,8 @@ protected:
         ASSERT_TRUE(t.storage.WriteFileAtomic(picture, {1, 2, 3}, nullptr));
         AppManager::SaveData.PhotoPos = {12, 34};
         AppManager::SaveData.PhotoScale = 1.5f;
-        Tap("SettingMenu/TopPanel/Frame/PhotoResetBtn");
+        Tap("SettingMenu/TopPanel/Frame/AppTab");
+        Tap("SettingMenu/TopPanel/Frame/AppPage/PhotoResetBtn");
         box = rt.root().Find("SettingMenu/TopPanel/Dialog");
         ASSERT_NE(box, nullptr);
         Run(0.3f);  // zoomed in
