@@ -44,7 +44,7 @@ void Show(CheckMarkGroup* g, int mark) {
     if (g) g->SelectOne(mark, -1);
 }
 
-// XXX-SWAP: LocalNotificationManager::ShowFirstTimeAlert once it lands
+// The one-time alarm notice goes up from here once the notification manager offers it.
 void ShowAlarmNotice(bool, GameObject*) {}
 
 std::string AlarmTimeText(const DateSave& d) {

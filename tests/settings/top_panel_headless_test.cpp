@@ -1,0 +1,79 @@
+// Setting the alarm as a user does, through the built app: the settings,
+// the alarm switch, 7:05 Monday to Friday in the picker, confirm; then the
+// alarm rings at 7:05 on that weekday.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_app.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScript = R"(wait 5
+tap UIFadeGroup/SideMenu/Panel/Tab
+wait 0.3
+tap UIFadeGroup/SideMenu/Panel/Buttons/Setting
+wait 0.6
+tap SettingMenu/TopPanel/Frame/ClockTab
+wait 0.2
+tap SettingMenu/TopPanel/Frame/ClockPage/Alarm/Switch
+wait 0.5
+tap SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker
+wait 0.5
+edit SettingMenu/TopPanel/TimeSelector/Selector/LeftNumText 7
+edit SettingMenu/TopPanel/TimeSelector/Selector/RightNumText 5
+tap SettingMenu/TopPanel/TimeSelector/Selector/DowCheckGroup/Dow0
+tap SettingMenu/TopPanel/TimeSelector/Selector/DowCheckGroup/Dow6
+wait 0.3
+tap SettingMenu/TopPanel/TimeSelector/Selector/Ok
+wait 0.5
+dump
+key escape
+wait 0.5
+clock 2024-03-18 07:04:50
+wait 15
+)";
+
+TEST(TopPanelHeadless, AlarmSetInThePickerRingsAtItsTime) {
+    TempFolder folder;
+    fs::path dir{folder.path};
+    fs::path script = dir / "script.txt";
+    std::ofstream(script) << kScript;
+    // Monday morning.
+    AppRun run =
+        RunApp({"--headless", script.string(), "--data-dir", (dir / "data").string(), "--clock", "2024-03-18 06:30:00"},
+               dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<nlohmann::json> events = ParseTraceLines(run.out);
+
+    int saves = 0;
+    const nlohmann::json* lastSchedule = nullptr;
+    const nlohmann::json* dump = nullptr;
+    bool rang = false;
+    for (const auto& e : events) {
+        std::string ev = e.value("ev", "");
+        if (ev == "save") ++saves;
+        if (ev == "notify" && e.value("op", "") == "schedule") lastSchedule = &e;
+        if (ev == "dump") dump = &e;
+        if (ev == "play" && e.value("channel", "") == "AlarmVoiceManager" && e.value("loop", false)) rang = true;
+    }
+    EXPECT_GE(saves, 2);  // the switch, then the picker
+    ASSERT_NE(lastSchedule, nullptr);
+    EXPECT_EQ((*lastSchedule)["fire"], "2024-03-18 07:05:00");
+    EXPECT_EQ((*lastSchedule)["intent"], "Week:0x3E");
+    ASSERT_NE(dump, nullptr);
+    const nlohmann::json* alarmText = DumpedObject(*dump, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker/Value");
+    ASSERT_NE(alarmText, nullptr);
+    EXPECT_EQ((*alarmText)["text"], "7:05");
+    EXPECT_TRUE(rang);
+}
+
+}  // namespace
