@@ -403,7 +403,7 @@ void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
     auto& icons = chara.AddComponent<TopPanel_IconChar>();
     for (size_t i = 0; i < CharManager::charName.size(); ++i) {
         Text& name = AddLabel(chara, ("Icon" + std::to_string(i)).c_str(), std::string(CharManager::charName[i]),
-                              {170, 7}, {240, 80}, 38, kRowInk);
+                              {250, 7}, {160, 80}, 32, kRowInk);
         name.alignment = TextAnchor::MiddleRight;
         icons.Icons.push_back(&name.gameObject());
     }
