@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the toggles and the picker popups: switch track and knob, check
-boxes and marks (round and square), the picker box (drawn nine-sliced), its
-number field, up and down buttons. Labels are written by the app.
+"""Draws the app's controls: the message box (its frame, drawn nine-sliced,
+and the two answer buttons), the toggles (switch track and knob, check
+boxes and marks, round and square), the picker popups (box, number field,
+up and down buttons) and the volume sliders. Labels are written by the app.
 
     python3 assets/controls/build.py OUT_DIR [--jobs N]
 """
@@ -23,6 +24,10 @@ PINK = "#f5a3c8"
 SHADOW = "#4b3480"
 LINE = "#d9cbfb"
 
+FRAME_SIZE = 192
+FRAME_RADIUS = 56
+FRAME_BORDER = 72  # the message box frame's nine-slice border; the dialog template uses the same
+BUTTON_W, BUTTON_H = 400, 120
 PANEL_SIZE = 192
 PANEL_BORDER = 72  # nine-slice border on every side; the scene uses the same
 
@@ -52,6 +57,35 @@ def drop(fid="drop", blur=3, dy=3, opacity=0.35):
             f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/><feOffset dy="{dy}" result="b"/>'
             f'<feFlood flood-color="{SHADOW}" flood-opacity="{opacity}"/><feComposite in2="b" operator="in"/>'
             f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+
+
+def frame():
+    """A deep violet window with a white rim and a soft inner line; the app
+    lays its own alpha over the whole picture."""
+    s, r = FRAME_SIZE, FRAME_RADIUS
+    defs = linear("face", "#5b43a3", "#3a2870")
+    body = (f'<rect x="4" y="4" width="{s - 8}" height="{s - 8}" rx="{r}" fill="url(#face)" '
+            f'stroke="#ffffff" stroke-width="7"/>'
+            f'<rect x="16" y="16" width="{s - 32}" height="{s - 32}" rx="{r - 12}" fill="none" '
+            f'stroke="#d9cbfb" stroke-opacity="0.55" stroke-width="3"/>')
+    return svg_doc(s, s, body, defs)
+
+
+def button(top, bottom, rim):
+    w, h = BUTTON_W, BUTTON_H
+    r = (h - 16) / 2
+    defs = (linear("face", top, bottom)
+            + '<linearGradient id="shine" x1="0" y1="0" x2="0" y2="1">'
+              '<stop offset="0" stop-color="#ffffff" stop-opacity="0.6"/>'
+              '<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></linearGradient>'
+            + f'<filter id="drop" x="-10%" y="-20%" width="120%" height="150%" color-interpolation-filters="sRGB">'
+              f'<feGaussianBlur in="SourceAlpha" stdDeviation="3"/><feOffset dy="4" result="b"/>'
+              f'<feFlood flood-color="{SHADOW}" flood-opacity="0.4"/><feComposite in2="b" operator="in"/>'
+              f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+    body = (f'<g filter="url(#drop)"><rect x="8" y="6" width="{w - 16}" height="{h - 18}" rx="{r}" '
+            f'fill="url(#face)" stroke="{rim}" stroke-width="6"/></g>'
+            f'<rect x="22" y="14" width="{w - 44}" height="{(h - 18) * 0.42}" rx="{r * 0.6}" fill="url(#shine)"/>')
+    return svg_doc(w, h, body, defs)
 
 
 def panel():
@@ -132,6 +166,9 @@ def slider_bar(fill, w=560, h=32):
 
 def jobs_list():
     return [
+        ("UI/Dialog/frame", frame(), FRAME_SIZE, FRAME_SIZE),
+        ("UI/Dialog/btn_no", button("#ffffff", "#e6ddfb", VIOLET_DEEP), BUTTON_W, BUTTON_H),
+        ("UI/Dialog/btn_yes", button("#f9b4d4", "#b592f2", "#ffffff"), BUTTON_W, BUTTON_H),
         ("UI/Controls/panel", panel(), PANEL_SIZE, PANEL_SIZE),
         ("UI/Controls/number_field", number_field(), 240, 150),
         ("UI/Controls/btn_up", arrow_button(True), 180, 96),
@@ -177,7 +214,9 @@ def build(out_dir):
             svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
             with open(svg_path, "w", encoding="utf-8") as f:
                 f.write(doc)
-            helper.render(svg_path, os.path.join(out_dir, name + ".png"), w, h)
+            png_path = os.path.join(out_dir, name + ".png")
+            os.makedirs(os.path.dirname(png_path), exist_ok=True)
+            helper.render(svg_path, png_path, w, h)
     with open(stamp_path, "w") as f:
         f.write(stamp + "\n")
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Nine-slice border of "UI/Dialog/frame" (assets/dialog/build.py).
+// Nine-slice border of "UI/Dialog/frame" (assets/controls/build.py).
 constexpr float kFrameBorder = 72;
 constexpr Vec2 kButtonSize{400, 120};
 constexpr int kLabelSize = 48;

@@ -2,7 +2,7 @@
 size, and a frame whose corners are transparent and middle opaque (the box
 is drawn nine-sliced from it).
 
-    LUMINABEL_ASSETS=OUT_DIR python3 -m unittest assets/dialog/test_dialog.py
+    LUMINABEL_ASSETS=OUT_DIR python3 -m unittest assets/controls/test_dialog.py
 """
 import importlib.util
 import os
