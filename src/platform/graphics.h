@@ -104,6 +104,11 @@ public:
     float PreferredHeight() const;
 };
 
+// Cuts the drawing of the object and everything below it to the object's
+// rectangle as it stands on the canvas (its bounding box when turned).
+// Drawing only: hit testing is not cut.
+class RectMask : public Component {};
+
 // Alpha multiplies down the tree; a group that is not interactable or does
 // not block raycasts takes its whole subtree out of hit testing.
 class CanvasGroup : public Component {

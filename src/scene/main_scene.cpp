@@ -20,6 +20,8 @@
 #include "scene/timer_selector_popup.h"
 #include "settings/bg_manager.h"
 #include "settings/bg_panel.h"
+#include "settings/char_panels.h"
+#include "settings/char_preview.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/setting_panel_buttons.h"
 #include "settings/side_menu_buttons.h"
@@ -571,6 +573,84 @@ void BuildConfirmPanel(GameObject& menu, SettingMenuManager& manager, const char
     manager.Panels.push_back(&AddPanel<Panel>(menu, name));
 }
 
+// Where a tile's small character stands: full length, or the face close up.
+struct TileFraming {
+    Vec2 pos;
+    float scale;
+};
+constexpr TileFraming kFullLength{{0, 78}, 0.27f};
+constexpr TileFraming kFaceCloseUp{{0, -100}, 0.62f};
+
+// A tile with a small character of its own, cut to the tile: touches go to the tile.
+void AddCharTile(Runtime& rt, PanelBase& panel, GameObject& parent, int i, Vec2 pos, Vec2 size, TileFraming framing) {
+    PanelSelectBtn& button = AddTile(rt, panel, parent, "Tile" + std::to_string(i), pos, size, "UI/touch_guard");
+    GameObject& window = button.gameObject().AddChild("Window");
+    window.rect.Stretch();
+    window.SetSiblingIndex(0);  // under the highlight
+    window.AddComponent<RectMask>();
+    window.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    GameObject& figure = window.AddChild("Char");
+    figure.rect.sizeDelta = {1080, 1920};
+    figure.AddComponent<CharManager>().SetPosScale(framing.pos, framing.scale);
+}
+
+// A row of `count` character tiles centred on the sheet, or two rows when they do not fit.
+template<class Panel> void BuildCharPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name,
+                                          const char* title, PanelButton back, PanelButton next, int count,
+                                          TileFraming framing) {
+    Panel& panel = BuildChoicePanel<Panel>(rt, menu, manager, name, title, back, next);
+    GameObject& sheet = *panel.gameObject().Find("Sheet");
+    constexpr int kPerRow = 5;
+    bool twoRows = count > kPerRow;
+    Vec2 size = twoRows ? Vec2{176, 226} : Vec2{220, 390};
+    float step = twoRows ? 192 : 245;
+    for (int i = 0; i < count; ++i) {
+        int row = twoRows ? i / kPerRow : 0, col = twoRows ? i % kPerRow : i;
+        int inRow = twoRows ? (row == 0 ? kPerRow : count - kPerRow) : count;
+        Vec2 at{step * (col - (inRow - 1) / 2.f), twoRows ? 135.f - 240.f * row : 10.f};
+        AddCharTile(rt, panel, sheet, i, at, size, framing);
+    }
+}
+
+void BuildCharPanels(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    BuildCharPanel<CharaPanel>(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
+                               PanelButton::キャラ選択_次へ, CharManager::CharMax, kFullLength);
+    BuildCharPanel<ClothPanel>(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る,
+                               PanelButton::服装選択_次へ, CharManager::ClothMax, kFullLength);
+    BuildCharPanel<OptionPanel>(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,
+                                PanelButton::オプション選択_次へ, CharManager::OptionMax, kFaceCloseUp);
+    BuildCharPanel<PosePanel>(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る,
+                              PanelButton::ポーズ選択_次へ, 2, kFullLength);
+    BuildCharPanel<FacePanel>(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る,
+                              PanelButton::表情選択_次へ, CharManager::FacialMax, kFaceCloseUp);
+}
+
+// The character preview over a blurred clock background, under a cover that fades.
+void BuildCharPreview(Runtime& rt, GameObject& menu) {
+    GameObject& root = FullScreen(menu, "CharPreview", Layer::UI);
+    root.AddComponent<CanvasGroup>().blocksRaycasts = false;  // the mask under it takes the touches
+    GameObject& boke = FullScreen(root, "BGBoke", Layer::UI);
+    BGManager& bokeSet = boke.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        GameObject& picture = FullScreen(boke, "boke_0" + std::to_string(i), Layer::UI);
+        AddPicture(rt, picture, "BG/boke_0" + std::to_string(i)).raycastTarget = false;
+        bokeSet.BG.push_back(&picture);
+    }
+    GameObject& figure = root.AddChild("PreviewChar");
+    figure.rect.sizeDelta = {1080, 1920};
+    CharManager& chara = figure.AddComponent<CharManager>();
+    chara.IsAnimation = true;
+    GameObject& cover = FullScreen(root, "Mask", Layer::UI);
+    Image& coverImage = cover.AddComponent<Image>();
+    coverImage.sprite = rt.resources().LoadSprite("UI/white");
+    coverImage.color = {0.29f, 0.23f, 0.42f, 1};
+    coverImage.raycastTarget = false;
+    CharPreview& preview = root.AddComponent<CharPreview>();
+    preview._bgBoke = &bokeSet;
+    preview._char = &chara;
+    preview._mask = &cover.AddComponent<CanvasGroup>();
+}
+
 // The dimming mask, then the background preview, then the panels over both.
 void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
     GameObject& menu = FullScreen(canvas, "SettingMenu", Layer::UI);
@@ -592,21 +672,13 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
         previewSet.BG.push_back(&picture);
     }
     manager.BGPreview = &previewSet;
+    BuildCharPreview(rt, menu);
 
     BuildTopPanel(rt, menu, manager);
     BuildBGPanel(rt, menu, manager);
     BuildConfirmPanel<BGDialog>(menu, manager, "BGDialog");
-    BuildChoicePanel(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
-                     PanelButton::キャラ選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る,
-                     PanelButton::服装選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,
-                     PanelButton::オプション選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る,
-                     PanelButton::ポーズ選択_次へ);
-    BuildChoicePanel(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る,
-                     PanelButton::表情選択_次へ);
-    BuildConfirmPanel(menu, manager, "CharDialog");
+    BuildCharPanels(rt, menu, manager);
+    BuildConfirmPanel<CharDialog>(menu, manager, "CharDialog");
 }
 
 void BuildTitleObj(Runtime& rt, GameObject& canvas, AppManager& app) {

@@ -3,7 +3,6 @@
 #include "app/app_manager.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
-#include "ui/dialog.h"
 
 namespace {
 using Panel = SettingMenuManager::Panel;
@@ -46,21 +45,9 @@ void BGPanel::OnChildBtnClick(int num) {
 
 // --- BGDialog ------------------------------------------------------------------------------
 
-void BGDialog::OnInit() {
-    if (hide) hide->Kill();
-    gameObject().rect.anchoredPosition = {0, 0};
-    gameObject().SetActive(false);
-}
-
 void BGDialog::In(float moveTime, int from) {
     (void)from;
-    if (hide) hide->Kill();
-    gameObject().SetActive(true);
-    FadeIn(moveTime);
-    if (DialogManager::Instance)
-        DialogManager::Instance->CreateYesNo(
-            gameObject(), {0, -400}, MESSAGE, [this](int answer) { _onAnswer(answer); }, TextAnchor::MiddleCenter,
-            Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
+    _ask(moveTime, [this](int answer) { _onAnswer(answer); });
 }
 
 void BGDialog::_onAnswer(int answer) {
@@ -75,10 +62,4 @@ void BGDialog::_onAnswer(int answer) {
     AppManager::SettingsSave();
     menu->AppearPanel(Panel::TopPanel);
     menu->HideBGPreview();
-}
-
-void BGDialog::Out(float moveTime, int to) {
-    (void)to;
-    hide = FadeOut(moveTime);
-    if (hide) hide->OnComplete([this] { gameObject().SetActive(false); });
 }

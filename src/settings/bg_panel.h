@@ -2,6 +2,7 @@
 // A pick changes only the preview; the clock's background changes on the
 // confirmation (BGDialog).
 #pragma once
+#include "settings/confirm_panel.h"
 #include "ui/panel_base.h"
 
 class BGPanel : public PanelBase {
@@ -13,15 +14,8 @@ public:
 };
 
 // The confirmation of a background pick: fades in with a yes/no box.
-class BGDialog : public PanelBase {
+class BGDialog : public ConfirmPanel {
 public:
-    static constexpr const char* MESSAGE = "この内容で決定します。\nよろしいでしょうか？";
-
-    void OnInit() override;
     void In(float moveTime, int from) override;
-    void Out(float moveTime, int to) override;
     void _onAnswer(int answer);
-
-private:
-    TweenPtr hide;
 };

@@ -5,6 +5,7 @@
 #include "app/switch_button.h"
 #include "platform/runtime.h"
 #include "settings/bg_manager.h"
+#include "settings/char_preview.h"
 #include "settings/side_menu_tab.h"
 #include "ui/panel_base.h"
 #include "util/array_extension.h"
@@ -65,6 +66,7 @@ void SettingMenuManager::Close() {
     AppearPanel(Panel::None);
     // Escape closes from any panel, also while the background preview shows.
     if (BGPreview && BGPreview->gameObject().activeSelf()) HideBGPreview();
+    CharPreview::Hide(MoveTime);
     _fadeClockControls(true);
     isOpen = false;
 }

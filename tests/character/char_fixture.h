@@ -52,13 +52,17 @@ inline int ShownIndex(const std::vector<GameObject*>& list) {
     return shown;
 }
 
+// The four template data files, for RegisterCharacterTemplates to build from.
+inline void RegisterFakeCharacterTexts(Runtime& rt) {
+    CharManager::ClearTemplateCache();
+    for (const char* key : {"vne", "slm", "tlk", "yrn"})
+        rt.resources().RegisterText(std::string("Prefab/Char/Char_") + key + ".json", FakeCharTemplateJson(key));
+}
+
 class CharFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        CharManager::ClearTemplateCache();
-        Resources& res = t.rt.resources();
-        for (const char* key : {"vne", "slm", "tlk", "yrn"})
-            res.RegisterText(std::string("Prefab/Char/Char_") + key + ".json", FakeCharTemplateJson(key));
+        RegisterFakeCharacterTexts(t.rt);
         RegisterCharacterTemplates(t.rt);
         area = &t.rt.root().AddChild("Area");
         area->rect.Stretch();

@@ -121,6 +121,23 @@ TEST_F(RenderTest, HiddenObjectsAndTheirChildrenAreNotDrawn) {
     EXPECT_TRUE(Near(CanvasPixel(*p, 180, 180), {0, 0, 0}));
 }
 
+TEST_F(RenderTest, ARectMaskCutsItsSubtreeToItsRectangle) {
+    GameObject& window = Box(t.rt.root(), "window", 100, 100, 200, 200);
+    window.AddComponent<RectMask>();
+    Fill(Box(window, "wide", -100, 50, 400, 100), {1, 0, 0, 1});  // runs past both sides
+    GameObject& inner = Box(window, "inner", 150, 0, 200, 200);
+    inner.AddComponent<RectMask>();  // nested: only where both windows overlap
+    Fill(Box(inner, "tall", 0, -100, 100, 400), {0, 1, 0, 1});
+    Fill(Box(t.rt.root(), "outside", 400, 100, 50, 50), {0, 0, 1, 1});
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 120, 200), {255, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 80, 200), {0, 0, 0}));   // left of the window
+    EXPECT_TRUE(Near(CanvasPixel(*p, 320, 200), {0, 0, 0}));  // right of it
+    EXPECT_TRUE(Near(CanvasPixel(*p, 280, 120), {0, 255, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 280, 320), {0, 0, 0}));    // above both windows
+    EXPECT_TRUE(Near(CanvasPixel(*p, 420, 120), {0, 0, 255}));  // not under a mask
+}
+
 TEST_F(RenderTest, LayerMaskLeavesOutOtherLayersButNotTheirChildren) {
     GameObject& screen = Box(t.rt.root(), "screen", 100, 100, 100, 100);
     screen.layer = Layer::Screen;

@@ -1,5 +1,5 @@
 // The real main scene past its title with the settings menu open on the top
-// panel; characters without art, so that loading only takes the record.
+// panel; the characters are small in-memory templates with every part list.
 #pragma once
 #include <string>
 
@@ -7,7 +7,6 @@
 
 #include "character/char_fixture.h"
 #include "character/char_manager.h"
-#include "character/char_parts.h"
 #include "platform/resources.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
@@ -23,7 +22,7 @@ protected:
     virtual void BeforeStart() {}
 
     void SetUp() override {
-        RegisterArtlessCharacters(rt);
+        RegisterFakeCharacterTexts(rt);
         RegisterTemplates(rt);
         BeforeStart();
         BuildMainScene(rt);

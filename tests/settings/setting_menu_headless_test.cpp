@@ -108,4 +108,40 @@ TEST_F(SettingMenuHeadlessTest, EscapeClosesTheSettingsThenTheSideMenu) {
     EXPECT_DOUBLE_EQ((*panel)["pos"][0].get<double>(), 0);  // closed again
 }
 
+TEST_F(SettingMenuHeadlessTest, AConfirmedCharacterReachesTheClockTheFileAndTheAlarm) {
+    fs::create_directories(dir / "data" / "SaveData");
+    std::ofstream(dir / "data" / "SaveData" / "settings.json")
+        << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":7,"AlarmMin":0,"AlarmDow":127},"AlarmAlert":true})";
+    std::string script = std::string("tap ") + kButtons + "Setting\nwait 0.6\n";
+    auto step = [&](const std::string& panel, const std::string& tile) {
+        if (!tile.empty()) script += "tap SettingMenu/" + panel + "/Sheet/" + tile + "/Thumb\nwait 0.3\n";
+        script += "tap SettingMenu/" + panel + "/Sheet/Next\nwait 0.4\n";
+    };
+    script += "tap SettingMenu/TopPanel/Frame/CharaBtn\nwait 0.4\n";
+    step("CharaPanel", "Tile2");
+    step("ClothPanel", "Tile3");
+    step("PosePanel", "Tile1");
+    step("FacePanel", "Tile5");
+    script += "tap Select2\nwait 0.5\ndump\n";
+    Events events = Run(script);
+
+    Events saves = EventsNamed(events, "save");
+    ASSERT_FALSE(saves.empty());
+    std::string text = saves.back().value("text", "");
+    EXPECT_NE(
+        text.find(R"("GameCharSetting":{"character":2,"pose":2,"cloth":3,"facial":5,"facialOption":0,"addOption":0})"),
+        std::string::npos)
+        << text;
+    Events dumps = EventsNamed(events, "dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(Active(dumps[0], "GameBG/GameChar/Offset/Parts/Char_tlk"));
+    EXPECT_FALSE(Active(dumps[0], "SettingMenu/CharPreview"));
+    Events notifies = EventsNamed(events, "notify");
+    const nlohmann::json* last = nullptr;
+    for (const auto& e : notifies)
+        if (e.value("op", "") == "schedule") last = &e;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->value("channel", "").rfind("tlk_alarm_", 0), 0u) << last->dump();
+}
+
 }  // namespace

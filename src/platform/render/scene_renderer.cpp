@@ -115,8 +115,14 @@ void SceneRenderer::Draw(const std::vector<VisibleItem>& items, const SDL_Rect& 
         SDL_RenderSetClipRect(renderer_, &clip);
         Mapping map = MappingFor(viewport, canvasSize);
         for (const VisibleItem& item : items) {
+            if (item.clipped) {
+                SDL_Rect cut = TargetRect(item.clip, map), both;
+                if (!SDL_IntersectRect(&cut, &clip, &both)) continue;
+                SDL_RenderSetClipRect(renderer_, &both);
+            }
             if (item.image) DrawImage(item, map);
             else if (item.text) DrawText(item, map);
+            if (item.clipped) SDL_RenderSetClipRect(renderer_, &clip);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -149,6 +155,18 @@ SDL_Rect SceneRenderer::Bounds(const VisibleItem& item, const SDL_Rect& viewport
         top = int(std::floor(std::clamp(y0, -kFar, kFar))) - kPad;
     int right = int(std::ceil(std::clamp(x1, -kFar, kFar))) + kPad,
         bottom = int(std::ceil(std::clamp(y1, -kFar, kFar))) + kPad;
+    SDL_Rect bounds{left, top, right - left, bottom - top};
+    if (!item.clipped) return bounds;
+    SDL_Rect cut = TargetRect(item.clip, map), both;
+    return SDL_IntersectRect(&bounds, &cut, &both) ? both : SDL_Rect{};
+}
+
+SDL_Rect SceneRenderer::TargetRect(const Rect& r, const Mapping& map) {
+    constexpr float kFar = 16777216.0f;
+    auto px = [&](float x) { return std::clamp(map.ox + x * map.sx, -kFar, kFar); };
+    auto py = [&](float y) { return std::clamp(map.oy + (map.canvasHeight - y) * map.sy, -kFar, kFar); };
+    int left = int(std::floor(px(r.x))), right = int(std::ceil(px(r.x + r.w)));
+    int top = int(std::floor(py(r.y + r.h))), bottom = int(std::ceil(py(r.y)));
     return {left, top, right - left, bottom - top};
 }
 

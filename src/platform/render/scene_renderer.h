@@ -70,6 +70,8 @@ private:
     };
 
     static Mapping MappingFor(const SDL_Rect& viewport, Vec2 canvasSize);
+    // A canvas rectangle (y up) in target pixels, rounded outwards.
+    static SDL_Rect TargetRect(const Rect& canvasRect, const Mapping& map);
     bool PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out);
     void DrawImage(const VisibleItem& item, const Mapping& map);
     void DrawText(const VisibleItem& item, const Mapping& map);

@@ -1,6 +1,7 @@
 #include "platform/render/visible_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <numbers>
@@ -12,7 +13,29 @@ struct ParentFrame {
     Affine2 world;
     Rect rect;
     float groupAlpha = 1;
+    bool clipped = false;
+    Rect clip;
 };
+
+// The canvas bounding box of a rectangle in its own local space.
+Rect CanvasBox(const Affine2& world, const Rect& r) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}}) {
+        Vec2 p = world.Apply(corner);
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return {};  // a broken transform shows nothing
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
 
 void Visit(const GameObject& o, const ParentFrame* parent, LayerMask mask, std::vector<VisibleItem>& out) {
     if (!o.activeSelf()) return;
@@ -24,6 +47,8 @@ void Visit(const GameObject& o, const ParentFrame* parent, LayerMask mask, std::
         self.rect = {-o.rect.pivot.x * size.x, -o.rect.pivot.y * size.y, size.x, size.y};
         self.world = parent->world * LocalToParent(o.rect, parent->rect);
         self.groupAlpha = parent->groupAlpha;
+        self.clipped = parent->clipped;
+        self.clip = parent->clip;
     } else {
         self.rect = o.LocalRect();
         self.world = o.LocalToWorld();
@@ -32,10 +57,18 @@ void Visit(const GameObject& o, const ParentFrame* parent, LayerMask mask, std::
     const Graphic* graphic = nullptr;
     for (auto& c : o.components()) {
         if (!c->enabled) continue;
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) self.groupAlpha *= g->alpha;
-        else if (!graphic) graphic = dynamic_cast<const Graphic*>(c.get());
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+            self.groupAlpha *= g->alpha;
+        } else if (dynamic_cast<const RectMask*>(c.get())) {
+            Rect box = CanvasBox(self.world, self.rect);
+            self.clip = self.clipped ? Intersect(self.clip, box) : box;
+            self.clipped = true;
+        } else if (!graphic) {
+            graphic = dynamic_cast<const Graphic*>(c.get());
+        }
     }
     if (self.groupAlpha <= 0) return;  // nothing below can show
+    if (self.clipped && (self.clip.w <= 0 || self.clip.h <= 0)) return;
 
     if (graphic && (mask & LayerBit(o.layer))) {
         VisibleItem item;
@@ -46,6 +79,8 @@ void Visit(const GameObject& o, const ParentFrame* parent, LayerMask mask, std::
         item.groupAlpha = self.groupAlpha;
         item.image = dynamic_cast<const Image*>(graphic);
         item.text = item.image ? nullptr : dynamic_cast<const Text*>(graphic);
+        item.clipped = self.clipped;
+        item.clip = self.clip;
         bool drawable = item.image
                             ? item.alpha > 0
                             : item.text && !item.text->text.empty() &&
@@ -85,6 +120,7 @@ namespace {
 bool CoversCanvas(const VisibleItem& it, Vec2 canvas) {
     const Image* img = it.image;
     if (!img || it.alpha < 1 || (img->filled && img->fillAmount < 1) || img->preserveAspect) return false;
+    if (it.clipped) return false;  // cut to a rectangle: what lies outside it still shows
     const Affine2& m = it.world;
     if (m.b != 0 || m.c != 0) return false;  // turned or skewed
     Vec2 p0 = m.Apply({it.local.x, it.local.y});
@@ -113,6 +149,8 @@ void AddItem(Hasher& h, const VisibleItem& it) {
     h.Add(it.local);
     h.Add(it.alpha);
     h.Add(it.groupAlpha);
+    h.Add(it.clipped);
+    if (it.clipped) h.Add(it.clip);
     if (const Image* img = it.image) {
         h.Add(img->sprite.get());
         h.Add(img->color);

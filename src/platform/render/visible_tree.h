@@ -18,6 +18,8 @@ struct VisibleItem {
     float groupAlpha = 1;          // the alpha groups alone (a text outline has its own colour)
     const Image* image = nullptr;  // exactly one of image and text is set
     const Text* text = nullptr;
+    bool clipped = false;  // under a RectMask: drawn only inside `clip`
+    Rect clip;             // canvas pixels, y up
 };
 
 // Items whose object's layer is in `mask`; objects of other layers are left

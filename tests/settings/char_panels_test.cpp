@@ -1,0 +1,185 @@
+// The character customisation over the real main scene: the choice lives in
+// the preview character until the confirmation hands it to the clock.
+#include "settings/char_panels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_manager.h"
+#include "settings/char_preview.h"
+#include "settings/menu_fixture.h"
+#include "ui/dialog.h"
+
+namespace {
+
+using Panel = SettingMenuManager::Panel;
+
+class CharPanelsTest : public MenuFixture {
+protected:
+    CharManager& Clock() { return *AppManager::GameChar(); }
+    CharManager& Preview() { return *CharPreview::Char(); }
+    void TapTile(const char* panel, int i) {
+        Tap(std::string("SettingMenu/") + panel + "/Sheet/Tile" + std::to_string(i) + "/Thumb");
+        Run(0.3f);
+    }
+    void Next(const char* panel) {
+        Tap(std::string("SettingMenu/") + panel + "/Sheet/Next");
+        Run(0.4f);
+    }
+    void Enter() {
+        Tap("SettingMenu/TopPanel/Frame/CharaBtn");
+        Run(0.4f);
+    }
+    // From the character panel to the face panel, through the option panel when she has one.
+    void ToFacePanel() {
+        Next("CharaPanel");
+        Next("ClothPanel");
+        if (menu->ActivePanel() == int(Panel::OptionPanel)) Next("OptionPanel");
+        Next("PosePanel");
+        ASSERT_EQ(menu->ActivePanel(), int(Panel::FacePanel));
+    }
+    void Answer(bool yes) {
+        Next("FacePanel");
+        GameObject* box = Obj("SettingMenu/CharDialog").Find("Dialog");
+        ASSERT_NE(box, nullptr);
+        Dialog& dialog = *box->GetComponent<Dialog>();
+        Tap(*(yes ? dialog.Select2 : dialog.Select1));
+        Run(0.4f);
+    }
+    bool Highlighted(Panel panel, int i) {
+        return menu->GetPanel(panel)->Selects[size_t(i)]->SelectImage->gameObject().activeSelf();
+    }
+    int Count(const std::string& ev, const std::string& op) const {
+        int n = 0;
+        for (auto& e : t.trace.events) n += e.ev == ev && e.fields.value("op", "") == op;
+        return n;
+    }
+};
+
+TEST_F(CharPanelsTest, ThePreviewStartsAsACopyOfTheClockCharacter) {
+    Clock().SetChar({1, 2, 3, 4, 0, 0});
+    Enter();
+    EXPECT_TRUE(CharPreview::IsShown());
+    EXPECT_EQ(Preview().CharSetting(), Clock().CharSetting());
+    EXPECT_TRUE(Highlighted(Panel::CharaPanel, 1));
+    EXPECT_FALSE(Highlighted(Panel::CharaPanel, 0));
+}
+
+TEST_F(CharPanelsTest, BackToTheTopPanelLeavesTheClockCharacterAndTheFileAlone) {
+    Enter();
+    TapTile("CharaPanel", 2);
+    EXPECT_EQ(Preview().CharNo(), 2);
+    Tap("SettingMenu/CharaPanel/Sheet/Back");
+    Run(0.4f);
+    EXPECT_EQ(menu->ActivePanel(), int(Panel::TopPanel));
+    EXPECT_EQ(Clock().CharNo(), 0);
+    EXPECT_EQ(Saves(), 0);
+    EXPECT_FALSE(CharPreview::IsShown());
+    EXPECT_FALSE(Obj("SettingMenu/CharPreview").activeSelf());
+    EXPECT_EQ(Preview().CharNo(), 0);  // the unconfirmed pick is dropped
+}
+
+TEST_F(CharPanelsTest, TheShownCharacterKeepsHerLookAnotherStartsAfresh) {
+    Clock().SetChar({0, 1, 2, 3, 0, 0});
+    Enter();
+    TapTile("CharaPanel", 0);
+    EXPECT_EQ(Preview().CharSetting(), (PoseFacial{0, 1, 2, 3, 0, 0}));
+    TapTile("CharaPanel", 1);
+    EXPECT_EQ(Preview().CharSetting(), (PoseFacial{1, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(CharPanelsTest, TilesShowTheLookWithTheirChoice) {
+    Clock().SetChar({1, 0, 2, 4, 0, 0});
+    Enter();
+    Next("CharaPanel");
+    auto& cloth = *static_cast<ClothPanel*>(menu->GetPanel(Panel::ClothPanel));
+    ASSERT_EQ(cloth.chars.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(cloth.chars[size_t(i)]->CharSetting(), (PoseFacial{1, 0, i, 4, 0, 0}));
+    Next("ClothPanel");
+    // Out of sight, the tiles are freed.
+    for (CharManager* c : cloth.chars) EXPECT_EQ(c->charInstance(), nullptr);
+}
+
+TEST_F(CharPanelsTest, PoseOneShowsAsButtonOneAndButtonOneSetsPoseTwo) {
+    EXPECT_EQ(PosePanel::_poseToNum(0), 0);
+    EXPECT_EQ(PosePanel::_poseToNum(1), 1);
+    EXPECT_EQ(PosePanel::_poseToNum(2), 1);
+    EXPECT_EQ(PosePanel::_numToPose(0), 0);
+    EXPECT_EQ(PosePanel::_numToPose(1), 2);
+    Clock().SetChar({0, 1, 0, 0, 0, 0});
+    Enter();
+    Next("CharaPanel");
+    Next("ClothPanel");
+    ASSERT_EQ(menu->ActivePanel(), int(Panel::PosePanel));
+    EXPECT_TRUE(Highlighted(Panel::PosePanel, 1));
+    TapTile("PosePanel", 0);
+    EXPECT_EQ(Preview().CharSetting().pose, 0);
+    TapTile("PosePanel", 1);
+    EXPECT_EQ(Preview().CharSetting().pose, 2);
+}
+
+TEST_F(CharPanelsTest, NoReturnsToTheFacePanelWithTheCloseUpAndTheChoice) {
+    Enter();
+    TapTile("CharaPanel", 2);
+    ToFacePanel();
+    TapTile("FacePanel", 5);
+    Answer(false);
+    EXPECT_EQ(menu->ActivePanel(), int(Panel::FacePanel));
+    EXPECT_EQ(Preview().CharSetting(), (PoseFacial{2, 0, 0, 5, 0, 0}));
+    EXPECT_FLOAT_EQ(Preview().gameObject().rect.localScale.x, 2);  // the face close up
+    EXPECT_EQ(Clock().CharNo(), 0);
+    EXPECT_EQ(Saves(), 0);
+}
+
+TEST_F(CharPanelsTest, YesSavesOnceReschedulesAndReturnsToTheTopPanel) {
+    DateSave& alarm = AppManager::SaveData.DateSettings;
+    alarm.AlarmEnable = true;
+    alarm.AlarmHou = (t.clock.now.hour + 6) % 24;  // far from ringing during the test
+    Enter();
+    TapTile("CharaPanel", 3);
+    Next("CharaPanel");
+    TapTile("ClothPanel", 1);
+    ToFacePanel();
+    int schedules = Count("notify", "schedule");
+    int saves = Saves();
+    Answer(true);
+    EXPECT_EQ(Clock().CharSetting(), (PoseFacial{3, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Saves(), saves + 1);
+    EXPECT_NE(SettingsText().find(R"("GameCharSetting":{"character":3,"pose":0,"cloth":1)"), std::string::npos)
+        << SettingsText();
+    EXPECT_EQ(Count("notify", "schedule"), schedules + 1);
+    EXPECT_EQ(menu->ActivePanel(), int(Panel::TopPanel));
+    EXPECT_FALSE(Obj("SettingMenu/CharPreview").activeSelf());
+    EXPECT_FLOAT_EQ(CharPreview::Mask()->alpha, 1);
+}
+
+TEST_F(CharPanelsTest, ATileWithoutACharacterIsSkipped) {
+    menu->Close();
+    Run(0.4f);
+    GameObject& figure = Obj("SettingMenu/ClothPanel/Sheet/Tile1/Thumb/Window/Char");
+    rt.Destroy(figure);
+    Run(0.1f);
+    menu->Open();
+    Run(0.4f);
+    Enter();
+    Next("CharaPanel");
+    auto& cloth = *static_cast<ClothPanel*>(menu->GetPanel(Panel::ClothPanel));
+    ASSERT_EQ(cloth.chars.size(), 4u);
+    EXPECT_EQ(cloth.chars[1], nullptr);
+    EXPECT_NE(cloth.chars[2]->charInstance(), nullptr);
+    Next("ClothPanel");
+    EXPECT_EQ(cloth.chars[2]->charInstance(), nullptr);
+}
+
+TEST_F(CharPanelsTest, EscapeClosesTheMenuAndDropsTheChoice) {
+    Enter();
+    TapTile("CharaPanel", 1);
+    rt.input().PressKey(Key::Escape);
+    Run(0.4f);
+    EXPECT_FALSE(SettingMenuManager::IsOpen());
+    EXPECT_FALSE(Obj("SettingMenu/CharPreview").activeSelf());
+    EXPECT_EQ(Clock().CharNo(), 0);
+}
+
+}  // namespace
