@@ -28,7 +28,7 @@ protected:
         Run(0.4f);
     }
     void Enter() {
-        Tap("SettingMenu/TopPanel/Frame/CharaBtn");
+        Tap("SettingMenu/TopPanel/Frame/ScreenPage/CharaBtn");
         Run(0.4f);
     }
     // From the character panel to the face panel, through the option panel when she has one.

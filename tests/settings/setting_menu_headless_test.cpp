@@ -117,7 +117,7 @@ TEST_F(SettingMenuHeadlessTest, AConfirmedCharacterReachesTheClockTheFileAndTheA
         if (!tile.empty()) script += "tap SettingMenu/" + panel + "/Sheet/" + tile + "/Thumb\nwait 0.3\n";
         script += "tap SettingMenu/" + panel + "/Sheet/Next\nwait 0.4\n";
     };
-    script += "tap SettingMenu/TopPanel/Frame/CharaBtn\nwait 0.4\n";
+    script += "tap SettingMenu/TopPanel/Frame/ScreenPage/CharaBtn\nwait 0.4\n";
     step("CharaPanel", "Tile2");
     step("ClothPanel", "Tile3");
     step("PosePanel", "Tile1");
