@@ -1,7 +1,9 @@
 #include "clock/local_notification_manager.h"
 
+#include "app/app_manager.h"
 #include "clock/android_alarm_utility.h"
 #include "clock/date_manager.h"
+#include "ui/dialog.h"
 
 void LocalNotificationManager::Awake() {
     Instance = this;
@@ -39,4 +41,14 @@ void LocalNotificationManager::_changeBackgroundStatus(bool isBackground) {
         if (DateManager::Instance) DateManager::Instance->NotificationCallback(ResponseStatus::Background);
     }
     _isBackground = isBackground;
+}
+
+void LocalNotificationManager::ShowFirstTimeAlert(bool bAlarmEnable, GameObject* parent) {
+    if (!bAlarmEnable || AppManager::SaveData.AlarmAlert) return;
+    // Without a place for the box the notice waits for a later switch.
+    if (!parent || !DialogManager::Instance) return;
+    AppManager::SaveData.AlarmAlert = true;
+    AppManager::SettingsSave();
+    const char* message = AndroidAlarmUtility::AlarmSupported() ? ALERT_SUPPORTED : ALERT_UNSUPPORTED;
+    DialogManager::Instance->Create(*parent, {0, -400}, message, "はい", {}, TextAnchor::MiddleCenter, 40, 150);
 }

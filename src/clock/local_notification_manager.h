@@ -18,6 +18,13 @@ public:
     static void RemoveAll();
     // Removes the displayed notifications, when there are any.
     static void DisplayedClear();
+    // The one-time notice after the alarm is first switched on, in a box
+    // under `parent`; nothing once it was shown, or for the alarm switched off.
+    static void ShowFirstTimeAlert(bool bAlarmEnable, GameObject* parent);
+    static constexpr const char* ALERT_SUPPORTED =
+        "アラームの通知が遅れる場合は本アプリの\n「電池の最適化」を「最適化しない」にする、\n「自動調整バッテリー」を無効にする、\n等で改善する場合があります。";
+    static constexpr const char* ALERT_UNSUPPORTED =
+        "Android8.0未満では、\nアラームの通知は送られません。\nアプリ内のアラームはご利用頂けます。";
 
     void Awake() override;
     void Start() override;

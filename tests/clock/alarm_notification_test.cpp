@@ -11,6 +11,8 @@
 
 #include "clock/local_notification_manager.h"
 #include "clock_fixture.h"
+#include "scene/main_scene.h"
+#include "ui/dialog.h"
 #include "sound/alarm_voice_manager.h"
 #include "support/test_runtime.h"
 
@@ -266,6 +268,39 @@ TEST_F(AlarmNotificationTest, ARingOnScreenTellsTheServiceAndClearsWhatItShows) 
     ShowOne();
     Frame();
     EXPECT_TRUE(t.notifications.displayed.empty());
+}
+
+TEST_F(AlarmNotificationTest, TheNoticeShowsOncePerInstallation) {
+    RegisterTemplates(rt);
+    Build();
+    StartAt(At(2024, 4, 1, 9, 0, 0));
+    GameObject& panel = rt.root();
+    auto boxes = [&] {
+        int n = 0;
+        for (const auto& child : panel.children()) n += child->GetComponent<Dialog>() != nullptr;
+        return n;
+    };
+    LocalNotificationManager::ShowFirstTimeAlert(false, &panel);  // switched off: nothing
+    EXPECT_FALSE(AppManager::SaveData.AlarmAlert);
+    EXPECT_EQ(boxes(), 0);
+
+    LocalNotificationManager::ShowFirstTimeAlert(true, &panel);
+    EXPECT_TRUE(AppManager::SaveData.AlarmAlert);
+    ASSERT_EQ(Events("save").size(), 1u);
+    EXPECT_NE(Events("save")[0].text.find("\"AlarmAlert\":true"), std::string::npos);
+    ASSERT_EQ(boxes(), 1);
+    Dialog* box = nullptr;
+    for (const auto& child : panel.children())
+        if (auto* d = child->GetComponent<Dialog>()) box = d;
+    ASSERT_TRUE(box && box->MessageText && box->Select1Text);
+    EXPECT_EQ(box->MessageText->text, LocalNotificationManager::ALERT_SUPPORTED);
+    EXPECT_EQ(box->MessageText->fontSize, 40);
+    EXPECT_EQ(box->Select1Text->text, "はい");
+    EXPECT_EQ(box->gameObject().rect.anchoredPosition, (Vec2{0, -400}));
+
+    LocalNotificationManager::ShowFirstTimeAlert(true, &panel);  // the second time: nothing
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(Events("save").size(), 1u);
 }
 
 }  // namespace

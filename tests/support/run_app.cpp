@@ -45,8 +45,14 @@ const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string
 
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, const std::vector<std::string>& env,
               int timeoutSeconds) {
-    std::vector<std::string> argStore = {LUMINABEL_BINARY};
-    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<std::string> program = {LUMINABEL_BINARY};
+    program.insert(program.end(), args.begin(), args.end());
+    return RunProgram(program, workDir, env, timeoutSeconds);
+}
+
+AppRun RunProgram(const std::vector<std::string>& program, const std::string& workDir,
+                  const std::vector<std::string>& env, int timeoutSeconds) {
+    std::vector<std::string> argStore = program;
     std::vector<char*> argv;
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);

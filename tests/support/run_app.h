@@ -18,6 +18,10 @@ struct AppRun {
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir,
               const std::vector<std::string>& env = {}, int timeoutSeconds = 120);
 
+// The same for any program: `program` is its absolute path and its arguments.
+AppRun RunProgram(const std::vector<std::string>& program, const std::string& workDir,
+                  const std::vector<std::string>& env = {}, int timeoutSeconds = 120);
+
 // One JSON value per line; lines that are not JSON are skipped.
 std::vector<nlohmann::json> ParseTraceLines(const std::string& text);
 std::string ReadWholeFile(const std::string& path);
