@@ -22,7 +22,8 @@ public:
     // under `parent`; nothing once it was shown, or for the alarm switched off.
     static void ShowFirstTimeAlert(bool bAlarmEnable, GameObject* parent);
     static constexpr const char* ALERT_SUPPORTED =
-        "アラームの通知が遅れる場合は本アプリの\n「電池の最適化」を「最適化しない」にする、\n「自動調整バッテリー」を無効にする、\n等で改善する場合があります。";
+        "アラームの通知が遅れる場合は本アプリの\n「電池の最適化」を「最適化しない」にする、\n「自動調整バッテリー」を無"
+        "効にする、\n等で改善する場合があります。";
     static constexpr const char* ALERT_UNSUPPORTED =
         "Android8.0未満では、\nアラームの通知は送られません。\nアプリ内のアラームはご利用頂けます。";
 

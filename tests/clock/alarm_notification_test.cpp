@@ -12,9 +12,9 @@
 #include "clock/local_notification_manager.h"
 #include "clock_fixture.h"
 #include "scene/main_scene.h"
-#include "ui/dialog.h"
 #include "sound/alarm_voice_manager.h"
 #include "support/test_runtime.h"
+#include "ui/dialog.h"
 
 namespace {
 

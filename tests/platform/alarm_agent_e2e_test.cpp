@@ -35,9 +35,10 @@ protected:
     // The agent or the app under a private bus and the test's notification server.
     AppRun InSession(const std::vector<std::string>& serverArgs, const std::vector<std::string>& command,
                      int timeoutSeconds) {
-        std::vector<std::string> program = {kDbusRunSession, "--", kPython,
-                                            std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/notification_session.py",
-                                            "--log", log};
+        std::vector<std::string> program = {
+            kDbusRunSession, "--",
+            kPython,         std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/notification_session.py",
+            "--log",         log};
         program.insert(program.end(), serverArgs.begin(), serverArgs.end());
         program.push_back("--");
         program.push_back(LUMINABEL_BINARY);
