@@ -11,7 +11,11 @@ AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, s
       dataDir_(std::move(dataDir)),
       assetDir_(std::move(assetDir)),
       file_(storage, log, dataDir_ + "/SaveData/"),
-      launchedFrom_(std::move(launchedFrom)) {}
+      launchedFrom_(std::move(launchedFrom)) {
+    // An alarm scheduled in an earlier run needs its agent even when this run
+    // schedules nothing (a session without the autostart entry).
+    if (file_.Read().alarm) StartAgent();
+}
 
 void AgentNotificationService::RegisterChannel(const NotificationChannel& channel) {
     // Unchanged channels (every start after the first) write nothing.

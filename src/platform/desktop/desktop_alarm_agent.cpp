@@ -105,7 +105,7 @@ private:
     AlarmScheduleFile file_;
     AlarmAgent agent_;
     GMainLoop* loop_ = nullptr;
-    int timer_ = -1, inotify_ = -1;
+    int timer_ = -1, inotify_ = -1, saveWatch_ = -1;
     bool notifyReady_ = false;
     std::map<int, NotifyNotification*> shown_;  // by agent id
     // The sound exists only while an alarm rings: no device, no audio thread while waiting.
@@ -283,7 +283,7 @@ void DesktopAgent::OnTimer() {
 
 void DesktopAgent::OnFolderChange() {
     alignas(inotify_event) char buffer[4096];
-    bool schedule = false, zone = false;
+    bool schedule = false, zone = false, folderGone = false;
     for (;;) {
         const ssize_t n = read(inotify_, buffer, sizeof buffer);
         if (n <= 0) break;
@@ -291,9 +291,17 @@ void DesktopAgent::OnFolderChange() {
             auto* e = reinterpret_cast<inotify_event*>(buffer + at);
             const std::string name = e->len ? e->name : "";
             schedule |= name == kAlarmScheduleFile;
+            folderGone |= e->wd == saveWatch_ && (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
             zone |= name == "localtime" || name == "timezone";
             at += ssize_t(sizeof(inotify_event) + e->len);
         }
+    }
+    if (folderGone) {
+        // No data folder, no alarms to ring: the agent ends (and the next
+        // schedule in a new folder starts a new one).
+        Log("alarm agent: the data folder " + options_.dataDir + " is gone; the agent ends");
+        g_main_loop_quit(loop_);
+        return;
     }
     if (zone) {
         tzset();
@@ -317,8 +325,9 @@ int DesktopAgent::Run() {
         log_.Line(error);
         return 1;
     }
-    if (inotify_add_watch(inotify_, saveFolder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE) < 0)
-        log_.Line("alarm agent: cannot watch " + saveFolder + ": " + std::strerror(errno));
+    saveWatch_ = inotify_add_watch(inotify_, saveFolder.c_str(),
+                                   IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
+    if (saveWatch_ < 0) log_.Line("alarm agent: cannot watch " + saveFolder + ": " + std::strerror(errno));
     inotify_add_watch(inotify_, "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE);  // time-zone changes
 
     notifyReady_ = notify_init(kAppName);
