@@ -10,9 +10,26 @@
 #include "platform/runtime.h"
 
 namespace {
-void MakeOpaque(Picture& picture) {
-    for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 255;  // a capture has no alpha
+
+// Draws the chosen layers into the renderer's current target and reads them
+// back as an opaque picture; null when the pixels cannot be read.
+PicturePtr DrawAndRead(SDL_Renderer* renderer, SceneRenderer& scene, Runtime& runtime, LayerMask mask, int width,
+                       int height) {
+    std::vector<VisibleItem> items, covered;
+    CollectVisible(runtime.root(), mask, items);
+    DropCovered(items, runtime.referenceResolution(), covered);
+    SDL_Rect all{0, 0, width, height};
+    scene.Draw(items, all, runtime.referenceResolution());
+    auto picture = std::make_shared<Picture>();
+    picture->width = width;
+    picture->height = height;
+    picture->rgba.resize(size_t(width) * height * 4);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), width * 4) != 0)
+        return nullptr;
+    for (size_t i = 3; i < picture->rgba.size(); i += 4) picture->rgba[i] = 255;  // a capture has no alpha
+    return picture;
 }
+
 }  // namespace
 
 PicturePtr CaptureScene(Runtime& runtime, LayerMask mask, int width, int height, FontLibrary* fonts) {
@@ -27,23 +44,13 @@ PicturePtr CaptureScene(Runtime& runtime, LayerMask mask, int width, int height,
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    auto picture = std::make_shared<Picture>();
+    PicturePtr picture;
     {
         SceneRenderer scene(renderer, *fonts);
-        std::vector<VisibleItem> items;
-        CollectVisible(runtime.root(), mask, items);
-        SDL_Rect all{0, 0, width, height};
-        scene.Draw(items, all, runtime.referenceResolution());
-        picture->width = width;
-        picture->height = height;
-        picture->rgba.resize(size_t(width) * height * 4);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), width * 4) != 0)
-            picture.reset();
+        picture = DrawAndRead(renderer, scene, runtime, mask, width, height);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
-    if (!picture) return nullptr;
-    MakeOpaque(*picture);
     return picture;
 }
 
@@ -56,24 +63,10 @@ PicturePtr CaptureScene(SDL_Renderer* renderer, SceneRenderer& scene, Runtime& r
             : nullptr;
     if (!target) return CaptureScene(runtime, mask, width, height, &fonts);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    auto picture = std::make_shared<Picture>();
-    if (SDL_SetRenderTarget(renderer, target) == 0) {
-        std::vector<VisibleItem> items, covered;
-        CollectVisible(runtime.root(), mask, items);
-        DropCovered(items, runtime.referenceResolution(), covered);
-        SDL_Rect all{0, 0, width, height};
-        scene.Draw(items, all, runtime.referenceResolution());
-        picture->width = width;
-        picture->height = height;
-        picture->rgba.resize(size_t(width) * height * 4);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), width * 4) != 0)
-            picture.reset();
-    } else {
-        picture.reset();
-    }
+    PicturePtr picture;
+    if (SDL_SetRenderTarget(renderer, target) == 0)
+        picture = DrawAndRead(renderer, scene, runtime, mask, width, height);
     SDL_SetRenderTarget(renderer, previous);
     SDL_DestroyTexture(target);
-    if (!picture) return nullptr;
-    MakeOpaque(*picture);
     return picture;
 }
