@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -58,9 +59,10 @@ struct Services {
     Storage* storage = nullptr;
     NotificationService* notifications = nullptr;
     FontMetrics* fonts = nullptr;
-    SceneCapture capture = nullptr;  // may stay empty: captures fail
-    Gallery* gallery = nullptr;      // may stay null: nothing is saved
-    ShareSheet* share = nullptr;     // may stay null: nothing is shared
+    SceneCapture capture = nullptr;   // may stay empty: captures fail
+    Gallery* gallery = nullptr;       // may stay null: nothing is saved
+    ShareSheet* share = nullptr;      // may stay null: nothing is shared
+    CameraService* camera = nullptr;  // may stay null: a machine without a camera
 };
 
 class Runtime {
@@ -124,6 +126,7 @@ public:
     bool CanCapture() const { return bool(services_.capture); }
     Gallery* gallery() { return services_.gallery; }
     ShareSheet* share() { return services_.share; }
+    CameraService* camera() { return services_.camera; }
 
     // Incremented when an object is created or destroyed, so a renderer can
     // notice structural changes cheaply.

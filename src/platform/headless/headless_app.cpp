@@ -45,8 +45,11 @@ int RunHeadless(const HeadlessOptions& options) {
     HeadlessFontMetrics fonts;
     FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, &trace);
     RecordingShareSheet share(&trace);
+    // Always the test camera, filming on virtual time, so runs repeat.
+    SyntheticCameraService camera(640, 480, false, now);
 
-    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share},
+    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share,
+                             &camera},
                     app.assetDir);
     runtime.random().FixSeed(app.seed);
     if (options.buildScene) options.buildScene(runtime);
