@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fontconfig
   fonts-ipaexfont-gothic espeak-ng sox librsvg2-bin clang-format
   libglib2.0-dev zlib1g-dev xdg-utils
-  libnotify-dev dbus-daemon python3-dbus python3-gi
+  libnotify-dev dbus-daemon python3-dbus python3-gi libv4l-dev
   clang libclang-rt-14-dev desktop-file-utils
   xvfb x11-apps python3-xlib
 )

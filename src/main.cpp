@@ -13,6 +13,7 @@
 #include "platform/app_options.h"
 #include "platform/desktop/desktop_alarm_agent.h"
 #include "platform/desktop/desktop_app.h"
+#include "platform/desktop/v4l2_camera.h"
 #include "platform/headless/headless_alarm_agent.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
@@ -36,7 +37,10 @@ constexpr std::string_view kUsage =
     "  --trace FILE          write the trace to FILE (default: standard output)\n"
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --assets DIR          assets folder\n"
-    "  --help                this text\n"
+    "  --camera test|DEVICE  camera mode films a moving test picture, or uses DEVICE first\n"
+    "                        (a /dev/video path or a name from the list below); headless\n"
+    "                        runs always use the test picture\n"
+    "  --help                this text and the cameras found\n"
     "  --version             the version\n";
 
 struct CommandLine {
@@ -122,6 +126,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 return false;
             }
             out.app.seed = seed;
+        } else if (option == "--camera") {
+            if (!value(out.app.camera)) return false;
+            if (out.app.camera.empty()) {
+                *error = "--camera needs test or a device";
+                return false;
+            }
         } else if (option == "--assets") {
             if (!value(out.app.assetDir)) return false;
             if (out.app.assetDir.empty()) {
@@ -180,7 +190,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::cout << kUsage;
+        std::cout << kUsage << "\ncameras:\n";
+        std::vector<CameraDevice> cameras = V4l2CameraService().Devices();
+        for (const CameraDevice& camera : cameras)
+            std::cout << "  " << camera.name << (camera.isFrontFacing ? "  (faces the user)" : "") << "\n";
+        if (cameras.empty()) std::cout << "  none found (/dev/video*)\n";
+        std::cout << "  test  (" << SyntheticCameraService::kDeviceName << ")\n";
         return 0;
     }
     if (cl.version) {

@@ -16,6 +16,7 @@ struct AppOptions {
     std::string traceFile;          // empty: standard output
     uint32_t seed = 1;              // fixed by default so that runs repeat
     std::string assetDir;           // resolved by main.cpp
+    std::string camera;             // "test": the test camera; else a device to put first in the list
 };
 
 // $XDG_DATA_HOME/luminabel, else ~/.local/share/luminabel, else ./luminabel-data.

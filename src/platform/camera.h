@@ -44,8 +44,7 @@ public:
     virtual std::string RefusalReason() const { return ""; }
     // The stream of the named device at the requested size, or the nearest
     // the device offers; null with the reason when it cannot be opened.
-    virtual std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height,
-                                               std::string* error) = 0;
+    virtual std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height, std::string* error) = 0;
 };
 
 // A camera that films a moving test picture: colour bars under a sweeping

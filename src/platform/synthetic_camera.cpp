@@ -102,7 +102,8 @@ PicturePtr SyntheticCameraService::Film(int width, int height, double time) {
         int light = 150 * (bandHalf - std::abs(y - band)) / bandHalf;  // 0..150 of 256
         uint8_t* row = pixels + size_t(y) * stride;
         for (size_t i = 0; i < stride; i += 4)
-            for (int c = 0; c < 3; ++c) row[i + size_t(c)] = uint8_t(row[i + size_t(c)] + (255 - row[i + size_t(c)]) * light / 256);
+            for (int c = 0; c < 3; ++c)
+                row[i + size_t(c)] = uint8_t(row[i + size_t(c)] + (255 - row[i + size_t(c)]) * light / 256);
     }
 
     // A white dot going round every 2 s.
@@ -111,6 +112,7 @@ PicturePtr SyntheticCameraService::Film(int width, int height, double time) {
     const int r = std::max(2, std::min(width, height) / 12);
     for (int y = std::max(0, cy - r); y < std::min(height, cy + r); ++y)
         for (int x = std::max(0, cx - r); x < std::min(width, cx + r); ++x)
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r) std::fill_n(pixels + size_t(y) * stride + size_t(x) * 4, 3, uint8_t(255));
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r)
+                std::fill_n(pixels + size_t(y) * stride + size_t(x) * 4, 3, uint8_t(255));
     return picture;
 }

@@ -5,12 +5,14 @@
 #include "app/app_manager.h"
 #include "app/home_upload_button.h"
 #include "app/switch_button.h"
+#include "camera/camera_manager.h"
 #include "camera/screenshot_manager.h"
 #include "character/acceleration_manager.h"
 #include "character/char_manager.h"
 #include "character/char_tap.h"
 #include "character/character_template.h"
 #include "character/tap_effect.h"
+#include "character/yubi_button.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/runtime.h"
@@ -95,10 +97,93 @@ void BuildPhotoBG(Runtime& rt, GameObject& canvas, AppManager& app) {
     app.PhotoBG = &photo;
 }
 
-void BuildCameraObj(GameObject& canvas, AppManager& app) {
+// A control of the camera screen at an anchor of the screen, with its picture.
+template<class Button> GameObject& CameraButton(Runtime& rt, GameObject& parent, const char* name, const char* picture,
+                                                Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& btn = parent.AddChild(name);
+    btn.layer = Layer::UI;  // never in a picture
+    btn.rect.anchorMin = btn.rect.anchorMax = btn.rect.pivot = anchor;
+    btn.rect.anchoredPosition = pos;
+    btn.rect.sizeDelta = size;
+    AddPicture(rt, btn, picture);
+    btn.AddComponent<Button>();
+    return btn;
+}
+
+GameObject& CameraPicture(Runtime& rt, GameObject& parent, const char* name, const char* picture, Vec2 anchor, Vec2 pos,
+                          Vec2 size) {
+    GameObject& o = parent.AddChild(name);
+    o.layer = Layer::UI;
+    o.rect.anchorMin = o.rect.anchorMax = o.rect.pivot = anchor;
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    AddPicture(rt, o, picture).raycastTarget = false;
+    return o;
+}
+
+// The finger hint over her: a finger rocking above a double arrow.
+GameObject& BuildYubiButton(Runtime& rt, GameObject& camera) {
+    GameObject& hint = camera.AddChild("YubiButton");
+    hint.layer = Layer::UI;
+    hint.rect.anchoredPosition = {0, -120};
+    hint.rect.sizeDelta = {360, 360};
+    GameObject& arrow = CameraPicture(rt, hint, "yajirushi", "UI/Camera/yajirushi", {0.5f, 0.5f}, {0, -60}, {360, 120});
+    // Turns about the heel of the hand.
+    GameObject& finger = CameraPicture(rt, hint, "yubi", "UI/Camera/yubi", {0.5f, 0.5f}, {0, -40}, {180, 240});
+    finger.rect.pivot = {0.5f, 0.1f};
+    YubiButton& yubi = hint.AddComponent<YubiButton>();
+    yubi.yubiIcon = &finger;
+    yubi.yajirushiIcon = &arrow;
+    return hint;
+}
+
+void BuildCameraObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& camera = FullScreen(canvas, "CameraObj", Layer::Camera);
+    camera.AddComponent<Image>().color = Color::Black();  // behind a picture narrower than the screen
+    camera.GetComponent<Image>()->raycastTarget = false;
+    CameraManager& manager = camera.AddComponent<CameraManager>();
+
+    GameObject& view = camera.AddChild("CameraImage");
+    view.rect.sizeDelta = rt.referenceResolution();
+    Image& picture = view.AddComponent<Image>();
+    picture.color.a = 0;  // nothing until the first picture of the camera
+    picture.raycastTarget = false;
+    manager.CameraImage = &picture;
+
     app._cameraChar = &AddCharacter(camera, "CameraChar");
-    app._cameraChar->IsDraggable = true;
+    app._cameraChar->IsDraggable = true;  // never follows: she is dragged and pinched
+
+    // Over her and under the controls: a press anywhere drags her.
+    GameObject& touch = FullScreen(camera, "CameraTouch", Layer::UI);
+    touch.AddComponent<Image>().color = {1, 1, 1, 0};
+    touch.AddComponent<CameraTouch>();
+
+    GameObject& caution = camera.AddChild("Caution");
+    caution.layer = Layer::UI;
+    caution.rect.anchorMin = caution.rect.anchorMax = caution.rect.pivot = {0.5f, 1};
+    caution.rect.anchoredPosition = {0, -230};
+    caution.rect.sizeDelta = {980, 150};
+    Text& note = caution.AddComponent<Text>();
+    note.text = "指でドラッグしてキャラクターを動かせます\n2本の指で広げると大きくなります";
+    note.fontSize = 44;
+    note.bold = true;
+    note.outlineColor = {0.29f, 0.20f, 0.50f, 0.8f};
+    note.outlineWidth = 4;
+    manager.Caution = &caution;
+    manager.YubiButton = &BuildYubiButton(rt, camera);
+
+    manager.BackArrowButton = &CameraButton<BackFromCameraButton>(rt, camera, "BackArrowButton", "UI/Camera/btn_back",
+                                                                  {0, 1}, {40, -40}, {160, 160});
+    manager.RotateButton =
+        &CameraButton<RotateButton>(rt, camera, "RotateButton", "UI/Camera/btn_rotate", {1, 1}, {-40, -40}, {160, 160});
+    manager.ShotButton =
+        &CameraButton<ShotButton>(rt, camera, "ShotButton", "UI/Camera/btn_shot", {0.5f, 0}, {0, 60}, {220, 220});
+    manager.CheckMark = &CameraPicture(rt, camera, "CheckMark", "UI/Camera/check", {0, 1}, {40, -40}, {160, 160});
+    manager.LogoIcon = &CameraPicture(rt, camera, "LogoIcon", "UI/Camera/logo", {0.5f, 1}, {0, -60}, {520, 150});
+    for (GameObject* o : {manager.BackArrowButton, manager.RotateButton, manager.ShotButton, manager.CheckMark,
+                          manager.LogoIcon, manager.Caution, manager.YubiButton})
+        o->SetActive(false);  // the camera shows them once it runs
+
     camera.SetActive(false);
     app.CameraObj = &camera;
 }
@@ -757,9 +842,10 @@ void BuildMainScene(Runtime& runtime) {
 
     app._bgMan = &BuildGameBG(runtime, canvas, app);
     BuildPhotoBG(runtime, canvas, app);
-    BuildCameraObj(canvas, app);
     BuildClockObj(canvas, app);
     BuildUIFadeGroup(runtime, canvas, app);
+    // Over the clock's controls: camera mode is a screen of its own.
+    BuildCameraObj(runtime, canvas, app);
     BuildOmikujiObj(runtime, canvas, app);  // over the clock screen's buttons, which it hides
     BuildSettingMenu(runtime, canvas);
     BuildTitleObj(runtime, canvas, app);

@@ -1,6 +1,7 @@
 #include "settings/side_menu_buttons.h"
 
 #include "app/app_manager.h"
+#include "camera/camera_manager.h"
 #include "fortune/omikuji_manager.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/side_menu_tab.h"
@@ -14,7 +15,10 @@ void SideMenuButtons::Exec() {
     AppManager* app = AppManager::Instance;
     switch (type) {
     case Type::カメラ:
-        if (app) app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, nullptr);
+        if (app)
+            app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, [] {
+                if (CameraManager::Instance) CameraManager::Instance->StartCamera();
+            });
         break;
     case Type::占い:
         // The drawing starts while the screen is covered.

@@ -20,6 +20,7 @@
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
+#include "platform/desktop/v4l2_camera.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
@@ -222,9 +223,12 @@ int RunDesktopApp(const DesktopOptions& options) {
             if (!scene) return CaptureScene(rt, layers, width, height, &fonts);
             return CaptureScene(renderer, *scene, rt, layers, width, height, fonts);
         };
-        Runtime runtime(
-            Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery, &share},
-            app.assetDir);
+        std::unique_ptr<CameraService> camera;
+        if (app.camera == "test") camera = std::make_unique<SyntheticCameraService>();
+        else camera = std::make_unique<V4l2CameraService>(app.camera);
+        Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
+                                 &share, camera.get()},
+                        app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         if (script) runtime.random().FixSeed(app.seed);
         else runtime.random().Seed(std::random_device{}());

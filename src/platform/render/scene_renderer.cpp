@@ -240,7 +240,12 @@ void SceneRenderer::DrawText(const VisibleItem& item, const Mapping& map) {
 
 SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
     auto it = sprites_.find(sprite.get());
-    if (it != sprites_.end()) return it->second.texture;
+    if (it != sprites_.end()) {
+        if (!it->second.sprite.expired()) return it->second.texture;
+        // A new sprite at the address of a dead one (a camera picture each frame): not its texture.
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        sprites_.erase(it);
+    }
 
     SpriteTexture entry;
     entry.sprite = sprite;

@@ -1,0 +1,219 @@
+#include "camera/camera_manager.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/app_manager.h"
+#include "camera/screenshot_manager.h"
+#include "character/char_manager.h"
+#include "platform/runtime.h"
+#include "sound/se_manager.h"
+
+namespace {
+constexpr int kFirstFrameWidth = 16;  // a stream reports this until its first real picture
+constexpr float kRestartWait = 1.0f;
+constexpr double kCameraFrameSeconds = 1.0 / 30;
+constexpr const char* kShutterSound = "SE/se_shutter2";
+
+void SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+}  // namespace
+
+void CameraManager::Awake() { Instance = this; }
+
+void CameraManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// --- start and stop ---------------------------------------------------------------------------
+
+void CameraManager::StartCamera() {
+    if (CharManager* cameraChar = AppManager::CameraChar())
+        if (CharManager* gameChar = AppManager::GameChar()) cameraChar->CopySettings(*gameChar, true);
+    StartRoutine(_startCameraCol());
+}
+
+Routine CameraManager::_startCameraCol() {
+    if (state == State::Start) {
+        CameraService* service = runtime().camera();
+        if (!service) {
+            _cancel("no camera service");
+            co_return;
+        }
+        service->RequestPermission();
+        co_await WaitUntil{[service] { return service->PermissionState() != CameraService::Permission::Pending; }};
+        std::vector<CameraDevice> devices = service->Devices();
+        if (service->PermissionState() != CameraService::Permission::Granted || devices.empty()) {
+            _cancel(devices.empty() ? "no camera on this machine" : service->RefusalReason());
+            co_return;
+        }
+        Vec2 screen = runtime().referenceResolution();
+        std::string error;
+        std::unique_ptr<CameraStream> opened = service->Open(devices[0].name, int(screen.x), int(screen.y), &error);
+        // A busy or broken device counts as a refusal: back to the clock.
+        if (!opened || !opened->Play(&error)) {
+            _cancel(devices[0].name + ": " + error);
+            co_return;
+        }
+        stream_ = std::move(opened);
+        frontFacing_ = devices[0].isFrontFacing;
+        _showStream();
+        co_await WaitUntil{[this] { return stream_->width() > kFirstFrameWidth; }};
+        _applyRotateAndSize();
+    } else if (stream_) {
+        std::string error;
+        if (!stream_->Play(&error)) runtime().log().Line("Camera: " + error);
+        _showStream();
+    }
+    ShowButton(true);
+    ShowShotButton(true);
+    ShowHelp(true);
+    state = State::Play;
+    runtime().log().Line("Camera Start");
+}
+
+void CameraManager::_cancel(const std::string& reason) {
+    if (AppManager::Instance) AppManager::Instance->SetMode(AppMode::Game);
+    runtime().log().Line("Camera Cancel");
+    if (!reason.empty()) runtime().log().Line("Camera: " + reason);
+}
+
+void CameraManager::StopCamera() {
+    if (stream_) stream_->Stop();
+    state = State::End;
+    runtime().log().Line("Camera End");
+}
+
+// --- the picture view -----------------------------------------------------------------------------
+
+void CameraManager::Update() {
+    if (!stream_ || !stream_->isPlaying()) return;
+    // Pictures come from the camera at its own pace; look for one at its rate.
+    runtime().WakeAfter(kCameraFrameSeconds);
+    if (!showingStream_) return;
+    PicturePtr frame = stream_->LatestFrame();
+    if (!frame || frame == shownFrame_ || !CameraImage) return;
+    shownFrame_ = frame;
+    previousSprite_ = std::move(CameraImage->sprite);
+    CameraImage->sprite = std::make_shared<Sprite>("camera", frame);
+    CameraImage->color = Color::White();
+}
+
+void CameraManager::_showStream() {
+    showingStream_ = true;
+    shownFrame_ = nullptr;  // the next picture of the stream goes up at once
+}
+
+void CameraManager::_showFrozen(PicturePtr picture) {
+    showingStream_ = false;
+    shownFrame_ = nullptr;
+    if (!CameraImage || !picture) return;
+    previousSprite_ = std::move(CameraImage->sprite);
+    CameraImage->sprite = std::make_shared<Sprite>("camera_shot", std::move(picture));
+}
+
+void CameraManager::_applyRotateAndSize() {
+    if (!stream_ || !CameraImage) return;
+    RectTransform& rect = CameraImage->gameObject().rect;
+    float angle = float(stream_->videoRotationAngle());
+    rect.localEulerAngles.z = bRotate ? -(angle + 180) : -angle;
+    if (frontFacing_) rect.localScale.x = -rect.localScale.x;
+    if (stream_->videoVerticallyMirrored()) rect.localScale.y = -rect.localScale.y;
+    Vec2 canvas = AppManager::Instance ? AppManager::Instance->CanvasResolution() : runtime().referenceResolution();
+    float w = float(stream_->width()), h = float(stream_->height());
+    if (w <= 0 || h <= 0) return;
+    rect.sizeDelta = w > h ? Vec2{canvas.x, canvas.y * h / w} : Vec2{canvas.x * w / h, canvas.y};
+}
+
+// --- shots ----------------------------------------------------------------------------------------------
+
+void CameraManager::Shot() {
+    if (state != State::Play) return;
+    if (stream_) {
+        _showFrozen(stream_->LatestFrame());
+        stream_->Stop();
+    }
+    PlayShotSE();
+    if (ScreenshotManager::Instance) ScreenshotManager::Instance->SaveGallery();
+    ShowButton(false);
+    ShowHelp(false);
+    state = State::Stop;
+    runtime().log().Line("Camera Stop");
+}
+
+void CameraManager::PlayShotSE() {
+    if (!SeManager::IsPlaying()) SeManager::PlayAudios(kShutterSound, 1.0f, false);
+}
+
+void CameraManager::RestartCamera() { StartRoutine(_restartCameraCol()); }
+
+Routine CameraManager::_restartCameraCol() {
+    if (stream_) {
+        std::string error;
+        if (!stream_->Play(&error)) runtime().log().Line("Camera: " + error);
+        co_await WaitSeconds{kRestartWait};  // the taken picture stays up meanwhile
+        _showStream();
+    }
+    ShowButton(true);
+    state = State::Play;
+    runtime().log().Line("Camera Restart");
+}
+
+void CameraManager::ChangeRotate() {
+    if (state != State::Play) return;
+    bRotate = !bRotate;
+    _applyRotateAndSize();
+}
+
+// --- controls shown -----------------------------------------------------------------------------------
+
+void CameraManager::ShowButton(bool bPlay) {
+    SetShown(BackArrowButton, bPlay);
+    SetShown(RotateButton, bPlay);
+    SetShown(CheckMark, !bPlay);
+    SetShown(ShareButton, !bPlay);
+    SetShown(SaveButton, !bPlay);
+    SetShown(LogoIcon, !bPlay);
+}
+
+void CameraManager::ShowShotButton(bool bShow) { SetShown(ShotButton, bShow); }
+
+void CameraManager::ShowHelp(bool bShow) {
+    SetShown(YubiButton, bShow);
+    SetShown(Caution, bShow);
+}
+
+// --- the controls ---------------------------------------------------------------------------------------
+
+void ShotButton::Exec() {
+    CameraManager* camera = CameraManager::Instance;
+    if (!camera) return;
+    if (camera->IsPlay()) {
+        camera->Shot();
+    } else if (camera->IsStop()) {
+        camera->RestartCamera();
+    }
+}
+
+void RotateButton::Exec() {
+    if (CameraManager::Instance) CameraManager::Instance->ChangeRotate();
+}
+
+void BackFromCameraButton::Exec() {
+    if (!CameraManager::Instance || !CameraManager::Instance->IsPlay() || !AppManager::Instance) return;
+    AppManager::Instance->ChangeModeAndFade(AppMode::Game, 1.0f, 0, [] {
+        if (CameraManager::Instance) CameraManager::Instance->StopCamera();
+    });
+}
+
+void CameraTouch::Update() {
+    CameraManager* camera = CameraManager::Instance;
+    if (camera && camera->IsPlay() && runtime().input().touchCount() > 0) camera->ShowHelp(false);
+}
+
+void CameraTouch::OnDown() {
+    CameraManager* camera = CameraManager::Instance;
+    if (!camera || !camera->IsPlay()) return;
+    if (CharManager* chara = AppManager::ActiveChar) chara->OnCharTouch();
+}

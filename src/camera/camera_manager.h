@@ -1,0 +1,91 @@
+// Camera mode: the live picture of the camera fills the screen behind a copy
+// of the clock character that can be dragged and pinched. A shot freezes the
+// picture, plays the shutter and saves the screen to the gallery; then the
+// picture can be shared, kept as the background, or another taken.
+#pragma once
+#include <memory>
+
+#include "platform/camera.h"
+#include "platform/graphics.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "ui/image_button.h"
+
+class CameraManager : public Component {
+public:
+    enum class State { Start = 0, Play = 1, Stop = 2, End = 3 };
+
+    static inline CameraManager* Instance = nullptr;
+
+    // --- set by the scene ---------------------------------------------------
+    Image* CameraImage = nullptr;  // the full-screen picture view behind the character
+    GameObject* BackArrowButton = nullptr;
+    GameObject* ShotButton = nullptr;
+    GameObject* CheckMark = nullptr;
+    GameObject* RotateButton = nullptr;
+    GameObject* ShareButton = nullptr;
+    GameObject* SaveButton = nullptr;
+    GameObject* YubiButton = nullptr;
+    GameObject* LogoIcon = nullptr;
+    GameObject* Caution = nullptr;
+
+    State state = State::Start;
+    bool bRotate = false;  // a further 180 degrees; kept for the run
+
+    void StartCamera();
+    void RestartCamera();
+    void StopCamera();
+    void Shot();
+    void PlayShotSE();
+    void ShowButton(bool bPlay);
+    void ShowShotButton(bool bShow);
+    void ShowHelp(bool bShow);
+    void ChangeRotate();
+    bool IsPlay() const { return state == State::Play; }
+    bool IsStop() const { return state == State::Stop; }
+
+    CameraStream* stream() const { return stream_.get(); }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    Routine _startCameraCol();
+    Routine _restartCameraCol();
+    void _cancel(const std::string& reason);
+    void _applyRotateAndSize();
+    void _showStream();
+    void _showFrozen(PicturePtr picture);
+
+    std::unique_ptr<CameraStream> stream_;
+    bool frontFacing_ = false;    // of the first camera of the list, when the stream was opened
+    bool showingStream_ = false;  // the view follows the stream (not a taken picture)
+    PicturePtr shownFrame_;       // the stream picture on the view
+    SpritePtr previousSprite_;    // kept one more frame, so no new sprite takes its address while a texture knows it
+};
+
+class ShotButton : public ImageButton {
+public:
+    void Exec() override;
+};
+
+class RotateButton : public ImageButton {
+public:
+    void Exec() override;
+};
+
+class BackFromCameraButton : public ImageButton {
+public:
+    void Exec() override;
+};
+
+// The whole camera screen under the buttons: a press starts dragging her;
+// any finger on the screen puts the hint away.
+class CameraTouch : public ImageButtonBase {
+public:
+    void Update() override;
+
+protected:
+    void OnDown() override;
+};
