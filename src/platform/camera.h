@@ -61,7 +61,9 @@ public:
                                     std::function<double()> now = nullptr);
 
     bool refusePermission = false;  // tests: the user says no
-    bool noDevice = false;          // tests and --camera none: a machine without a camera
+    bool noDevice = false;          // tests: a machine without a camera
+    int permissionRequests = 0;     // tests: how often it was asked
+    int opens = 0;
 
     std::vector<CameraDevice> Devices() override;
     void RequestPermission() override;

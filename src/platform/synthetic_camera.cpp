@@ -60,6 +60,7 @@ std::vector<CameraDevice> SyntheticCameraService::Devices() {
 }
 
 void SyntheticCameraService::RequestPermission() {
+    ++permissionRequests;
     permission_ = refusePermission || noDevice ? Permission::Refused : Permission::Granted;
 }
 
@@ -73,6 +74,7 @@ std::unique_ptr<CameraStream> SyntheticCameraService::Open(const std::string& na
         if (error) *error = "no camera named " + name;
         return nullptr;
     }
+    ++opens;
     return std::make_unique<SyntheticStream>(width_, height_, now_);
 }
 

@@ -41,7 +41,7 @@ TempFolder::~TempFolder() {
 TestRuntime::TestRuntime(std::string assetRoot)
     : rt(Services{&clock, &log, &trace, &storage, &notifications, &fonts,
                   [](Runtime& r, LayerMask layers, int w, int h) { return CaptureScene(r, layers, w, h); }, &gallery,
-                  &share},
+                  &share, &camera},
          std::move(assetRoot)) {}
 
 void TestRuntime::Run(float seconds) {

@@ -56,6 +56,8 @@ struct TestRuntime {
     FixedFontMetrics fonts;
     FolderGallery gallery{folder.path + "/Pictures", &log, &trace};
     RecordingShareSheet share{&trace};
+    // The test camera, filming on the frame loop's time.
+    SyntheticCameraService camera{640, 480, false, [this] { return rt.time().time; }};
     Runtime rt;
 
     static constexpr float kFrame = 1 / 60.f;

@@ -1,0 +1,238 @@
+// Camera mode over the real main scene with the test camera: the state
+// table, rotation and size of the picture view, shots and the shutter,
+// and a refused camera.
+#include "camera/camera_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/app_manager.h"
+#include "character/char_manager.h"
+#include "character/char_parts.h"
+#include "scene/main_scene.h"
+#include "sound/se_manager.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+using State = CameraManager::State;
+
+class CameraManagerTest : public ::testing::Test {
+protected:
+    CameraManagerTest() {
+        // Characters without art: enough to be copied and dragged.
+        for (std::string_view path : CharManager::charPartsPath)
+            t.rt.resources().RegisterTemplate(std::string(path), [path] {
+                return std::make_shared<ObjectTemplate>(
+                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
+            });
+        for (auto [name, seconds] : {std::pair{"SE/long", 5.0}, std::pair{"SE/se_shutter2", 0.3}}) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->length = seconds;
+            t.rt.resources().RegisterAudioClip(name, clip);
+        }
+    }
+    void SetUp() override {
+        BuildMainScene(t.rt);
+        t.rt.Boot();
+        t.Run(5);  // past the title
+        app = AppManager::Instance;
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(CameraManager::Instance, nullptr);
+        cm = CameraManager::Instance;
+    }
+    // Into camera mode the way the side menu does it.
+    void Enter() {
+        app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, [] { CameraManager::Instance->StartCamera(); });
+        t.Run(3);
+    }
+    void Leave() {
+        Exec<BackFromCameraButton>(cm->BackArrowButton);
+        t.Run(2.5f);
+    }
+    template<class Button> void Exec(GameObject* o) {
+        ASSERT_NE(o, nullptr);
+        o->GetComponent<Button>()->Exec();
+    }
+    bool Logged(const std::string& line) const { return std::count(t.log.lines.begin(), t.log.lines.end(), line) > 0; }
+    RectTransform& View() { return cm->CameraImage->gameObject().rect; }
+    std::vector<std::string> GalleryFiles() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(t.folder.path + "/Pictures/Luminabel", ec))
+            out.push_back(e.path().filename().string());
+        return out;
+    }
+    int ShutterPlays() const {
+        int n = 0;
+        for (auto& e : t.trace.events)
+            if (e.ev == "play" && e.fields["clips"] == nlohmann::json::array({"SE/se_shutter2"})) ++n;
+        return n;
+    }
+
+    TestRuntime t;
+    AppManager* app = nullptr;
+    CameraManager* cm = nullptr;
+};
+
+TEST_F(CameraManagerTest, StartingShowsTheLivePictureAndItsControls) {
+    Enter();
+    EXPECT_EQ(app->CurMode(), AppMode::Camera);
+    EXPECT_EQ(cm->state, State::Play);
+    EXPECT_TRUE(Logged("Camera Start"));
+    ASSERT_NE(cm->CameraImage->sprite, nullptr) << "the view shows the stream";
+    EXPECT_EQ(cm->CameraImage->sprite->size(), (Vec2{640, 480}));
+    for (GameObject* shown : {cm->BackArrowButton, cm->RotateButton, cm->ShotButton, cm->YubiButton, cm->Caution})
+        EXPECT_TRUE(shown->activeSelf()) << shown->name();
+    for (GameObject* hidden : {cm->CheckMark, cm->LogoIcon}) EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+    // She stands where the clock character stands, in her look.
+    EXPECT_EQ(AppManager::CameraChar()->gameObject().rect.anchoredPosition,
+              AppManager::GameChar()->gameObject().rect.anchoredPosition);
+    EXPECT_EQ(AppManager::CameraChar()->CharSetting(), AppManager::GameChar()->CharSetting());
+}
+
+TEST_F(CameraManagerTest, ASecondVisitNeitherAsksNorReopensNorTurnsThePictureAgain) {
+    t.camera = SyntheticCameraService(640, 480, true, [this] { return t.rt.time().time; });
+    Enter();
+    Exec<RotateButton>(cm->RotateButton);
+    Vec3 scale = View().localScale;
+    float angle = View().localEulerAngles.z;
+    Leave();
+    EXPECT_EQ(cm->state, State::End);
+    EXPECT_TRUE(Logged("Camera End"));
+    EXPECT_FALSE(cm->stream()->isPlaying());
+
+    Enter();
+    EXPECT_EQ(cm->state, State::Play);
+    EXPECT_EQ(t.camera.permissionRequests, 1);
+    EXPECT_EQ(t.camera.opens, 1);
+    EXPECT_TRUE(cm->bRotate);
+    EXPECT_EQ(View().localScale, scale);
+    EXPECT_EQ(View().localEulerAngles.z, angle);
+    EXPECT_TRUE(cm->stream()->isPlaying());
+}
+
+TEST_F(CameraManagerTest, RotatingTwiceComesBackAndEachTurnMirrorsAUserFacingCamera) {
+    for (bool front : {false, true}) {
+        SCOPED_TRACE(front ? "faces the user" : "faces away");
+        t.camera = SyntheticCameraService(640, 480, front, [this] { return t.rt.time().time; });
+        cm->state = State::Start;  // opens the new camera
+        cm->bRotate = false;
+        View().localScale = {1, 1, 1};
+        View().localEulerAngles = {};
+        Enter();
+        float startX = View().localScale.x;
+        EXPECT_EQ(startX, front ? -1 : 1) << "the first start mirrors a user-facing camera";
+        Exec<RotateButton>(cm->RotateButton);
+        EXPECT_FLOAT_EQ(View().localEulerAngles.z, -180);
+        EXPECT_EQ(View().localScale.x, front ? -startX : startX);
+        Exec<RotateButton>(cm->RotateButton);
+        EXPECT_FLOAT_EQ(View().localEulerAngles.z, 0);
+        EXPECT_EQ(View().localScale.x, startX);
+        EXPECT_EQ(View().localScale.y, 1);
+        Leave();
+    }
+}
+
+TEST_F(CameraManagerTest, TheViewKeepsTheStreamsShapeWithinTheCanvas) {
+    struct Case {
+        int w, h;
+        Vec2 view;
+    };
+    for (Case c : {Case{1920, 1080, {1080, 1080}}, Case{1080, 1920, {607.5f, 1920}}, Case{640, 480, {1080, 1440}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        t.camera = SyntheticCameraService(c.w, c.h, false, [this] { return t.rt.time().time; });
+        cm->state = State::Start;  // opens the new camera
+        Enter();
+        EXPECT_NEAR(View().sizeDelta.x, c.view.x, 1e-3);
+        EXPECT_NEAR(View().sizeDelta.y, c.view.y, 1e-3);
+        Leave();
+    }
+}
+
+TEST_F(CameraManagerTest, AShotFreezesThePictureSavesTheScreenAndSwapsTheControls) {
+    Enter();
+    SpritePtr live = cm->CameraImage->sprite;
+    Exec<ShotButton>(cm->ShotButton);
+    EXPECT_EQ(cm->state, State::Stop);
+    EXPECT_TRUE(Logged("Camera Stop"));
+    EXPECT_FALSE(cm->stream()->isPlaying());
+    EXPECT_EQ(ShutterPlays(), 1);
+    EXPECT_EQ(GalleryFiles().size(), 1u);
+    for (GameObject* shown : {cm->CheckMark, cm->LogoIcon, cm->ShotButton}) EXPECT_TRUE(shown->activeSelf());
+    for (GameObject* hidden : {cm->BackArrowButton, cm->RotateButton, cm->YubiButton, cm->Caution})
+        EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+    SpritePtr frozen = cm->CameraImage->sprite;
+    t.Run(1);
+    EXPECT_EQ(cm->CameraImage->sprite, frozen) << "the taken picture stays";
+
+    // Back does nothing while a taken picture shows.
+    Exec<BackFromCameraButton>(cm->BackArrowButton);
+    t.Run(2);
+    EXPECT_EQ(app->CurMode(), AppMode::Camera);
+
+    // The shutter brings the live picture back after a second.
+    Exec<ShotButton>(cm->ShotButton);
+    t.Run(0.9f);
+    EXPECT_EQ(cm->state, State::Stop);
+    EXPECT_EQ(cm->CameraImage->sprite, frozen);
+    t.Run(0.2f);
+    EXPECT_EQ(cm->state, State::Play);
+    EXPECT_TRUE(Logged("Camera Restart"));
+    EXPECT_NE(cm->CameraImage->sprite, frozen);
+    EXPECT_TRUE(cm->BackArrowButton->activeSelf());
+    EXPECT_FALSE(cm->YubiButton->activeSelf()) << "the hint stays away";
+
+    Leave();
+    EXPECT_EQ(app->CurMode(), AppMode::Game);
+    EXPECT_EQ(cm->state, State::End);
+}
+
+TEST_F(CameraManagerTest, WhileAnEffectPlaysTheShutterIsSilentButThePictureIsTaken) {
+    Enter();
+    SeManager::PlayAudios("SE/long", 1, false);
+    Exec<ShotButton>(cm->ShotButton);
+    EXPECT_EQ(cm->state, State::Stop);
+    EXPECT_EQ(ShutterPlays(), 0);
+    EXPECT_EQ(GalleryFiles().size(), 1u);
+}
+
+TEST_F(CameraManagerTest, ARefusedOrMissingCameraGoesBackToTheClock) {
+    for (bool noDevice : {false, true}) {
+        SCOPED_TRACE(noDevice ? "no camera" : "refused");
+        t.log.lines.clear();
+        t.camera.refusePermission = !noDevice;
+        t.camera.noDevice = noDevice;
+        Enter();
+        EXPECT_EQ(app->CurMode(), AppMode::Game);
+        EXPECT_EQ(cm->state, State::Start);
+        EXPECT_TRUE(Logged("Camera Cancel"));
+        EXPECT_FALSE(Logged("Camera Start"));
+    }
+    // Asked again next time.
+    t.camera.refusePermission = t.camera.noDevice = false;
+    Enter();
+    EXPECT_EQ(cm->state, State::Play);
+    EXPECT_EQ(t.camera.permissionRequests, 3);
+}
+
+TEST_F(CameraManagerTest, APressDragsHerAndAnyTouchPutsTheHintAway) {
+    Enter();
+    CharManager& her = *AppManager::CameraChar();
+    Vec2 start = her.gameObject().rect.anchoredPosition;
+    t.rt.input().SetFinger(0, {540, 900});
+    t.rt.Frame(TestRuntime::kFrame);
+    EXPECT_TRUE(her.bDragStart);
+    EXPECT_FALSE(cm->YubiButton->activeSelf());
+    t.rt.input().SetFinger(0, {640, 800});
+    t.rt.Frame(TestRuntime::kFrame);
+    t.rt.input().ReleaseFinger(0);
+    t.Run(0.1f);
+    EXPECT_EQ(her.gameObject().rect.anchoredPosition, (start + Vec2{100, -100}));
+    EXPECT_FALSE(her.bFollowing) << "she never follows";
+}
+
+}  // namespace
