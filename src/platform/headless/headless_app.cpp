@@ -48,9 +48,9 @@ int RunHeadless(const HeadlessOptions& options) {
     // Always the test camera, filming on virtual time, so runs repeat.
     SyntheticCameraService camera(640, 480, false, now);
 
-    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share,
-                             &camera},
-                    app.assetDir);
+    Runtime runtime(
+        Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share, &camera},
+        app.assetDir);
     runtime.random().FixSeed(app.seed);
     if (options.buildScene) options.buildScene(runtime);
     runtime.Boot();
