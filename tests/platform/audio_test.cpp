@@ -235,7 +235,7 @@ TEST(DecodeWav, MalformedFilesGiveNoneWithAReason) {
         auto w = good();
         w.Chunk("data", {1, 2, 3, 4});
         auto bytes = w.Finish();
-        bytes.resize(bytes.size() - 2);
+        bytes.erase(bytes.end() - 2, bytes.end());
         cases.push_back({"truncated data", bytes});
     }
     {
