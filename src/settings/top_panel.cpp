@@ -44,9 +44,6 @@ void Show(CheckMarkGroup* g, int mark) {
     if (g) g->SelectOne(mark, -1);
 }
 
-// The one-time alarm notice goes up from here once the notification manager offers it.
-void ShowAlarmNotice(bool, GameObject*) {}
-
 std::string AlarmTimeText(const DateSave& d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d:%02d", d.AlarmHou, d.AlarmMin);
@@ -129,7 +126,7 @@ void TopPanel::SelectSwitch(int ID, bool bOn) {
             clock->ResetAlarm();
             clock->ApplyNotification();
         }
-        ShowAlarmNotice(bOn, &gameObject());
+        LocalNotificationManager::ShowFirstTimeAlert(bOn, &gameObject());
         break;
     case kBirthdaySwitch:
         d.BirthdayEnable = bOn;
@@ -192,7 +189,7 @@ void TopPanel::_onTimeSubmit(int h, int m, int dow) {
     d.AlarmMin = m;
     d.AlarmDow = dow;
     d.AlarmEnable = dow != 0;  // no weekday chosen switches the alarm off
-    ShowAlarmNotice(d.AlarmEnable, &gameObject());
+    LocalNotificationManager::ShowFirstTimeAlert(d.AlarmEnable, &gameObject());
     SettingsToDisp();
     if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
     AppManager::SettingsSave();

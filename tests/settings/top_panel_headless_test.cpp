@@ -1,6 +1,7 @@
 // Setting the alarm as a user does, through the built app: the settings,
 // the alarm switch, 7:05 Monday to Friday in the picker, confirm; then the
-// alarm rings at 7:05 on that weekday.
+// alarm rings at 7:05 on that weekday. The first switch-on shows the alarm
+// notice once; Return dismisses it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,8 @@ wait 0.6
 tap SettingMenu/TopPanel/Frame/ClockTab
 wait 0.2
 tap SettingMenu/TopPanel/Frame/ClockPage/Alarm/Switch
+wait 0.5
+key return
 wait 0.5
 tap SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker
 wait 0.5
@@ -58,14 +61,17 @@ TEST(TopPanelHeadless, AlarmSetInThePickerRingsAtItsTime) {
     const nlohmann::json* lastSchedule = nullptr;
     const nlohmann::json* dump = nullptr;
     bool rang = false;
+    int notices = 0;
     for (const auto& e : events) {
         std::string ev = e.value("ev", "");
         if (ev == "save") ++saves;
         if (ev == "notify" && e.value("op", "") == "schedule") lastSchedule = &e;
         if (ev == "dump") dump = &e;
+        if (ev == "dialog" && e.value("state", "") == "open") ++notices;
         if (ev == "play" && e.value("channel", "") == "AlarmVoiceManager" && e.value("loop", false)) rang = true;
     }
-    EXPECT_GE(saves, 2);  // the switch, then the picker
+    EXPECT_GE(saves, 2);    // the switch, then the picker
+    EXPECT_EQ(notices, 1);  // switching on and submitting the picker: the notice only once
     ASSERT_NE(lastSchedule, nullptr);
     EXPECT_EQ((*lastSchedule)["fire"], "2024-03-18 07:05:00");
     EXPECT_EQ((*lastSchedule)["intent"], "Week:0x3E");
