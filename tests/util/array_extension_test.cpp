@@ -14,6 +14,14 @@
 
 #include <gtest/gtest.h>
 
+// clang 14 cannot compile libstdc++ 12's filter view; the lazy-sequence cases
+// run with GCC and newer clang.
+#if defined(__clang__) && __clang_major__ < 15
+#define LAZY_VIEWS_COMPILE 0
+#else
+#define LAZY_VIEWS_COMPILE 1
+#endif
+
 namespace AE = ArrayExtension;
 
 TEST(IsAccess, IndexBoundsOfFlatContainers) {
@@ -301,7 +309,9 @@ TEST(GetCount, EveryContainerKindAndAbsence) {
     EXPECT_EQ(AE::GetCount(list), 3);
     EXPECT_EQ(AE::GetCount(dictionary), 1);
     EXPECT_EQ(AE::GetCount(linked), 2);
+#if LAZY_VIEWS_COMPILE
     EXPECT_EQ(AE::GetCount(list | std::views::filter([](int v) { return v != 2; })), 2);
+#endif
     const std::vector<int>* absent = nullptr;
     const std::map<int, int>* absentMap = nullptr;
     EXPECT_EQ(AE::GetCount(absent), 0);
@@ -328,7 +338,9 @@ TEST(GetLast, LastOrNotFound) {
     EXPECT_EQ(AE::GetLast(std::vector<int>{}, -1), -1);
     const std::vector<int>* absent = nullptr;
     EXPECT_EQ(AE::GetLast(absent, -1), -1);
+#if LAZY_VIEWS_COMPILE
     EXPECT_EQ(AE::GetLast(linked | std::views::filter([](int v) { return v < 3; }), -1), 2);
+#endif
 }
 
 TEST(Choice, PositionWrapsOverTheKeptElements) {
