@@ -102,16 +102,21 @@ TEST_F(ScreenshotManagerTest, TheRenderCameraSeesEveryLayerAgainAfterACapture) {
 }
 
 TEST_F(ScreenshotManagerTest, FourFailedWritesReturnFalseWithFourLogLines) {
+    // A plain function per case: GCC 12's vptr check misreads a call through
+    // a member-function pointer taken from an initializer list.
     struct Case {
         const char* file;
-        bool (ScreenshotManager::*save)();
+        bool (*save)(ScreenshotManager&);
     };
-    for (Case c : {Case{"screenshot.png", &ScreenshotManager::SaveCameraImage},
-                   Case{"post.png", &ScreenshotManager::SaveScreenShot}}) {
+    const Case cases[] = {
+        {"screenshot.png", [](ScreenshotManager& m) { return m.SaveCameraImage(); }},
+        {"post.png", [](ScreenshotManager& m) { return m.SaveScreenShot(); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Block(c.file);
         t.log.lines.clear();
-        EXPECT_FALSE((shots->*c.save)());
+        EXPECT_FALSE(c.save(*shots));
         ASSERT_EQ(t.log.lines.size(), 4u);
         for (const std::string& line : t.log.lines) EXPECT_NE(line.find(c.file), std::string::npos) << line;
     }
