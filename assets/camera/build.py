@@ -107,6 +107,8 @@ PICTURES = {
     "UI/Camera/btn_shot": (lambda: ui.round_button(220, ui.glyph_camera, "さつえい", "#ffd6e8", "#f191bd"), 220, 220),
     "UI/Camera/btn_rotate": (lambda: ui.round_button(160, glyph_rotate, "かいてん", "#c9e6ff", "#8fb8f0"), 160, 160),
     "UI/Camera/btn_back": (lambda: ui.round_button(160, glyph_back, "もどる", "#d8cbff", "#a48ae8"), 160, 160),
+    "UI/Camera/btn_share": (lambda: ui.round_button(160, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0"), 160, 160),
+    "UI/Camera/btn_save": (lambda: ui.round_button(160, ui.glyph_picture, "はいけい", "#ffe3b8", "#f0a86e"), 160, 160),
     "UI/Camera/check": (check_mark, 160, 160),
     "UI/Camera/logo": (logo, 520, 150),
     "UI/Camera/yubi": (finger, 180, 240),

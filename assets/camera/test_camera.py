@@ -17,6 +17,8 @@ SIZES = {
     "UI/Camera/btn_shot": (220, 220),
     "UI/Camera/btn_rotate": (160, 160),
     "UI/Camera/btn_back": (160, 160),
+    "UI/Camera/btn_share": (160, 160),
+    "UI/Camera/btn_save": (160, 160),
     "UI/Camera/check": (160, 160),
     "UI/Camera/logo": (520, 150),
     "UI/Camera/yubi": (180, 240),
