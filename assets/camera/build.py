@@ -6,31 +6,14 @@ reused), rasterised with rsvg-convert.
 
     python3 assets/camera/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import hashlib
-import importlib.util
 import os
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-UI_DIR = os.path.join(HERE, "..", "ui")
-sys.path.insert(0, UI_DIR)
-import ui_png  # noqa: E402
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
 
-
-def _ui():
-    # The UI generator, by path under its own name (this file is "build" too).
-    name = "luminabel_camera_ui_build"
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, os.path.join(UI_DIR, "build.py"))
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
-ui = _ui()
+ui = generate.ui()
 n = ui.n
 
 
@@ -102,58 +85,24 @@ def arrow():
     return ui.svg_doc(w, h, body, defs)
 
 
-# resource path -> (draw, width, height)
-PICTURES = {
-    "UI/Camera/btn_shot": (lambda: ui.round_button(220, ui.glyph_camera, "さつえい", "#ffd6e8", "#f191bd"), 220, 220),
-    "UI/Camera/btn_rotate": (lambda: ui.round_button(160, glyph_rotate, "かいてん", "#c9e6ff", "#8fb8f0"), 160, 160),
-    "UI/Camera/btn_back": (lambda: ui.round_button(160, glyph_back, "もどる", "#d8cbff", "#a48ae8"), 160, 160),
-    "UI/Camera/btn_share": (lambda: ui.round_button(160, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0"), 160, 160),
-    "UI/Camera/btn_save": (lambda: ui.round_button(160, ui.glyph_picture, "はいけい", "#ffe3b8", "#f0a86e"), 160, 160),
-    "UI/Camera/check": (check_mark, 160, 160),
-    "UI/Camera/logo": (logo, 520, 150),
-    "UI/Camera/yubi": (finger, 180, 240),
-    "UI/Camera/yajirushi": (arrow, 360, 120),
-}
+def pictures():
+    """(resource path, svg, width, height) of every picture."""
+    return [
+        ("UI/Camera/btn_shot", ui.round_button(220, ui.glyph_camera, "さつえい", "#ffd6e8", "#f191bd"), 220, 220),
+        ("UI/Camera/btn_rotate", ui.round_button(160, glyph_rotate, "かいてん", "#c9e6ff", "#8fb8f0"), 160, 160),
+        ("UI/Camera/btn_back", ui.round_button(160, glyph_back, "もどる", "#d8cbff", "#a48ae8"), 160, 160),
+        ("UI/Camera/btn_share", ui.round_button(160, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0"), 160, 160),
+        ("UI/Camera/btn_save", ui.round_button(160, ui.glyph_picture, "はいけい", "#ffe3b8", "#f0a86e"), 160, 160),
+        ("UI/Camera/check", check_mark(), 160, 160),
+        ("UI/Camera/logo", logo(), 520, 150),
+        ("UI/Camera/yubi", finger(), 180, 240),
+        ("UI/Camera/yajirushi", arrow(), 360, 120),
+    ]
 
 
-def source_hash():
-    h = hashlib.sha256()
-    for path in (os.path.abspath(__file__), os.path.join(UI_DIR, "build.py"), os.path.join(UI_DIR, "ui_png.py")):
-        with open(path, "rb") as f:
-            h.update(f.read())
-    return h.hexdigest()
-
-
-def build(out_dir):
-    stamp = source_hash()
-    stamp_path = os.path.join(out_dir, "UI", "Camera", ".stamp")
-    outputs = [os.path.join(out_dir, name + ".png") for name in PICTURES]
-    try:
-        with open(stamp_path) as f:
-            if f.read().strip() == stamp and all(os.path.exists(p) for p in outputs):
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(stamp_path), exist_ok=True)
-    if os.path.exists(stamp_path):
-        os.remove(stamp_path)
-    with tempfile.TemporaryDirectory(prefix="luminabel-camera-") as tmp:
-        for name, (draw, w, h) in PICTURES.items():
-            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(draw())
-            ui_png.render(svg_path, os.path.join(out_dir, name + ".png"), w, h)
-    with open(stamp_path, "w") as f:
-        f.write(stamp + "\n")
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=1)  # a handful of small pictures: no pool
-    args = ap.parse_args()
-    build(args.out_dir)
+def build(out_dir, jobs):
+    generate.render(out_dir, "UI/Camera", pictures(), jobs)
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)

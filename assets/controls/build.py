@@ -6,16 +6,12 @@ up and down buttons) and the volume sliders. Labels are written by the app.
 
     python3 assets/controls/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import hashlib
-import importlib.util
 import os
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-UI_PNG = os.path.join(HERE, "..", "ui", "ui_png.py")
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
 
 # The app's palette (assets/ui/build.py).
 VIOLET = "#a98bf0"
@@ -30,16 +26,6 @@ FRAME_BORDER = 72  # the message box frame's nine-slice border; the dialog templ
 BUTTON_W, BUTTON_H = 400, 120
 PANEL_SIZE = 192
 PANEL_BORDER = 72  # nine-slice border on every side; the scene uses the same
-
-
-def _png_helper():
-    name = "luminabel_controls_png"
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, UI_PNG)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
 
 
 def svg_doc(w, h, body, defs=""):
@@ -185,49 +171,9 @@ def jobs_list():
     ]
 
 
-def source_hash():
-    h = hashlib.sha256()
-    for path in (os.path.join(HERE, "build.py"), UI_PNG):
-        with open(path, "rb") as f:
-            h.update(f.read())
-    return h.hexdigest()
-
-
-def build(out_dir):
-    stamp = source_hash()
-    stamp_path = os.path.join(out_dir, "UI", "Controls", ".stamp")
-    outputs = [os.path.join(out_dir, name + ".png") for name, _, _, _ in jobs_list()]
-    try:
-        with open(stamp_path) as f:
-            if f.read().strip() == stamp and all(os.path.exists(p) for p in outputs):
-                return
-    except OSError:
-        pass
-    if shutil.which("rsvg-convert") is None:
-        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
-    helper = _png_helper()
-    os.makedirs(os.path.dirname(stamp_path), exist_ok=True)
-    if os.path.exists(stamp_path):
-        os.remove(stamp_path)
-    with tempfile.TemporaryDirectory(prefix="luminabel-controls-") as tmp:
-        for name, doc, w, h in jobs_list():
-            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(doc)
-            png_path = os.path.join(out_dir, name + ".png")
-            os.makedirs(os.path.dirname(png_path), exist_ok=True)
-            helper.render(svg_path, png_path, w, h)
-    with open(stamp_path, "w") as f:
-        f.write(stamp + "\n")
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=1)  # a few small pictures: no pool
-    args = ap.parse_args()
-    build(args.out_dir)
+def build(out_dir, jobs):
+    generate.render(out_dir, "UI/Controls", jobs_list(), jobs)
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)

@@ -5,17 +5,13 @@ of the UI pictures.
 
     python3 assets/effects/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import hashlib
 import os
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-# The UI generator's PNG helper (rsvg-convert, widened to RGBA).
-sys.path.insert(0, os.path.join(HERE, "..", "ui"))
-import ui_png  # noqa: E402
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
+
 VIOLET = "#a98bf0"
 PINK = "#f5a3c8"
 SKY = "#8fcdf2"
@@ -70,48 +66,9 @@ def star():
 PICTURES = {"Effect/tap_ring": ring, "Effect/tap_star": star}
 
 
-def source_hash():
-    h = hashlib.sha256()
-    with open(os.path.abspath(__file__), "rb") as f:
-        h.update(f.read())
-    with open(os.path.join(HERE, "..", "ui", "ui_png.py"), "rb") as f:
-        h.update(f.read())
-    return h.hexdigest()
-
-
-def build(out_dir):
-    stamp = source_hash()
-    stamp_path = os.path.join(out_dir, "Effect", ".stamp")
-    outputs = [os.path.join(out_dir, name + ".png") for name in SIZES]
-    try:
-        with open(stamp_path) as f:
-            if f.read().strip() == stamp and all(os.path.exists(p) for p in outputs):
-                return
-    except OSError:
-        pass
-    if shutil.which("rsvg-convert") is None:
-        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
-    os.makedirs(os.path.join(out_dir, "Effect"), exist_ok=True)
-    if os.path.exists(stamp_path):
-        os.remove(stamp_path)
-    with tempfile.TemporaryDirectory(prefix="luminabel-effects-") as tmp:
-        for name, draw in PICTURES.items():
-            w, h = SIZES[name]
-            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(draw())
-            ui_png.render(svg_path, os.path.join(out_dir, name + ".png"), w, h)
-    with open(stamp_path, "w") as f:
-        f.write(stamp + "\n")
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=1)  # two small pictures: no pool
-    args = ap.parse_args()
-    build(args.out_dir)
+def build(out_dir, jobs):
+    generate.render(out_dir, "Effect", [(name, draw(), *SIZES[name]) for name, draw in PICTURES.items()], jobs)
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)

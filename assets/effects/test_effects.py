@@ -11,8 +11,9 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.append(os.path.join(HERE, "..", "ui"))  # after this folder: ui/ has a build.py too
 import build  # noqa: E402
-import ui_png  # noqa: E402  (on the path through build)
+import ui_png  # noqa: E402
 
 
 class EffectPictures(unittest.TestCase):

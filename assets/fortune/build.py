@@ -10,29 +10,18 @@ matches and whose outputs all exist does nothing.
 
     python3 assets/fortune/build.py OUT_DIR [--jobs N]
 """
-import argparse
 import colorsys
-import importlib.util
+import json
 import math
 import os
 import random
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.dirname(HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
 
-
-def _load(name, path):
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
-ui = _load("luminabel_ui_build", os.path.join(ASSETS, "ui", "build.py"))
-art = _load("luminabel_pictures_build", os.path.join(ASSETS, "pictures", "build.py"))
+ui = generate.ui()
 n, svg_doc, linear, radial, sparkle, text = ui.n, ui.svg_doc, ui.linear, ui.radial, ui.sparkle, ui.text
 
 W, H = 1080, 1920
@@ -268,16 +257,8 @@ def pictures():
 
 def build(out_dir, jobs):
     _, _, _, sheet = sign_sheet()
-    art.render_all(out_dir, OUT, pictures(), {f"{OUT}/fortune_sign": sheet}, [__file__], jobs)
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    args = ap.parse_args()
-    build(args.out_dir, args.jobs)
+    generate.render(out_dir, OUT, pictures(), jobs, texts={f"{OUT}/fortune_sign.sheet.json": json.dumps(sheet, indent=1)})
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)

@@ -9,35 +9,17 @@ matches and whose outputs all exist does nothing.
 
     python3 assets/menu/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import concurrent.futures
-import hashlib
-import importlib.util
-import multiprocessing
 import os
-import shutil
 import struct
 import sys
-import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-UI_DIR = os.path.join(os.path.dirname(HERE), "ui")
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
 
-
-def _load(name, path):
-    # By path under a unique name, so the pool's workers find it and it
-    # cannot clash with the helpers of other generators.
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
-ui = _load("luminabel_ui_build", os.path.join(UI_DIR, "build.py"))
-png = _load("luminabel_ui_png", os.path.join(UI_DIR, "ui_png.py"))
+ui = generate.ui()
+png = generate.png
 n, svg_doc, linear = ui.n, ui.svg_doc, ui.linear
 shadow_filter, sparkle = ui.shadow_filter, ui.sparkle
 VIOLET, PINK = ui.VIOLET, ui.PINK
@@ -257,69 +239,9 @@ def jobs_list():
     ] + [(f"BG/boke_{i:02d}", boke(scene), *BOKE) for i, scene in enumerate(ui.BACKGROUNDS)]
 
 
-def output_paths():
-    return [name + ".png" for name, _, _, _ in jobs_list()]
-
-
-def source_hash():
-    h = hashlib.sha256()
-    for folder in (HERE, UI_DIR):
-        for name in sorted(os.listdir(folder)):
-            if name.endswith(".py") and not name.startswith("test_"):
-                h.update(name.encode())
-                with open(os.path.join(folder, name), "rb") as f:
-                    h.update(f.read())
-    return h.hexdigest()
-
-
-def stamp_path(out_dir):
-    return os.path.join(out_dir, "UI", "Setting", ".stamp")
-
-
-def is_current(out_dir, stamp):
-    try:
-        with open(stamp_path(out_dir)) as f:
-            if f.read().strip() != stamp:
-                return False
-    except OSError:
-        return False
-    return all(os.path.exists(os.path.join(out_dir, p)) for p in output_paths())
-
-
 def build(out_dir, jobs):
-    stamp = source_hash()
-    if is_current(out_dir, stamp):
-        return
-    if shutil.which("rsvg-convert") is None:
-        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
-    if os.path.exists(stamp_path(out_dir)):
-        os.remove(stamp_path(out_dir))
-    with tempfile.TemporaryDirectory(prefix="luminabel-menu-") as tmp:
-        tasks = []
-        for name, doc, w, h in jobs_list():
-            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(doc)
-            png_path = os.path.join(out_dir, name + ".png")
-            os.makedirs(os.path.dirname(png_path), exist_ok=True)
-            tasks.append((svg_path, png_path, w, h))
-        tasks.sort(key=lambda t: -t[2] * t[3])
-        context = multiprocessing.get_context("fork")
-        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs), mp_context=context) as pool:
-            for future in [pool.submit(render, *t) for t in tasks]:
-                future.result()
-    os.makedirs(os.path.dirname(stamp_path(out_dir)), exist_ok=True)
-    with open(stamp_path(out_dir), "w") as f:
-        f.write(stamp + "\n")
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    args = ap.parse_args()
-    build(args.out_dir, args.jobs)
+    generate.render(out_dir, "UI/Setting", jobs_list(), jobs, convert=render)
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)

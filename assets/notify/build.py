@@ -3,18 +3,18 @@
 rsvg-convert: "small_icon" (a bell), "large_icon" and one "large_icon_<p>"
 per character, a round badge in her colour with her initial and a bell.
 
-OUT_DIR/Notification/.stamp holds a hash of this file; a build whose stamp
+OUT_DIR/Notification/.stamp holds a hash of the sources; a build whose stamp
 matches and whose outputs all exist does nothing.
 
     python3 assets/notify/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import hashlib
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
+
 FONT = "IPAexGothic"
 FOLDER = "Notification"
 SIZE = 256
@@ -57,43 +57,15 @@ def badge(light, deep, initial):
     return svg(body, defs)
 
 
-def jobs():
+def pictures():
     out = [("small_icon", svg(bell(128, 124, 96, "#ffffff"))), ("large_icon", badge("#a98bf0", "#f5a3c8", ""))]
     out += [(f"large_icon_{p}", badge(light, deep, initial)) for p, initial, light, deep in CHARACTERS]
-    return out
+    return [(f"{FOLDER}/{name}", doc, SIZE, SIZE) for name, doc in out]
 
 
-def stamp():
-    with open(os.path.abspath(__file__), "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=1)
-    args = ap.parse_args()
-    folder = os.path.join(args.out_dir, FOLDER)
-    os.makedirs(folder, exist_ok=True)
-    stamp_path = os.path.join(folder, ".stamp")
-    todo = jobs()
-    try:
-        with open(stamp_path) as f:
-            if f.read().strip() == stamp() and all(os.path.exists(os.path.join(folder, n + ".png")) for n, _ in todo):
-                return 0
-    except OSError:
-        pass
-    for name, text in todo:
-        target = os.path.join(folder, name + ".png")
-        result = subprocess.run(["rsvg-convert", "-w", str(SIZE), "-h", str(SIZE), "-o", target],
-                                input=text.encode(), capture_output=True)
-        if result.returncode != 0:
-            print(f"notify: {name}: {result.stderr.decode(errors='replace')}", file=sys.stderr)
-            return 1
-    with open(stamp_path, "w") as f:
-        f.write(stamp() + "\n")
-    return 0
+def build(out_dir, jobs):
+    generate.render(out_dir, FOLDER, pictures(), jobs)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    generate.main(__doc__, build)

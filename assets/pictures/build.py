@@ -8,32 +8,15 @@ matches and whose outputs all exist does nothing.
 
     python3 assets/pictures/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import concurrent.futures
-import hashlib
-import importlib.util
 import json
-import multiprocessing
 import os
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ASSETS = os.path.dirname(HERE)
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
 
-
-def _load(name, path):
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
-
-
-ui = _load("luminabel_ui_build", os.path.join(ASSETS, "ui", "build.py"))
-png = _load("luminabel_ui_png", os.path.join(ASSETS, "ui", "ui_png.py"))
+ui = generate.ui()
 n, svg_doc, linear, radial = ui.n, ui.svg_doc, ui.linear, ui.radial
 
 # One figure cell: drawn on a 320 x 420 grid, stored at 1.5 times that.
@@ -321,60 +304,11 @@ def pictures():
     return out
 
 
-def render_all(out_dir, stamp_dir, work, sheets, sources, jobs):
-    """Renders `work` ((resource path, svg, width, height) each) into OUT_DIR
-    and writes `sheets` ({resource path: sheet}) beside them as .sheet.json,
-    unless OUT_DIR/stamp_dir/.stamp holds the hash of `sources` and every
-    output exists. Shared with the other generators that draw in this style."""
-    h = hashlib.sha256()
-    for path in list(sources) + [__file__, os.path.join(ASSETS, "ui", "build.py"), os.path.join(ASSETS, "ui", "ui_png.py")]:
-        with open(path, "rb") as f:
-            h.update(f.read())
-    stamp = h.hexdigest()
-    stamp_path = os.path.join(out_dir, stamp_dir, ".stamp")
-    outputs = [name + ".png" for name, _, _, _ in work] + [name + ".sheet.json" for name in sheets]
-    try:
-        with open(stamp_path) as f:
-            if f.read().strip() == stamp and all(os.path.exists(os.path.join(out_dir, p)) for p in outputs):
-                return
-    except OSError:
-        pass
-    if shutil.which("rsvg-convert") is None:
-        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
-    os.makedirs(os.path.join(out_dir, stamp_dir), exist_ok=True)
-    with tempfile.TemporaryDirectory(prefix="luminabel-art-") as tmp:
-        tasks = []
-        for name, svg, w, h in work:
-            svg_path = os.path.join(tmp, name.replace("/", "_") + ".svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(svg)
-            png_path = os.path.join(out_dir, name + ".png")
-            os.makedirs(os.path.dirname(png_path), exist_ok=True)
-            tasks.append((svg_path, png_path, w, h))
-        tasks.sort(key=lambda t: -t[2] * t[3])  # biggest first, so the pool does not end on one long job
-        context = multiprocessing.get_context("fork")
-        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs), mp_context=context) as pool:
-            for future in [pool.submit(png.render, *t) for t in tasks]:
-                future.result()
-    for name, sheet in sheets.items():
-        with open(os.path.join(out_dir, name + ".sheet.json"), "w", encoding="utf-8") as f:
-            json.dump(sheet, f, indent=1)
-    with open(stamp_path, "w") as f:
-        f.write(stamp + "\n")
-
-
 def build(out_dir, jobs):
     doc, width, height, sheet = atlas()
-    render_all(out_dir, "SDAtlas", [("SDAtlas/SD", doc, width, height)] + pictures(), {"SDAtlas/SD": sheet}, [], jobs)
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    args = ap.parse_args()
-    build(args.out_dir, args.jobs)
+    generate.render(out_dir, "SDAtlas", [("SDAtlas/SD", doc, width, height)] + pictures(), jobs,
+                    texts={"SDAtlas/SD.sheet.json": json.dumps(sheet, indent=1)})
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)

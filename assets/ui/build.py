@@ -8,19 +8,15 @@ stamp matches and whose outputs all exist does nothing.
 
     python3 assets/ui/build.py OUT_DIR [--jobs N]
 """
-import argparse
-import concurrent.futures
-import hashlib
-import importlib.util
 import math
-import multiprocessing
 import os
 import random
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import generate  # noqa: E402
+
 FONT = "IPAexGothic"
 SCREEN_W, SCREEN_H = 1080, 1920
 THUMB_W, THUMB_H = 270, 480
@@ -31,18 +27,6 @@ VIOLET_DEEP = "#7b62c9"
 PINK = "#f5a3c8"
 SKY = "#8fcdf2"
 SHADOW = "#4b3480"
-
-
-def _load_png_helper():
-    # Loaded by path under a unique name: the pool's workers find it by that
-    # name, and it cannot clash with helpers of the other asset generators.
-    name = "luminabel_ui_png"
-    if name not in sys.modules:
-        spec = importlib.util.spec_from_file_location(name, os.path.join(HERE, "ui_png.py"))
-        module = importlib.util.module_from_spec(spec)
-        sys.modules[name] = module
-        spec.loader.exec_module(module)
-    return sys.modules[name]
 
 
 # ---------------------------------------------------------------- SVG helpers
@@ -798,78 +782,10 @@ def jobs_list():
     return jobs
 
 
-def output_paths():
-    names = [f"BG/bg_{i:02d}" for i in range(len(BACKGROUNDS))]
-    names += [f"BG/thumb_{i:02d}" for i in range(len(BACKGROUNDS))]
-    names += ["UI/title", "UI/Clock/icon_sound", "UI/Clock/icon_alarm", "UI/Clock/icon_sound_off",
-              "UI/Clock/icon_alarm_off", "UI/white", "UI/touch_guard", "UI/SideMenu/tab",
-              "UI/SideMenu/btn_camera", "UI/SideMenu/btn_omikuji", "UI/SideMenu/btn_settings",
-              "UI/btn_switch_photo", "UI/btn_switch_clock", "UI/btn_share", "icon/luminabel"]
-    return [name + ".png" for name in names] + ["icon/luminabel.svg"]
-
-
-def source_hash():
-    h = hashlib.sha256()
-    for name in sorted(os.listdir(HERE)):
-        if name.endswith(".py") and not name.startswith("test_"):
-            h.update(name.encode())
-            with open(os.path.join(HERE, name), "rb") as f:
-                h.update(f.read())
-    return h.hexdigest()
-
-
-def is_current(out_dir, stamp):
-    path = os.path.join(out_dir, "UI", ".stamp")
-    try:
-        with open(path) as f:
-            if f.read().strip() != stamp:
-                return False
-    except OSError:
-        return False
-    return all(os.path.exists(os.path.join(out_dir, p)) for p in output_paths())
-
-
-def build(out_dir: str, jobs: int) -> None:
-    stamp = source_hash()
-    if is_current(out_dir, stamp):
-        return
-    if shutil.which("rsvg-convert") is None:
-        raise RuntimeError("rsvg-convert not found (Debian package librsvg2-bin)")
-    helper = _load_png_helper()
-    stamp_path = os.path.join(out_dir, "UI", ".stamp")
-    if os.path.exists(stamp_path):
-        os.remove(stamp_path)
-    work = jobs_list()
-    with tempfile.TemporaryDirectory(prefix="luminabel-ui-") as tmp:
-        tasks = []
-        for name, doc, w, h in work:
-            svg_path = os.path.join(tmp, name.replace("/", "_") + f"_{w}x{h}.svg")
-            with open(svg_path, "w", encoding="utf-8") as f:
-                f.write(doc)
-            png_path = os.path.join(out_dir, name + ".png")
-            os.makedirs(os.path.dirname(png_path), exist_ok=True)
-            tasks.append((svg_path, png_path, w, h))
-            if name == "icon/luminabel":
-                with open(os.path.join(out_dir, "icon", "luminabel.svg"), "w", encoding="utf-8") as f:
-                    f.write(doc)
-        # Biggest pictures first, so the pool does not end on one long job.
-        tasks.sort(key=lambda t: -t[2] * t[3])
-        context = multiprocessing.get_context("fork")
-        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs), mp_context=context) as pool:
-            for future in [pool.submit(helper.render, *t) for t in tasks]:
-                future.result()
-    os.makedirs(os.path.join(out_dir, "UI"), exist_ok=True)
-    with open(stamp_path, "w") as f:
-        f.write(stamp + "\n")
-
-
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("out_dir")
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    args = ap.parse_args()
-    build(args.out_dir, args.jobs)
+def build(out_dir, jobs):
+    # The app icon is installed as SVG too.
+    generate.render(out_dir, "UI", jobs_list(), jobs, texts={"icon/luminabel.svg": app_icon()})
 
 
 if __name__ == "__main__":
-    main()
+    generate.main(__doc__, build)
