@@ -367,9 +367,7 @@ void AppManager::SetPhotoBG() {
     PicturePtr picture = ScreenshotManager::Instance ? ScreenshotManager::Instance->LoadCameraImage() : nullptr;
     if (!picture) return;
     float w = float(picture->width), h = float(picture->height);
-    Vec2 r = canvasResolution;
-    Vec2 size = w > h ? Vec2{r.x, r.y * h / w} : Vec2{r.x * w / h, r.y};
-    _showPhotoPicture(std::make_shared<Sprite>(BG_FILE_NAME, picture), size);
+    _showPhotoPicture(std::make_shared<Sprite>(BG_FILE_NAME, picture), FitWithin(canvasResolution, {w, h}));
 }
 
 void AppManager::ClearPhotoBG() {

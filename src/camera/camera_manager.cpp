@@ -116,14 +116,16 @@ void CameraManager::_showFrozen(PicturePtr picture) {
 void CameraManager::_applyRotateAndSize() {
     if (!stream_ || !CameraImage) return;
     RectTransform& rect = CameraImage->gameObject().rect;
-    float angle = float(stream_->videoRotationAngle());
-    rect.localEulerAngles.z = bRotate ? -(angle + 180) : -angle;
+    int angle = stream_->videoRotationAngle();
+    rect.localEulerAngles.z = float(bRotate ? -(angle + 180) : -angle);
     if (frontFacing_) rect.localScale.x = -rect.localScale.x;
     if (stream_->videoVerticallyMirrored()) rect.localScale.y = -rect.localScale.y;
     Vec2 canvas = AppManager::Instance ? AppManager::Instance->CanvasResolution() : runtime().referenceResolution();
     float w = float(stream_->width()), h = float(stream_->height());
     if (w <= 0 || h <= 0) return;
-    rect.sizeDelta = w > h ? Vec2{canvas.x, canvas.y * h / w} : Vec2{canvas.x * w / h, canvas.y};
+    // The stream keeps its shape; a quarter turn stands it on its side first.
+    bool sideways = (angle / 90) % 2 != 0;
+    rect.sizeDelta = FitWithin(sideways ? Vec2{canvas.y, canvas.x} : canvas, {w, h});
 }
 
 // --- shots ----------------------------------------------------------------------------------------------

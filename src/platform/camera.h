@@ -64,6 +64,7 @@ public:
     bool noDevice = false;          // tests: a machine without a camera
     int permissionRequests = 0;     // tests: how often it was asked
     int opens = 0;
+    int rotationAngle = 0;  // tests: a stream filmed turned, as a phone's sensor is
 
     std::vector<CameraDevice> Devices() override;
     void RequestPermission() override;

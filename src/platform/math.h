@@ -37,6 +37,14 @@ struct Rect {
     Vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
+// The largest size of `size`'s shape within `bounds`, so a picture shown at
+// it is neither cut nor stretched; zero for an empty size.
+inline Vec2 FitWithin(Vec2 bounds, Vec2 size) {
+    if (!(size.x > 0 && size.y > 0)) return {0, 0};
+    float scale = std::fmin(bounds.x / size.x, bounds.y / size.y);
+    return {size.x * scale, size.y * scale};
+}
+
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; }
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)}; }

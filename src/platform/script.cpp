@@ -471,7 +471,10 @@ void DumpTree(const GameObject& o, nlohmann::json& out) {
         };
         if (auto* text = c.GetComponent<Text>()) entry["text"] = text->text;
         if (auto* graphic = c.GetComponent<Graphic>()) entry["color"] = Array(graphic->color);
-        if (auto* image = c.GetComponent<Image>()) entry["fill"] = Round3(image->fillAmount);
+        if (auto* image = c.GetComponent<Image>()) {
+            entry["fill"] = Round3(image->fillAmount);
+            if (image->sprite) entry["sprite"] = image->sprite->name();
+        }
         out.push_back(std::move(entry));
         DumpTree(c, out);
     }

@@ -13,8 +13,8 @@ namespace {
 // one at least 1/30 s of its clock after the last.
 class SyntheticStream : public CameraStream {
 public:
-    SyntheticStream(int width, int height, std::function<double()> now)
-        : width_(width), height_(height), now_(std::move(now)) {}
+    SyntheticStream(int width, int height, int rotationAngle, std::function<double()> now)
+        : width_(width), height_(height), rotationAngle_(rotationAngle), now_(std::move(now)) {}
 
     bool Play(std::string*) override {
         playing_ = true;
@@ -25,6 +25,7 @@ public:
     // 16 until the first picture, like a real camera warming up.
     int width() const override { return frame_ ? width_ : 16; }
     int height() const override { return frame_ ? height_ : 16; }
+    int videoRotationAngle() const override { return rotationAngle_; }
     PicturePtr LatestFrame() override {
         if (!playing_) return frame_;
         double now = now_();
@@ -38,6 +39,7 @@ public:
 private:
     static constexpr double kFrameSeconds = 1.0 / 30;
     int width_, height_;
+    int rotationAngle_;
     std::function<double()> now_;
     bool playing_ = false;
     double filmed_ = 0;
@@ -75,7 +77,7 @@ std::unique_ptr<CameraStream> SyntheticCameraService::Open(const std::string& na
         return nullptr;
     }
     ++opens;
-    return std::make_unique<SyntheticStream>(width_, height_, now_);
+    return std::make_unique<SyntheticStream>(width_, height_, rotationAngle, now_);
 }
 
 PicturePtr SyntheticCameraService::Film(int width, int height, double time) {

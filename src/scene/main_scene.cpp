@@ -5,6 +5,7 @@
 #include "app/app_manager.h"
 #include "app/home_upload_button.h"
 #include "app/switch_button.h"
+#include "app/upload_button.h"
 #include "camera/camera_manager.h"
 #include "camera/screenshot_manager.h"
 #include "character/acceleration_manager.h"
@@ -24,6 +25,7 @@
 #include "settings/bg_panel.h"
 #include "settings/char_panels.h"
 #include "settings/char_preview.h"
+#include "settings/save_button.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/setting_panel_buttons.h"
 #include "settings/side_menu_buttons.h"
@@ -178,10 +180,15 @@ void BuildCameraObj(Runtime& rt, GameObject& canvas, AppManager& app) {
         &CameraButton<RotateButton>(rt, camera, "RotateButton", "UI/Camera/btn_rotate", {1, 1}, {-40, -40}, {160, 160});
     manager.ShotButton =
         &CameraButton<ShotButton>(rt, camera, "ShotButton", "UI/Camera/btn_shot", {0.5f, 0}, {0, 60}, {220, 220});
+    // Beside the shutter once a picture is taken.
+    manager.ShareButton =
+        &CameraButton<UploadButton>(rt, camera, "ShareButton", "UI/Camera/btn_share", {0, 0}, {70, 90}, {160, 160});
+    manager.SaveButton =
+        &CameraButton<SaveButton>(rt, camera, "SaveButton", "UI/Camera/btn_save", {1, 0}, {-70, 90}, {160, 160});
     manager.CheckMark = &CameraPicture(rt, camera, "CheckMark", "UI/Camera/check", {0, 1}, {40, -40}, {160, 160});
     manager.LogoIcon = &CameraPicture(rt, camera, "LogoIcon", "UI/Camera/logo", {0.5f, 1}, {0, -60}, {520, 150});
-    for (GameObject* o : {manager.BackArrowButton, manager.RotateButton, manager.ShotButton, manager.CheckMark,
-                          manager.LogoIcon, manager.Caution, manager.YubiButton})
+    for (GameObject* o : {manager.BackArrowButton, manager.RotateButton, manager.ShotButton, manager.ShareButton,
+                          manager.SaveButton, manager.CheckMark, manager.LogoIcon, manager.Caution, manager.YubiButton})
         o->SetActive(false);  // the camera shows them once it runs
 
     camera.SetActive(false);

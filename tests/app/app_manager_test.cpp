@@ -182,13 +182,15 @@ TEST_F(PhotoModeTest, WithAKeptPictureTheCharacterStandsOverIt) {
     EXPECT_EQ(PhotoImage().sprite, before);
 }
 
-TEST_F(PhotoModeTest, KeptPictureIsFittedToTheCanvasByItsLongerSide) {
+TEST_F(PhotoModeTest, KeptPictureIsFittedToTheCanvasInItsOwnShape) {
     Build();
     struct Case {
         int w, h;
         Vec2 size;
     };
-    for (Case c : {Case{108, 192, {607.5f, 1920}}, Case{192, 108, {1080, 1080}}, Case{50, 50, {1080, 1920}}}) {
+    // A picture of the whole screen covers it again; others are neither cut nor stretched.
+    for (Case c : {Case{108, 192, {1080, 1920}}, Case{192, 108, {1080, 607.5f}}, Case{50, 50, {1080, 1080}},
+                   Case{100, 400, {480, 1920}}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Picture picture{c.w, c.h, std::vector<uint8_t>(size_t(c.w) * c.h * 4, 200)};
         std::vector<uint8_t> png = EncodePngRgb(picture);

@@ -9,74 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_manager.h"
-#include "character/char_manager.h"
-#include "character/char_parts.h"
-#include "scene/main_scene.h"
+#include "camera/camera_fixture.h"
 #include "sound/se_manager.h"
-#include "support/test_runtime.h"
 
 namespace {
 
 using State = CameraManager::State;
-
-class CameraManagerTest : public ::testing::Test {
-protected:
-    CameraManagerTest() {
-        // Characters without art: enough to be copied and dragged.
-        for (std::string_view path : CharManager::charPartsPath)
-            t.rt.resources().RegisterTemplate(std::string(path), [path] {
-                return std::make_shared<ObjectTemplate>(
-                    ObjectTemplate{std::string(path), [](GameObject& root) { root.AddComponent<CharParts>(); }});
-            });
-        for (auto [name, seconds] : {std::pair{"SE/long", 5.0}, std::pair{"SE/se_shutter2", 0.3}}) {
-            auto clip = std::make_shared<AudioClip>();
-            clip->length = seconds;
-            t.rt.resources().RegisterAudioClip(name, clip);
-        }
-    }
-    void SetUp() override {
-        BuildMainScene(t.rt);
-        t.rt.Boot();
-        t.Run(5);  // past the title
-        app = AppManager::Instance;
-        ASSERT_NE(app, nullptr);
-        ASSERT_NE(CameraManager::Instance, nullptr);
-        cm = CameraManager::Instance;
-    }
-    // Into camera mode the way the side menu does it.
-    void Enter() {
-        app->ChangeModeAndFade(AppMode::Camera, 1.0f, 0.5f, [] { CameraManager::Instance->StartCamera(); });
-        t.Run(3);
-    }
-    void Leave() {
-        Exec<BackFromCameraButton>(cm->BackArrowButton);
-        t.Run(2.5f);
-    }
-    template<class Button> void Exec(GameObject* o) {
-        ASSERT_NE(o, nullptr);
-        o->GetComponent<Button>()->Exec();
-    }
-    bool Logged(const std::string& line) const { return std::count(t.log.lines.begin(), t.log.lines.end(), line) > 0; }
-    RectTransform& View() { return cm->CameraImage->gameObject().rect; }
-    std::vector<std::string> GalleryFiles() const {
-        std::vector<std::string> out;
-        std::error_code ec;
-        for (auto& e : std::filesystem::directory_iterator(t.folder.path + "/Pictures/Luminabel", ec))
-            out.push_back(e.path().filename().string());
-        return out;
-    }
-    int ShutterPlays() const {
-        int n = 0;
-        for (auto& e : t.trace.events)
-            if (e.ev == "play" && e.fields["clips"] == nlohmann::json::array({"SE/se_shutter2"})) ++n;
-        return n;
-    }
-
-    TestRuntime t;
-    AppManager* app = nullptr;
-    CameraManager* cm = nullptr;
-};
+using CameraManagerTest = CameraModeTest;
 
 TEST_F(CameraManagerTest, StartingShowsTheLivePictureAndItsControls) {
     Enter();
@@ -139,16 +78,21 @@ TEST_F(CameraManagerTest, RotatingTwiceComesBackAndEachTurnMirrorsAUserFacingCam
 
 TEST_F(CameraManagerTest, TheViewKeepsTheStreamsShapeWithinTheCanvas) {
     struct Case {
-        int w, h;
-        Vec2 view;
+        int w, h, angle;
+        Vec2 view;  // before the turn
     };
-    for (Case c : {Case{1920, 1080, {1080, 1080}}, Case{1080, 1920, {607.5f, 1920}}, Case{640, 480, {1080, 1440}}}) {
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    for (Case c :
+         {Case{1920, 1080, 0, {1080, 607.5f}}, Case{1080, 1920, 0, {1080, 1920}}, Case{640, 480, 0, {1080, 810}},
+          // Turned a quarter, a landscape stream stands upright and fills the screen.
+          Case{1920, 1080, 90, {1920, 1080}}, Case{640, 480, 270, {1440, 1080}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.angle);
         t.camera = SyntheticCameraService(c.w, c.h, false, [this] { return t.rt.time().time; });
+        t.camera.rotationAngle = c.angle;
         cm->state = State::Start;  // opens the new camera
         Enter();
         EXPECT_NEAR(View().sizeDelta.x, c.view.x, 1e-3);
         EXPECT_NEAR(View().sizeDelta.y, c.view.y, 1e-3);
+        EXPECT_FLOAT_EQ(View().localEulerAngles.z, float(-c.angle));
         Leave();
     }
 }

@@ -400,7 +400,9 @@ TEST_F(ScriptRunnerTest, DumpListsEveryObjectWithItsState) {
     text.text = "こんにちは";
     text.color = {1, 0, 0, 1};
     GameObject& gauge = rt.root().AddChild("Gauge");
-    gauge.AddComponent<Image>().fillAmount = 0.25f;
+    Image& gaugeImage = gauge.AddComponent<Image>();
+    gaugeImage.fillAmount = 0.25f;
+    gaugeImage.sprite = std::make_shared<Sprite>("UI/gauge", 4, 4, [] { return PicturePtr(); });
     gauge.SetActive(false);
     gauge.AddChild("Needle");
 
@@ -426,6 +428,8 @@ TEST_F(ScriptRunnerTest, DumpListsEveryObjectWithItsState) {
 
     EXPECT_EQ(objects[2].at("path"), "Gauge");
     EXPECT_EQ(objects[2].at("fill"), 0.25);
+    EXPECT_EQ(objects[2].at("sprite"), "UI/gauge");
+    EXPECT_FALSE(objects[1].contains("sprite"));
     EXPECT_EQ(objects[2].at("active"), false);
     EXPECT_EQ(objects[3].at("path"), "Gauge/Needle");
     EXPECT_EQ(objects[3].at("active"), false);  // its own flag is on; its parent is hidden

@@ -1,0 +1,36 @@
+#include "settings/save_button.h"
+
+#include "app/app_manager.h"
+#include "camera/camera_manager.h"
+#include "camera/screenshot_manager.h"
+#include "character/char_manager.h"
+#include "ui/dialog.h"
+
+void SaveButton::Exec() {
+    // Only a held picture can be kept; the live one is still moving.
+    if (!CameraManager::Instance || !CameraManager::Instance->IsStop()) return;
+    GameObject* parent = gameObject().parent();
+    if (!DialogManager::Instance || !parent) return;
+    DialogManager::Instance->CreateYesNo(*parent, {0, 0}, MESSAGE, _onAnswer, TextAnchor::MiddleCenter,
+                                         Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
+}
+
+void SaveButton::_onAnswer(int answer) {
+    AppManager* app = AppManager::Instance;
+    if (answer != 1 || !app || !ScreenshotManager::Instance) return;
+    // A picture that could not be written must not be recorded as kept: the
+    // settings would point at an old picture or at none.
+    if (!ScreenshotManager::Instance->SaveCameraImage()) {
+        GameObject* parent = CameraManager::Instance ? &CameraManager::Instance->gameObject() : nullptr;
+        if (DialogManager::Instance && parent) DialogManager::Instance->Create(*parent, {0, 0}, FAILED_MESSAGE, "OK");
+        return;
+    }
+    app->SetPhotoBG();
+    CharManager* photoChar = AppManager::PhotoChar();
+    CharManager* cameraChar = AppManager::CameraChar();
+    if (photoChar && cameraChar) {
+        photoChar->CopySettings(*cameraChar, true);
+        photoChar->GetPosScale(AppManager::SaveData.PhotoPos, AppManager::SaveData.PhotoScale);
+    }
+    AppManager::SettingsSave();
+}
