@@ -160,7 +160,9 @@ void BuildCameraObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     touch.AddComponent<Image>().color = {1, 1, 1, 0};
     touch.AddComponent<CameraTouch>();
 
-    GameObject& caution = camera.AddChild("Caution");
+    // The controls and their message boxes stay out of every picture.
+    GameObject& controls = FullScreen(camera, "CameraControls", Layer::UI);
+    GameObject& caution = controls.AddChild("Caution");
     caution.layer = Layer::UI;
     caution.rect.anchorMin = caution.rect.anchorMax = caution.rect.pivot = {0.5f, 1};
     caution.rect.anchoredPosition = {0, -230};
@@ -172,21 +174,21 @@ void BuildCameraObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     note.outlineColor = {0.29f, 0.20f, 0.50f, 0.8f};
     note.outlineWidth = 4;
     manager.Caution = &caution;
-    manager.YubiButton = &BuildYubiButton(rt, camera);
+    manager.YubiButton = &BuildYubiButton(rt, controls);
 
-    manager.BackArrowButton = &CameraButton<BackFromCameraButton>(rt, camera, "BackArrowButton", "UI/Camera/btn_back",
+    manager.BackArrowButton = &CameraButton<BackFromCameraButton>(rt, controls, "BackArrowButton", "UI/Camera/btn_back",
                                                                   {0, 1}, {40, -40}, {160, 160});
-    manager.RotateButton =
-        &CameraButton<RotateButton>(rt, camera, "RotateButton", "UI/Camera/btn_rotate", {1, 1}, {-40, -40}, {160, 160});
+    manager.RotateButton = &CameraButton<RotateButton>(rt, controls, "RotateButton", "UI/Camera/btn_rotate", {1, 1},
+                                                       {-40, -40}, {160, 160});
     manager.ShotButton =
-        &CameraButton<ShotButton>(rt, camera, "ShotButton", "UI/Camera/btn_shot", {0.5f, 0}, {0, 60}, {220, 220});
+        &CameraButton<ShotButton>(rt, controls, "ShotButton", "UI/Camera/btn_shot", {0.5f, 0}, {0, 60}, {220, 220});
     // Beside the shutter once a picture is taken.
     manager.ShareButton =
-        &CameraButton<UploadButton>(rt, camera, "ShareButton", "UI/Camera/btn_share", {0, 0}, {70, 90}, {160, 160});
+        &CameraButton<UploadButton>(rt, controls, "ShareButton", "UI/Camera/btn_share", {0, 0}, {70, 90}, {160, 160});
     manager.SaveButton =
-        &CameraButton<SaveButton>(rt, camera, "SaveButton", "UI/Camera/btn_save", {1, 0}, {-70, 90}, {160, 160});
-    manager.CheckMark = &CameraPicture(rt, camera, "CheckMark", "UI/Camera/check", {0, 1}, {40, -40}, {160, 160});
-    manager.LogoIcon = &CameraPicture(rt, camera, "LogoIcon", "UI/Camera/logo", {0.5f, 1}, {0, -60}, {520, 150});
+        &CameraButton<SaveButton>(rt, controls, "SaveButton", "UI/Camera/btn_save", {1, 0}, {-70, 90}, {160, 160});
+    manager.CheckMark = &CameraPicture(rt, controls, "CheckMark", "UI/Camera/check", {0, 1}, {40, -40}, {160, 160});
+    manager.LogoIcon = &CameraPicture(rt, controls, "LogoIcon", "UI/Camera/logo", {0.5f, 1}, {0, -60}, {520, 150});
     for (GameObject* o : {manager.BackArrowButton, manager.RotateButton, manager.ShotButton, manager.ShareButton,
                           manager.SaveButton, manager.CheckMark, manager.LogoIcon, manager.Caution, manager.YubiButton})
         o->SetActive(false);  // the camera shows them once it runs

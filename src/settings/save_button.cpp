@@ -11,8 +11,9 @@ void SaveButton::Exec() {
     if (!CameraManager::Instance || !CameraManager::Instance->IsStop()) return;
     GameObject* parent = gameObject().parent();
     if (!DialogManager::Instance || !parent) return;
-    DialogManager::Instance->CreateYesNo(*parent, {0, 0}, MESSAGE, _onAnswer, TextAnchor::MiddleCenter,
-                                         Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
+    DialogManager::Instance->CreateYesNo(
+        *parent, {0, 0}, MESSAGE, [this](int answer) { _onAnswer(answer); }, TextAnchor::MiddleCenter,
+        Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
 }
 
 void SaveButton::_onAnswer(int answer) {
@@ -21,7 +22,7 @@ void SaveButton::_onAnswer(int answer) {
     // A picture that could not be written must not be recorded as kept: the
     // settings would point at an old picture or at none.
     if (!ScreenshotManager::Instance->SaveCameraImage()) {
-        GameObject* parent = CameraManager::Instance ? &CameraManager::Instance->gameObject() : nullptr;
+        GameObject* parent = gameObject().parent();
         if (DialogManager::Instance && parent) DialogManager::Instance->Create(*parent, {0, 0}, FAILED_MESSAGE, "OK");
         return;
     }

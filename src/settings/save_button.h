@@ -10,5 +10,5 @@ public:
     static constexpr const char* FAILED_MESSAGE = "背景を保存できませんでした。";
 
     void Exec() override;
-    static void _onAnswer(int answer);
+    void _onAnswer(int answer);
 };

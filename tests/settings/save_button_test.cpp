@@ -29,7 +29,7 @@ protected:
     }
     // The message box open over camera mode, if any.
     Dialog* OpenDialog() {
-        for (auto& child : cm->gameObject().children())
+        for (auto& child : cm->SaveButton->parent()->children())
             if (Dialog* d = child->GetComponent<Dialog>(); d && !d->IsClosing()) return d;
         return nullptr;
     }
@@ -86,10 +86,14 @@ TEST_F(SaveButtonTest, YesKeepsThePictureAndWhereSheStoodWithTheScaleWithinHerLi
         CharManager& her = *AppManager::CameraChar();
         her.gameObject().rect.anchoredPosition = {120, -80};
         her.gameObject().rect.localScale = {c.scale, c.scale, 1};
+        PicturePtr shown = ScreenshotManager::Instance->_createCameraImage(
+            ScreenshotManager::Instance->screenShotCamera, ScreenshotManager::Instance->cameraLayer);
         Exec<SaveButton>(cm->SaveButton);
         Answer(true);
 
-        ASSERT_TRUE(fs::exists(PicturePath()));
+        PicturePtr kept = ScreenshotManager::Instance->LoadCameraImage();
+        ASSERT_TRUE(kept && shown);
+        EXPECT_TRUE(kept->rgba == shown->rgba) << "the picture as it was shown, without the question over it";
         ASSERT_NE(PhotoImage().sprite, nullptr);
         EXPECT_EQ(PhotoImage().sprite->name(), AppManager::BG_FILE_NAME);
         EXPECT_EQ(PhotoImage().gameObject().rect.sizeDelta, (Vec2{1080, 1920}))
