@@ -246,7 +246,8 @@ void BuildClockFace(Runtime& rt, GameObject& clock) {
 }
 
 void BuildClockObj(GameObject& canvas, AppManager& app) {
-    GameObject& clock = FullScreen(canvas, "ClockObj", Layer::UI);
+    // In the screen layer: a shared post of the clock shows the time its text tells.
+    GameObject& clock = FullScreen(canvas, "ClockObj", Layer::Screen);
     BuildClockFace(canvas.runtime(), clock);
     app.ClockObj = &clock;
 }

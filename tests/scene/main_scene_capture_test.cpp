@@ -48,10 +48,15 @@ TEST_F(MainSceneCaptureTest, ALayerCaptureLeavesTheOtherLayersOut) {
     ASSERT_TRUE(camera && ui && screen);
     // In the clock screen nothing of the camera layer is shown, and no control leaks into it.
     EXPECT_TRUE(AllBlack(*camera));
-    EXPECT_FALSE(AllBlack(*ui));      // the clock face and the buttons
-    EXPECT_FALSE(AllBlack(*screen));  // the background and the character
-    // The clock face is user interface: it is not in the screen layer.
-    EXPECT_GT(MeanDifference(*ui, *screen, 300, 150, 480, 200), 10.0);
+    EXPECT_FALSE(AllBlack(*ui));      // the buttons
+    EXPECT_FALSE(AllBlack(*screen));  // the background, the character and the clock face
+    // The clock face belongs to the picture, so a post shows the time it tells; the buttons do not.
+    Picture black{1080, 1920, std::vector<uint8_t>(size_t(1080) * 1920 * 4, 0)};
+    EXPECT_LT(MeanDifference(*ui, black, 300, 150, 480, 200), 1.0);
+    if (PicturePtr background = LoadPngFile(std::string(LUMINABEL_ASSET_DIR) + "/BG/bg_00.png")) {
+        EXPECT_GT(MeanDifference(*screen, *background, 300, 150, 480, 200), 10.0) << "the time over the background";
+    }
+    EXPECT_GT(MeanDifference(*ui, black, 0, 1700, 1080, 220), 1.0);
 }
 
 }  // namespace
