@@ -194,7 +194,7 @@ void AppManager::Update() {
         } else if (!isTitleFadeing && !SettingMenuManager::IsOpen() &&
                    (curMode == Mode::Game || curMode == Mode::Photo)) {
             uiFadeTimer += runtime().time().deltaTime;
-            if (uiFadeTimer > UIFadeDispTime) {
+            if (HasPassed(uiFadeTimer, UIFadeDispTime)) {
                 uiFadeTimer = 0;
                 HideUI();
             } else {
