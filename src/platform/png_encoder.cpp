@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -14,29 +15,44 @@
 
 namespace {
 
-constexpr int kLevel = 2;  // small files at a fraction of the default level's time
 constexpr int kMinRowsPerBand = 64;
 constexpr unsigned kMaxBands = 8;
+// Rows are filtered a few at a time into a buffer that stays in the cache,
+// instead of a filtered copy of the whole band.
+constexpr int kRowsPerStep = 16;
+
+void Put32(uint8_t* d, uint32_t v) {
+    d[0] = uint8_t(v >> 24);
+    d[1] = uint8_t(v >> 16);
+    d[2] = uint8_t(v >> 8);
+    d[3] = uint8_t(v);
+}
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
+    uint8_t b[4];
+    Put32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+// Ends the chunk whose type is at `typeAt` and whose data runs to the end of
+// `out`: fills in the length before the type and appends the checksum.
+void FinishChunk(std::vector<uint8_t>& out, size_t typeAt) {
+    const size_t size = out.size() - typeAt - 4;
+    Put32(out.data() + typeAt - 4, uint32_t(size));
+    Put32(out, uint32_t(crc32_z(0L, out.data() + typeAt, size + 4)));
 }
 
 void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
-    Put32(out, uint32_t(size));
-    size_t start = out.size();
+    out.resize(out.size() + 4);  // the length, filled in by FinishChunk
+    const size_t typeAt = out.size();
     out.insert(out.end(), type, type + 4);
     if (size) out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, out.data() + start, uInt(4));
-    if (size) crc = crc32_z(crc, data, size);
-    Put32(out, uint32_t(crc));
+    FinishChunk(out, typeAt);
 }
 
 // Each row: filter type 1 (Sub) and the row's differences to the pixel on
-// its left; Sub is cheap and suits the smooth gradients of the screens.
+// its left. Sub turns the flat areas and soft gradients of the screens into
+// runs of equal bytes, which the run-length deflate below takes quickly.
 void FilterRows(const Picture& p, int row0, int row1, uint8_t* out) {
     const size_t stride = size_t(p.width) * 3 + 1;
     for (int y = row0; y < row1; ++y) {
@@ -58,36 +74,58 @@ void FilterRows(const Picture& p, int row0, int row1, uint8_t* out) {
 
 struct Band {
     int row0 = 0, row1 = 0;
-    std::vector<uint8_t> raw, deflated;
+    std::vector<uint8_t> deflated;
     uLong adler = 1;
     bool ok = false;
 };
 
+// Feeds `size` bytes to the stream, growing band.deflated as it fills.
+bool Deflate(z_stream& z, Band& band, uint8_t* data, size_t size, int flush) {
+    z.next_in = data;
+    z.avail_in = uInt(size);
+    size_t used = z.total_out;
+    do {
+        if (used == band.deflated.size()) band.deflated.resize(std::max<size_t>(band.deflated.size() * 2, 1 << 16));
+        z.next_out = band.deflated.data() + used;
+        z.avail_out = uInt(std::min<size_t>(band.deflated.size() - used, UINT_MAX));
+        int rc = deflate(&z, flush);
+        if (rc == Z_STREAM_ERROR) return false;
+        used = z.total_out;
+        if (rc == Z_STREAM_END) return true;
+    } while (z.avail_out == 0);
+    return flush != Z_FINISH && z.avail_in == 0;
+}
+
 // Raw deflate of one band; the last band finishes the stream.
 void DeflateBand(const Picture& p, Band& band, bool last) {
     const size_t stride = size_t(p.width) * 3 + 1;
-    band.raw.resize(stride * size_t(band.row1 - band.row0));
-    FilterRows(p, band.row0, band.row1, band.raw.data());
-    band.adler = adler32_z(1L, band.raw.data(), band.raw.size());
-
+    std::vector<uint8_t> rows(stride * kRowsPerStep);
+    // Z_RLE looks only for repeats of the byte before, which is what Sub
+    // leaves: on screens a little smaller than the fast levels, on noisy
+    // camera pictures an eighth smaller, and faster on both. Its level only
+    // has to be above 0.
     z_stream z{};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    band.deflated.resize(deflateBound(&z, uLong(band.raw.size())) + 16);
-    z.next_in = band.raw.data();
-    z.avail_in = uInt(band.raw.size());
-    z.next_out = band.deflated.data();
-    z.avail_out = uInt(band.deflated.size());
-    int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    band.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && z.avail_in == 0);
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+    // A start for the output; screens deflate to a tenth, noisy pictures grow it.
+    band.deflated.resize(stride * size_t(band.row1 - band.row0) / 8 + 64);
+    band.ok = true;
+    for (int y = band.row0; y < band.row1 && band.ok; y += kRowsPerStep) {
+        const int n = std::min(kRowsPerStep, band.row1 - y);
+        FilterRows(p, y, y + n, rows.data());
+        const size_t size = stride * size_t(n);
+        band.adler = adler32_z(band.adler, rows.data(), size);
+        const int flush = y + n < band.row1 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        band.ok = Deflate(z, band, rows.data(), size, flush);
+    }
     band.deflated.resize(z.total_out);
     deflateEnd(&z);
-    std::vector<uint8_t>().swap(band.raw);
 }
 
 }  // namespace
 
 std::vector<uint8_t> EncodePngRgb(const Picture& picture) {
-    if (!picture.Valid()) return {};
+    // A step's rows go to zlib in one call.
+    if (!picture.Valid() || size_t(picture.width) * 3 + 1 > UINT_MAX / kRowsPerStep) return {};
     const int h = picture.height;
     unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     int bands = int(std::min({hw, kMaxBands, unsigned(std::max(1, h / kMinRowsPerBand))}));
@@ -104,33 +142,35 @@ std::vector<uint8_t> EncodePngRgb(const Picture& picture) {
         DeflateBand(picture, work[0], bands == 1);
     }
 
-    std::vector<uint8_t> idat{0x78, 0x5E};  // zlib header: deflate, 32K window, "fast" level
-    uLong adler = 1;
+    size_t deflated = 0;
     for (const Band& band : work) {
         if (!band.ok) return {};
-        idat.insert(idat.end(), band.deflated.begin(), band.deflated.end());
-        adler = adler32_combine(adler, band.adler, z_off_t(size_t(picture.width) * 3 + 1) * (band.row1 - band.row0));
+        deflated += band.deflated.size();
     }
-    Put32(idat, uint32_t(adler));
-
     std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.reserve(idat.size() + 64);
+    out.reserve(out.size() + 3 * 12 + 13 + 2 + deflated + 4);
     uint8_t header[13];
-    auto be = [](uint8_t* d, uint32_t v) {
-        d[0] = uint8_t(v >> 24);
-        d[1] = uint8_t(v >> 16);
-        d[2] = uint8_t(v >> 8);
-        d[3] = uint8_t(v);
-    };
-    be(header, uint32_t(picture.width));
-    be(header + 4, uint32_t(picture.height));
+    Put32(header, uint32_t(picture.width));
+    Put32(header + 4, uint32_t(picture.height));
     header[8] = 8;   // bits per channel
     header[9] = 2;   // RGB
     header[10] = 0;  // deflate
     header[11] = 0;  // adaptive filtering
     header[12] = 0;  // no interlace
     PutChunk(out, "IHDR", header, sizeof header);
-    PutChunk(out, "IDAT", idat.data(), idat.size());
+
+    // The bands go straight into the IDAT chunk: one copy of the stream.
+    out.resize(out.size() + 4);
+    const size_t typeAt = out.size();
+    const uint8_t start[] = {'I', 'D', 'A', 'T', 0x78, 0x01};  // zlib header: deflate, 32K window, fastest
+    out.insert(out.end(), start, start + sizeof start);
+    uLong adler = 1;
+    for (const Band& band : work) {
+        out.insert(out.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, z_off_t(size_t(picture.width) * 3 + 1) * (band.row1 - band.row0));
+    }
+    Put32(out, uint32_t(adler));
+    FinishChunk(out, typeAt);
     PutChunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -11,22 +11,34 @@
 
 namespace {
 
-// Draws the chosen layers into the renderer's current target and reads them
-// back as an opaque picture; null when the pixels cannot be read.
-PicturePtr DrawAndRead(SDL_Renderer* renderer, SceneRenderer& scene, Runtime& runtime, LayerMask mask, int width,
-                       int height) {
+// Draws the chosen layers into the renderer's current target.
+void DrawLayers(SceneRenderer& scene, Runtime& runtime, LayerMask mask, int width, int height) {
     std::vector<VisibleItem> items, covered;
     CollectVisible(runtime.root(), mask, items);
     DropCovered(items, runtime.referenceResolution(), covered);
     SDL_Rect all{0, 0, width, height};
     scene.Draw(items, all, runtime.referenceResolution());
+}
+
+std::shared_ptr<Picture> NewPicture(int width, int height) {
     auto picture = std::make_shared<Picture>();
     picture->width = width;
     picture->height = height;
     picture->rgba.resize(size_t(width) * height * 4);
+    return picture;
+}
+
+// A capture has no alpha.
+void MakeOpaque(Picture& picture) {
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 255;
+}
+
+// The renderer's current target as an opaque picture; null when its pixels cannot be read.
+PicturePtr ReadTarget(SDL_Renderer* renderer, int width, int height) {
+    std::shared_ptr<Picture> picture = NewPicture(width, height);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), width * 4) != 0)
         return nullptr;
-    for (size_t i = 3; i < picture->rgba.size(); i += 4) picture->rgba[i] = 255;  // a capture has no alpha
+    MakeOpaque(*picture);
     return picture;
 }
 
@@ -37,20 +49,24 @@ PicturePtr CaptureScene(Runtime& runtime, LayerMask mask, int width, int height,
     std::optional<FontLibrary> ownFonts;
     if (!fonts) fonts = &ownFonts.emplace();
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // Drawn straight into the picture's pixels: no second frame to fill and copy back.
+    std::shared_ptr<Picture> picture = NewPicture(width, height);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture->rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    PicturePtr picture;
     {
         SceneRenderer scene(renderer, *fonts);
-        picture = DrawAndRead(renderer, scene, runtime, mask, width, height);
+        DrawLayers(scene, runtime, mask, width, height);
+        SDL_RenderFlush(renderer);  // every drawing in the pixels before they are read
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+    MakeOpaque(*picture);
     return picture;
 }
 
@@ -64,8 +80,10 @@ PicturePtr CaptureScene(SDL_Renderer* renderer, SceneRenderer& scene, Runtime& r
     if (!target) return CaptureScene(runtime, mask, width, height, &fonts);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     PicturePtr picture;
-    if (SDL_SetRenderTarget(renderer, target) == 0)
-        picture = DrawAndRead(renderer, scene, runtime, mask, width, height);
+    if (SDL_SetRenderTarget(renderer, target) == 0) {
+        DrawLayers(scene, runtime, mask, width, height);
+        picture = ReadTarget(renderer, width, height);
+    }
     SDL_SetRenderTarget(renderer, previous);
     SDL_DestroyTexture(target);
     return picture;
