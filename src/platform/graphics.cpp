@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/runtime.h"
 #include "platform/utf8.h"
@@ -30,10 +31,18 @@ const Picture* Sprite::Pixels() const {
 
 bool Sprite::Opaque() const {
     if (opaque_ < 0) {
+        // One AND over whole pixels, which the compiler vectorises (a camera
+        // picture is asked every frame): the alpha byte stays 255 only if every pixel's was.
         const Picture* p = Pixels();
-        bool all = p != nullptr;
-        for (size_t i = 3; all && i < p->rgba.size(); i += 4) all = p->rgba[i] == 255;
-        opaque_ = all ? 1 : 0;
+        uint32_t all = p ? ~0u : 0;
+        for (size_t i = 0; p && i + 4 <= p->rgba.size(); i += 4) {
+            uint32_t pixel;
+            std::memcpy(&pixel, &p->rgba[i], 4);
+            all &= pixel;
+        }
+        uint8_t channels[4];
+        std::memcpy(channels, &all, 4);
+        opaque_ = channels[3] == 255 ? 1 : 0;
     }
     return opaque_ == 1;
 }

@@ -2,6 +2,7 @@
 // whose texture holds it keeps no second copy of its pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -86,6 +87,30 @@ TEST(DropCovered, OnlyAFullScreenOpaqueUnturnedPictureHidesWhatIsUnder) {
             EXPECT_TRUE(covered.empty());
         }
     }
+}
+
+TEST(SpritePixels, OpaqueOnlyWhenEveryPixelHasFullAlpha) {
+    struct Case {
+        const char* name;
+        size_t pixel;  // of 3 x 3; its alpha is changed
+        uint8_t alpha;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"all full", 0, 255, true},
+        {"the first pixel transparent", 0, 0, false},
+        {"the last pixel almost full", 8, 254, false},
+        {"a middle pixel half", 4, 128, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = std::make_shared<Picture>(*Solid(3, 3, 255));
+        std::fill_n(p->rgba.begin(), 4 * 4, uint8_t(0));  // black colour bytes say nothing of alpha
+        for (size_t i = 3; i < p->rgba.size(); i += 4) p->rgba[i] = 255;
+        p->rgba[c.pixel * 4 + 3] = c.alpha;
+        EXPECT_EQ(Sprite("s", p).Opaque(), c.opaque);
+    }
+    EXPECT_FALSE(Sprite("broken", 4, 4, [] { return PicturePtr(); }).Opaque());
 }
 
 TEST(SpritePixels, ReleasedPixelsOfAFileAreReadAgainAndAGivenPictureStays) {

@@ -161,6 +161,31 @@ TEST_F(FramePacerTest, SleepsUntilTheNextTimedWork) {
     EXPECT_NEAR(pacer.NextFrameAt(false), 11 + FramePacer::kFrameSeconds, 1e-12);
 }
 
+// The camera's pictures every 1/30 s: each one drawn brings a look-out frame
+// a display period later, which asks for 1/30 s from itself again.
+TEST_F(FramePacerTest, ALookOutFrameAfterADrawnChangeDoesNotPushBackTimedWork) {
+    constexpr double kPicture = 1.0 / 30;
+    worker->onUpdate = [](Worker& w) { w.runtime().WakeAfter(kPicture); };
+    pacer.Frame(1);
+    ASSERT_NEAR(pacer.NextFrameAt(true), 1 + FramePacer::kFrameSeconds, 1e-12);
+    pacer.Frame(1 + FramePacer::kFrameSeconds);
+    EXPECT_NEAR(pacer.NextFrameAt(false), 1 + kPicture, 1e-12) << "when the drawn frame asked for it";
+    pacer.Frame(1 + kPicture);
+    EXPECT_NEAR(pacer.NextFrameAt(false), 1 + 2 * kPicture, 1e-12) << "a frame at the time does the work";
+
+    // Work asked for during frames that kept drawing is done by them.
+    worker->onUpdate = [](Worker& w) { w.runtime().WakeAfter(0.05); };
+    pacer.Frame(2);
+    pacer.NextFrameAt(true);
+    for (double now = 2; now < 2.1; now += FramePacer::kFrameSeconds) {
+        pacer.Frame(now);
+        pacer.NextFrameAt(true);
+    }
+    worker->onUpdate = [](Worker& w) { w.runtime().WakeAfter(0.5); };
+    pacer.Frame(2.2);
+    EXPECT_NEAR(pacer.NextFrameAt(false), 2.7, 1e-12);
+}
+
 TEST_F(FramePacerTest, AScriptedRunKeepsTheDisplayRate) {
     pacer.SetAlwaysAnimate(true);
     pacer.Frame(3);

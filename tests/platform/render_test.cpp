@@ -210,6 +210,82 @@ TEST_F(RenderTest, SpritesKeepTheirOrientationTintAndAspect) {
     EXPECT_TRUE(Near(CanvasPixel(*p, 800, 170), {0, 255, 255}, 6));
 }
 
+// Opaque pictures and fills are copied without blending where that is the
+// same picture, and a picture turned by 180 degrees is drawn as an upright
+// copy: each way must look as blended triangles would.
+TEST_F(RenderTest, OpaqueTurnedAndTranslucentDrawingsShowTheirPixels) {
+    // 20 x 20 quarters: red top left, green top right, blue bottom left, yellow bottom right.
+    auto quarters = [](uint8_t alpha) {
+        auto pic = std::make_shared<Picture>();
+        pic->width = pic->height = 20;
+        pic->rgba.resize(20 * 20 * 4);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                uint8_t* px = &pic->rgba[size_t(y * 20 + x) * 4];
+                bool right = x >= 10, bottom = y >= 10;
+                px[0] = right == bottom ? 255 : 0;
+                px[1] = right ? 255 : 0;
+                px[2] = bottom && !right ? 255 : 0;
+                px[3] = alpha;
+            }
+        return std::make_shared<Sprite>("quarters", pic);
+    };
+    struct Case {
+        const char* name;
+        float turn;                // degrees
+        Vec2 scale;                // a negative one mirrors
+        uint8_t alpha;             // of every pixel
+        float tint;                // the image colour's alpha
+        Rgb topLeft, bottomRight;  // on the screen, over white
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
+    const Case cases[] = {
+        {"upright", 0, {1, 1}, 255, 1, red, yellow},
+        {"turned half round", 180, {1, 1}, 255, 1, yellow, red},
+        {"turned back the other way", -180, {1, 1}, 255, 1, yellow, red},
+        {"mirrored", 0, {-1, 1}, 255, 1, green, blue},
+        {"upside down", 0, {1, -1}, 255, 1, blue, green},
+        {"translucent pixels", 0, {1, 1}, 128, 1, {255, 127, 127}, {255, 255, 127}},
+        {"opaque pixels, faded", 180, {1, 1}, 255, 0.5f, {255, 255, 127}, {255, 127, 127}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRuntime rt;
+        Fill(Box(rt.rt.root(), "white", 0, 0, 1080, 1920), {1, 1, 1, 1});
+        GameObject& box = Box(rt.rt.root(), "picture", 540, 960, 400, 400);
+        box.rect.pivot = {0.5f, 0.5f};
+        box.rect.localEulerAngles.z = c.turn;
+        box.rect.localScale = {c.scale.x, c.scale.y, 1};
+        Image& image = Fill(box, {1, 1, 1, c.tint});
+        image.sprite = quarters(c.alpha);
+        PicturePtr p = CaptureScene(rt.rt, kAllLayers, 1080, 1920, &fonts);
+        ASSERT_TRUE(p && p->Valid());
+        EXPECT_TRUE(Near(CanvasPixel(*p, 540 - 100, 960 + 100), c.topLeft, 4));
+        EXPECT_TRUE(Near(CanvasPixel(*p, 540 + 100, 960 - 100), c.bottomRight, 4));
+        EXPECT_TRUE(Near(CanvasPixel(*p, 540, 960 + 230), {255, 255, 255})) << "nothing drawn outside";
+    }
+}
+
+TEST_F(RenderTest, OpaqueAndTranslucentFillsOverAPicture) {
+    auto pic = std::make_shared<Picture>();
+    pic->width = pic->height = 4;
+    pic->rgba.assign(4 * 4 * 4, 0);
+    for (size_t i = 2; i < pic->rgba.size(); i += 4) pic->rgba[i] = pic->rgba[i + 1] = 255;  // blue
+    Image& under = Fill(Box(t.rt.root(), "under", 0, 0, 1080, 1920), {1, 1, 1, 1});
+    under.sprite = std::make_shared<Sprite>("blue", pic);
+    Fill(Box(t.rt.root(), "solid", 100, 100, 300, 300), {1, 0, 0, 1});
+    Fill(Box(t.rt.root(), "half", 600, 100, 300, 300), {1, 0, 0, 0.5f});
+    GameObject& turned = Box(t.rt.root(), "turned", 540, 1200, 300, 100);
+    turned.rect.pivot = {0.5f, 0.5f};
+    turned.rect.localEulerAngles.z = 30;
+    Fill(turned, {0, 1, 0, 1});
+    PicturePtr p = Capture();
+    EXPECT_TRUE(Near(CanvasPixel(*p, 250, 250), {255, 0, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 750, 250), {128, 0, 127}, 4));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 540, 1200), {0, 255, 0}));
+    EXPECT_TRUE(Near(CanvasPixel(*p, 540, 700), {0, 0, 255}));
+}
+
 TEST_F(RenderTest, SlicedImagesKeepTheirCornersAndStretchTheMiddle) {
     // 30 x 30: a red ring 10 pixels wide around a green middle.
     auto pic = std::make_shared<Picture>();

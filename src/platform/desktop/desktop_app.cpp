@@ -224,8 +224,18 @@ int RunDesktopApp(const DesktopOptions& options) {
             return CaptureScene(renderer, *scene, rt, layers, width, height, fonts);
         };
         std::unique_ptr<CameraService> camera;
-        if (app.camera == "test") camera = std::make_unique<SyntheticCameraService>();
-        else camera = std::make_unique<V4l2CameraService>(app.camera);
+        if (app.camera == "test") {
+            camera = std::make_unique<SyntheticCameraService>();
+        } else {
+            auto cameras = std::make_unique<V4l2CameraService>(app.camera);
+            // Said at once: camera mode itself only goes back to the clock.
+            if (!cameras->FindsPreferred()) {
+                std::vector<CameraDevice> found = cameras->Devices();
+                log.Line("camera " + app.camera + " not found; camera mode uses " +
+                         (found.empty() ? "the first camera plugged in (none now, see --help)" : found[0].name));
+            }
+            camera = std::move(cameras);
+        }
         Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
                                  &share, camera.get()},
                         app.assetDir);

@@ -15,6 +15,7 @@ void FramePacer::Step(double now) {
     started_ = true;
     slept_ = false;
     last_ = now;
+    if (now >= askedAt_) askedAt_ = kNever;  // this frame does it
 }
 
 void FramePacer::Frame(double now) { Step(now); }
@@ -22,13 +23,15 @@ void FramePacer::Frame(double now) { Step(now); }
 double FramePacer::NextFrameAt(bool drewChange) {
     if (!started_) return 0;
     double paced = last_ + kFrameSeconds;
+    double asked = std::min(askedAt_, last_ + runtime_.NextTimedWork());
     if (alwaysAnimate_ || drewChange) {
+        askedAt_ = asked;
         slept_ = false;
         return paced;
     }
-    double work = runtime_.NextTimedWork();
-    slept_ = work > kFrameSeconds;
-    return slept_ ? last_ + work : paced;
+    askedAt_ = kNever;
+    slept_ = asked - last_ > kFrameSeconds;
+    return slept_ ? asked : paced;
 }
 
 void FramePacer::Woke(double now) {

@@ -9,6 +9,7 @@
 // timers counted by frame time stay exact. No SDL here: the loop passes in
 // its wall time in seconds.
 #pragma once
+#include <limits>
 
 class Runtime;
 
@@ -25,12 +26,14 @@ public:
     // counts its waits in frames).
     void SetAlwaysAnimate(bool on) { alwaysAnimate_ = on; }
 
-    // One frame at wall time `now`. `drewChange` of the previous frame: a
-    // picture that changed is likely to change again, so the next frame
-    // comes at the display rate.
+    // One frame at wall time `now`.
     void Frame(double now);
     // Wall time at which the next frame is due (infinity: only an event).
     // Call once after each frame; it decides whether the loop sleeps.
+    // `drewChange`: a picture that changed is likely to change again, so the
+    // next frame comes at the display rate; timed work asked for in the
+    // frame that drew still comes when it was asked for, not a look-out
+    // frame's request later (a camera picture every 1/30 s stays at 30 a second).
     double NextFrameAt(bool drewChange);
     // Call when an event woke the loop before the frame was due, before the
     // event is handled: after a sleep, runs the catch-up frame.
@@ -40,6 +43,7 @@ public:
     void StandStill(double now) {
         last_ = now;
         slept_ = false;
+        askedAt_ = kNever;
     }
 
     bool started() const { return started_; }
@@ -52,4 +56,6 @@ private:
     bool started_ = false;
     bool slept_ = false;  // the wait after the last frame is longer than a display period
     double last_ = 0;     // wall time of the last frame
+    static constexpr double kNever = std::numeric_limits<double>::infinity();
+    double askedAt_ = kNever;  // wall time of timed work asked for before a look-out frame
 };

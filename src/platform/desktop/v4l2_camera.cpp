@@ -221,12 +221,20 @@ std::vector<V4l2CameraService::Found> V4l2CameraService::Scan() const {
         found.push_back({path, {card + " (" + path + ")", LooksUserFacing(card)}});
     }
     if (!preferred_.empty()) {
-        auto it = std::find_if(found.begin(), found.end(), [&](const Found& f) {
-            return f.path == preferred_ || f.device.name == preferred_ || f.device.name.rfind(preferred_, 0) == 0;
-        });
+        auto it = std::find_if(found.begin(), found.end(), [this](const Found& f) { return IsPreferred(f); });
         if (it != found.end()) std::rotate(found.begin(), it, it + 1);
     }
     return found;
+}
+
+bool V4l2CameraService::IsPreferred(const Found& f) const {
+    return f.path == preferred_ || f.device.name == preferred_ || f.device.name.rfind(preferred_, 0) == 0;
+}
+
+bool V4l2CameraService::FindsPreferred() const {
+    if (preferred_.empty()) return true;
+    std::vector<Found> found = Scan();
+    return !found.empty() && IsPreferred(found.front());
 }
 
 std::vector<CameraDevice> V4l2CameraService::Devices() {

@@ -19,6 +19,9 @@ public:
     std::string RefusalReason() const override { return refusal_; }
     std::unique_ptr<CameraStream> Open(const std::string& name, int width, int height, std::string* error) override;
 
+    // Whether the preferred camera is there now ("" prefers none: true).
+    bool FindsPreferred() const;
+
     // A user-facing camera, from its name: built into a laptop, or says so.
     static bool LooksUserFacing(const std::string& name);
 
@@ -28,6 +31,7 @@ private:
         CameraDevice device;
     };
     std::vector<Found> Scan() const;
+    bool IsPreferred(const Found& f) const;
     std::string preferred_;
     Permission permission_ = Permission::Pending;
     std::string refusal_;

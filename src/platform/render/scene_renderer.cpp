@@ -73,6 +73,39 @@ SDL_Surface* RenderBlock(TTF_Font* font, const std::vector<std::string>& lines, 
     return block;
 }
 
+// A turn by a multiple of 180 degrees leaves float noise in the matrix (the
+// sine of pi is not 0 in float). Dropping it keeps such a picture exactly
+// upright, which SDL's software renderer then copies as a rectangle, several
+// times faster than as two triangles.
+Affine2 WithoutTurnNoise(Affine2 m) {
+    constexpr float kNoise = 1e-6f;
+    float scale = std::max(std::fabs(m.a), std::fabs(m.d));
+    if (std::fabs(m.b) <= kNoise * scale && std::fabs(m.c) <= kNoise * scale) m.b = m.c = 0;
+    return m;
+}
+
+// The rectangle of a mesh that is exactly one upright quad.
+bool UprightRect(const std::vector<SDL_Vertex>& verts, SDL_FRect& out) {
+    if (verts.size() != 6) return false;
+    float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : verts) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    int corners = 0;  // which of the four corners the points are on
+    for (const SDL_Vertex& v : verts) {
+        bool left = v.position.x == x0, right = v.position.x == x1, top = v.position.y == y0,
+             bottom = v.position.y == y1;
+        if (!(left || right) || !(top || bottom)) return false;
+        corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+    }
+    if (corners != 0xF) return false;
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {
@@ -170,33 +203,60 @@ SDL_Rect SceneRenderer::TargetRect(const Rect& r, const Mapping& map) {
     return {left, top, right - left, bottom - top};
 }
 
-void SceneRenderer::DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint,
-                             const Mapping& map) {
+void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std::vector<MeshPoint>& mesh,
+                             const Affine2& world, Color tint, const Mapping& map) {
     if (mesh.empty() || tint.a <= 0) return;
     SDL_Color c{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
     if (c.a == 0) return;
-    std::vector<SDL_Vertex> verts;
-    verts.reserve(mesh.size());
+    const Affine2 upright = WithoutTurnNoise(world);
+    verts_.clear();
     for (const MeshPoint& p : mesh) {
-        Vec2 w = world.Apply(p.position);
-        verts.push_back(
+        Vec2 w = upright.Apply(p.position);
+        verts_.push_back(
             SDL_Vertex{{map.ox + w.x * map.sx, map.oy + (map.canvasHeight - w.y) * map.sy}, c, {p.uv.x, p.uv.y}});
     }
-    SDL_RenderGeometry(renderer_, texture, verts.data(), int(verts.size()), nullptr, 0);
+    // Opaque pixels need no blending, which costs SDL's software renderer
+    // several times a plain copy or fill. Not for a turned or mirrored
+    // picture: that renderer copies one without blending in three passes.
+    const bool opaque = c.a == 255 && (!texture || opaqueTexture);
+    if (texture) {
+        const bool unturned = upright.b == 0 && upright.c == 0 && upright.a > 0 && upright.d > 0;
+        SDL_SetTextureBlendMode(texture, opaque && unturned ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, texture, verts_.data(), int(verts_.size()), nullptr, 0);
+        return;
+    }
+    if (!opaque) {
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), nullptr, 0);
+        return;
+    }
+    // SDL's software renderer fills the upright quad of a mesh blended,
+    // whatever the draw mode; a rectangle fill keeps to it.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_FRect rect;
+    if (UprightRect(verts_, rect)) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &rect);
+    } else {
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), nullptr, 0);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::DrawImage(const VisibleItem& item, const Mapping& map) {
     const Image& img = *item.image;
     SDL_Texture* texture = nullptr;
+    bool opaque = false;
     if (img.sprite) {
-        texture = SpriteTextureFor(img.sprite);
-        if (!texture) return;  // a picture that cannot be shown leaves its place empty
+        const SpriteTexture& entry = SpriteTextureFor(img.sprite);
+        if (!entry.texture) return;  // a picture that cannot be shown leaves its place empty
+        texture = entry.texture;
+        opaque = entry.opaque;
     }
     mesh_.clear();
     BuildImageMesh(img, item.local, mesh_);
     Color tint = img.color;
     tint.a = item.alpha;
-    DrawMesh(texture, mesh_, item.world, tint, map);
+    DrawMesh(texture, opaque, mesh_, item.world, tint, map);
 }
 
 bool SceneRenderer::PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out) {
@@ -229,19 +289,19 @@ void SceneRenderer::DrawText(const VisibleItem& item, const Mapping& map) {
         AppendQuad(place.outer, mesh_);
         Color oc = text.outlineColor;
         oc.a *= item.groupAlpha;
-        DrawMesh(place.texture->outline, mesh_, item.world, oc, map);
+        DrawMesh(place.texture->outline, false, mesh_, item.world, oc, map);
     }
     mesh_.clear();
     AppendQuad(place.block, mesh_);
     Color tint = text.color;
     tint.a = item.alpha;
-    DrawMesh(place.texture->fill, mesh_, item.world, tint, map);
+    DrawMesh(place.texture->fill, false, mesh_, item.world, tint, map);
 }
 
-SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
+const SceneRenderer::SpriteTexture& SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
     auto it = sprites_.find(sprite.get());
     if (it != sprites_.end()) {
-        if (!it->second.sprite.expired()) return it->second.texture;
+        if (!it->second.sprite.expired()) return it->second;
         // A new sprite at the address of a dead one (a camera picture each frame): not its texture.
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         sprites_.erase(it);
@@ -274,12 +334,12 @@ SDL_Texture* SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
             SDL_UpdateTexture(entry.texture, nullptr, pixels, w * 4);
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+            entry.opaque = sprite->Opaque();  // while the pixels are still here
         }
     }
-    SDL_Texture* t = entry.texture;
-    sprites_.emplace(sprite.get(), std::move(entry));
+    auto placed = sprites_.emplace(sprite.get(), std::move(entry)).first;
     if (releasePixels_) sprite->ReleasePixels();
-    return t;
+    return placed->second;
 }
 
 bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budgetSeconds) {

@@ -18,6 +18,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Vertex;
 
 class SceneRenderer {
 public:
@@ -53,6 +54,7 @@ private:
     struct SpriteTexture {
         std::weak_ptr<const Sprite> sprite;  // tells a live sprite from a new one at the same address
         SDL_Texture* texture = nullptr;      // null: the picture could not be uploaded
+        bool opaque = false;                 // every pixel has full alpha
     };
     struct TextTexture {
         SDL_Texture* fill = nullptr;     // white; tinted when drawn
@@ -75,9 +77,11 @@ private:
     bool PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out);
     void DrawImage(const VisibleItem& item, const Mapping& map);
     void DrawText(const VisibleItem& item, const Mapping& map);
-    void DrawMesh(SDL_Texture* texture, const std::vector<MeshPoint>& mesh, const Affine2& world, Color tint,
-                  const Mapping& map);
-    SDL_Texture* SpriteTextureFor(const SpritePtr& sprite);
+    // `opaqueTexture`: the texture has no transparent pixels (then, at full
+    // tint alpha, it is copied without blending).
+    void DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std::vector<MeshPoint>& mesh, const Affine2& world,
+                  Color tint, const Mapping& map);
+    const SpriteTexture& SpriteTextureFor(const SpritePtr& sprite);
     const TextTexture* TextTextureFor(const Text& text, int pixelSize, int outlinePx);
     void EvictTexts();
     void ForgetDeadSprites();
@@ -91,5 +95,6 @@ private:
     std::list<std::string> textLru_;  // most recent first
     size_t textBytes_ = 0;
     std::vector<MeshPoint> mesh_;
+    std::vector<SDL_Vertex> verts_;
     std::vector<uint8_t> scratch_;
 };
