@@ -4,7 +4,13 @@ xclock (x11-apps), measured the same way for both:
 
   - idle CPU share of one core and wakeups per second over a fixed interval
     on the clock screen (from /proc/PID/task/*/schedstat: run time in ns and
-    the number of times each thread was put on a CPU);
+    the number of times each thread was put on a CPU), frames per second
+    (X damage events of its window: one per presented frame), and what the X
+    server spent meanwhile;
+  - the same in camera mode with the test camera (`--camera test`), entered
+    through the side menu with synthetic clicks (XTEST), after a click on the
+    picture has put the finger hint away: what 30 camera pictures a second
+    cost with drawing;
   - peak resident memory (VmHWM);
   - start to the first frame: from spawning the process to the first X
     damage of its window (the title starts from a black cover), and to the
@@ -14,10 +20,12 @@ xclock (x11-apps), measured the same way for both:
   - capture + PNG of 1080 x 1920: `screenshot` commands run back to back in a
     scripted window, timed by the files' modification times.
 
-Runs everything on a private Xvfb (no GPU: Mesa's llvmpipe where GL is used).
-Sound goes to SDL's dummy device, which wakes like a real one.
+Runs everything on a private Xvfb (no GPU: Mesa's llvmpipe where GL is used;
+the app picks its software renderer there, and the table names what it used)
+with HOME and the XDG folders in a temporary folder. Sound goes to SDL's
+dummy device, which wakes like a real one.
 
-  bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--json]
+  bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--json] [--no-camera]
 
 Needs: xvfb, x11-apps, python3-xlib (Debian's /usr/bin/python3).
 """
@@ -36,6 +44,11 @@ from Xlib import X, display as xdisplay
 from Xlib.ext import damage
 
 TITLE_WAIT = 8.0  # the title runs 4.6 s; the clock screen is settled after this
+CANVAS = (1080, 1920)  # the app's reference canvas, letterboxed into its window
+# Canvas points of the controls that lead into camera mode.
+SIDE_MENU_TAB = (1032, 955)
+SIDE_MENU_CAMERA = (957, 713)
+CAMERA_PICTURE = (900, 1500)  # on the picture, away from her: hides the hint
 
 
 def start_xvfb():
@@ -57,6 +70,7 @@ class DamageWatch(threading.Thread):
 
     def __init__(self, name):
         super().__init__(daemon=True)
+        self.name = name
         self.d = xdisplay.Display(name)
         self.root = self.d.screen().root
         self.d.damage_query_version()
@@ -73,7 +87,11 @@ class DamageWatch(threading.Thread):
             window.damage_create(damage.DamageReportNonEmpty)
         except Exception:  # gone already
             return
-        self.created.setdefault(window.id, time.time())
+        # The server hands a closed client's ids to the next one: a new window starts afresh.
+        with self.lock:
+            self.created[window.id] = time.time()
+            self.events.pop(window.id, None)
+            self.first_content.pop(window.id, None)
 
     def _has_content(self, window):
         try:
@@ -164,22 +182,91 @@ def capture_times(app, env, work, count=5):
     return [(b - a) / 1e9 for a, b in zip(stamps, stamps[1:])]
 
 
-def measure(label, argv, env, watch, seconds, settle):
+def largest_window(name, wids):
+    """The biggest of `wids` that is still there (SDL also makes small helper windows)."""
+    d = xdisplay.Display(name)
+    best, area = None, 0
+    for wid in wids:
+        try:
+            g = d.create_resource_object("window", wid).get_geometry()
+        except Exception:
+            continue
+        if g.width * g.height > area:
+            best, area = wid, g.width * g.height
+    d.close()
+    return best
+
+
+def click_canvas(name, wid, point):
+    """A left click at a canvas point of the app's window, through XTEST."""
+    from Xlib.ext import xtest
+    d = xdisplay.Display(name)
+    w = d.create_resource_object("window", wid)
+    g = w.get_geometry()
+    scale = min(g.width / CANVAS[0], g.height / CANVAS[1])
+    x = int((g.width - CANVAS[0] * scale) / 2 + point[0] * scale)
+    y = int((g.height - CANVAS[1] * scale) / 2 + point[1] * scale)
+    pos = d.screen().root.translate_coords(w, x, y)
+    xtest.fake_input(d, X.MotionNotify, x=pos.x, y=pos.y)
+    d.sync()
+    time.sleep(0.05)
+    xtest.fake_input(d, X.ButtonPress, 1)
+    d.sync()
+    time.sleep(0.08)
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+    d.close()
+
+
+def enter_camera(name, wid, log):
+    """Side menu, its camera button, then a click that puts the hint away."""
+    click_canvas(name, wid, SIDE_MENU_TAB)
+    time.sleep(0.8)  # the menu slides in
+    click_canvas(name, wid, SIDE_MENU_CAMERA)
+    deadline = time.time() + 10
+    while "Camera Start" not in read_text(log):
+        if time.time() > deadline:
+            sys.exit("camera mode did not start (see " + log + ")")
+        time.sleep(0.2)
+    time.sleep(1.5)  # the fade in ends
+    click_canvas(name, wid, CAMERA_PICTURE)
+    time.sleep(1.5)  # she settles after the press
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def renderer_of(log):
+    lines = [l for l in read_text(log).splitlines() if l.startswith("drawing with ")]
+    return lines[-1][len("drawing with "):] if lines else None
+
+
+def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
     t0 = time.time()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(settle)
     wids = watch.windows_since(t0)
+    if prepare:
+        prepare(largest_window(watch.name, wids))
     first = min((watch.first_content[w] for w in wids if w in watch.first_content), default=None)
     first_frame = min((watch.events[w][0] for w in wids if watch.events.get(w)), default=None)
     cpu0, runs0 = thread_stats(proc.pid)
+    server0, _ = thread_stats(server_pid)
     a = time.time()
     time.sleep(seconds)
     cpu1, runs1 = thread_stats(proc.pid)
+    server1, _ = thread_stats(server_pid)
     b = time.time()
     threads = len(os.listdir(f"/proc/{proc.pid}/task"))
     hwm = status_field(proc.pid, "VmHWM")
     wids = watch.windows_since(t0)
-    lags = second_lags(watch.damage_times(wids, a, b), a, b)
+    damages = watch.damage_times(wids, a, b)
+    lags = second_lags(damages, a, b)
     proc.terminate()
     try:
         proc.wait(5)
@@ -188,7 +275,9 @@ def measure(label, argv, env, watch, seconds, settle):
     return {
         "name": label,
         "cpu_percent": 100.0 * (cpu1 - cpu0) / 1e9 / (b - a),
+        "server_cpu_percent": 100.0 * (server1 - server0) / 1e9 / (b - a),
         "wakeups_per_s": (runs1 - runs0) / (b - a),
+        "frames_per_s": len(damages) / (b - a),
         "threads": threads,
         "peak_rss_mb": hwm / 1024.0,
         "first_frame_ms": None if first_frame is None else (first_frame - t0) * 1000,
@@ -205,6 +294,7 @@ def main():
     ap.add_argument("--app", default=os.path.join(here, "..", "build", "luminabel"))
     ap.add_argument("--seconds", type=float, default=20.0, help="idle interval (default 20)")
     ap.add_argument("--json", action="store_true", help="print the figures as JSON")
+    ap.add_argument("--no-camera", action="store_true", help="leave out camera mode")
     args = ap.parse_args()
     for tool in ("Xvfb", "xclock"):
         if not shutil.which(tool):
@@ -213,15 +303,25 @@ def main():
     xvfb, name = start_xvfb()
     work = tempfile.mkdtemp(prefix="luminabel-figures-")
     try:
-        env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", XDG_STATE_HOME=os.path.join(work, "state"))
+        home = os.path.join(work, "home")
+        env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", HOME=home,
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_STATE_HOME=os.path.join(home, "state"))
         env.pop("SDL_VIDEODRIVER", None)
+        log = os.path.join(home, "state", "luminabel", "luminabel.log")
         watch = DamageWatch(name)
         watch.start()
         rows = [
-            measure("xclock -update 1", ["xclock", "-update", "1"], env, watch, args.seconds, 1.0),
+            measure("xclock -update 1", ["xclock", "-update", "1"], env, watch, args.seconds, 1.0, xvfb.pid),
             measure("luminabel", [args.app, "--data-dir", os.path.join(work, "data")], env, watch, args.seconds,
-                    TITLE_WAIT),
+                    TITLE_WAIT, xvfb.pid),
         ]
+        renderer = renderer_of(log)
+        if not args.no_camera:
+            os.remove(log)
+            rows.append(
+                measure("luminabel camera", [args.app, "--camera", "test", "--data-dir", os.path.join(work, "data")],
+                        env, watch, args.seconds, TITLE_WAIT, xvfb.pid, lambda wid: enter_camera(name, wid, log)))
         shots = capture_times(args.app, env, work)
         rows[1]["capture_png_ms"] = statistics.median(shots) * 1000 if shots else None
     finally:
@@ -229,14 +329,16 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     if args.json:
-        print(json.dumps(rows, indent=1))
+        print(json.dumps({"renderer": renderer, "rows": rows}, indent=1))
         return
-    cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("wakeups_per_s", "wakeups/s", "{:.1f}"),
+    cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("server_cpu_percent", "X server CPU %", "{:.2f}"),
+            ("wakeups_per_s", "wakeups/s", "{:.1f}"),
+            ("frames_per_s", "frames/s", "{:.1f}"),
             ("threads", "threads", "{}"), ("peak_rss_mb", "peak RSS MB", "{:.1f}"),
             ("first_frame_ms", "first frame ms", "{:.0f}"), ("first_content_ms", "first content ms", "{:.0f}"),
             ("second_lag_ms_median", "second lag ms (median)", "{:.1f}"),
             ("second_lag_ms_max", "second lag ms (max)", "{:.1f}"), ("capture_png_ms", "capture+PNG ms", "{:.0f}")]
-    print(f"idle interval {args.seconds:.0f} s on Xvfb")
+    print(f"interval {args.seconds:.0f} s on Xvfb; luminabel drew with {renderer or 'an unknown renderer'}")
     print(f"{'':24}" + "".join(f"{r['name']:>20}" for r in rows))
     for key, title, fmt in cols:
         cells = []
