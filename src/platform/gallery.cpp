@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -26,9 +28,44 @@ std::string Numbered(const std::string& fileName, int n) {
     return fileName.substr(0, dot) + " (" + std::to_string(n) + ")" + fileName.substr(dot);
 }
 
+constexpr std::string_view kTempPrefix = ".luminabel-";
+constexpr size_t kTempRandomChars = 6;  // the XXXXXX of mkstemp
+// Another running copy of the app may still be writing a younger one.
+constexpr auto kStaleTempAge = std::chrono::minutes(10);
+
+bool IsGalleryTemp(std::string_view name) {
+    if (name.size() != kTempPrefix.size() + kTempRandomChars || !name.starts_with(kTempPrefix)) return false;
+    std::string_view tail = name.substr(kTempPrefix.size());
+    return std::all_of(tail.begin(), tail.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Removes what a save that died half way left in `folder`.
+void RemoveStaleTemporaries(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (!IsGalleryTemp(it->path().filename().string()) || it->symlink_status(e).type() != fs::file_type::regular)
+            continue;
+        if (fs::file_time_type written = fs::last_write_time(it->path(), e); !e && now - written > kStaleTempAge)
+            fs::remove(it->path(), e);
+    }
+}
+
+// Makes a rename in `folder` durable; a folder that cannot be synced is no failure.
+void SyncFolder(const std::string& folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
+
 // Writes the whole of `data` to a new private temporary file in `folder`.
 std::string WriteTemporary(const std::string& folder, const std::vector<uint8_t>& data, int& err) {
-    std::string tmpl = folder + "/.luminabel-XXXXXX";
+    std::string tmpl = folder + "/" + std::string(kTempPrefix) + "XXXXXX";
     std::vector<char> path(tmpl.begin(), tmpl.end());
     path.push_back('\0');
     int fd = ::mkstemp(path.data());
@@ -92,13 +129,18 @@ std::string FolderGallery::Save(const std::vector<uint8_t>& png, const std::stri
     std::filesystem::create_directories(folder, ec);
     if (ec) return fail("cannot create " + folder, ec.value());
 
+    if (swept_.insert(folder).second) RemoveStaleTemporaries(folder);
+
     int err = 0;
     std::string tmp = WriteTemporary(folder, png, err);
     if (tmp.empty()) return fail("cannot write in " + folder, err);
     for (int n = 0; n < 10000; ++n) {
         std::string target = folder + "/" + Numbered(fileName, n);
         err = RenameNoReplace(tmp, target);
-        if (err == 0) return target;
+        if (err == 0) {
+            SyncFolder(folder);
+            return target;
+        }
         if (err != EEXIST) break;
     }
     ::unlink(tmp.c_str());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -245,6 +246,7 @@ private:
     std::string picturesFolder_;
     Log* log_;
     Trace* trace_;
+    std::set<std::string> swept_;  // album folders already rid of stale temporary files
 };
 
 // The share sheet: hands a post (picture, text, link) to whatever the user
