@@ -29,7 +29,8 @@ public:
     PicturePtr LatestFrame() override {
         if (!playing_) return frame_;
         double now = now_();
-        if (!frame_ || now - filmed_ >= kFrameSeconds || now < filmed_) {
+        // A frame loop of 30 a second asks a hair early now and then; that is still the next picture.
+        if (!frame_ || now - filmed_ >= kFrameSeconds - kEarlySeconds || now < filmed_) {
             filmed_ = now;
             frame_ = SyntheticCameraService::Film(width_, height_, now);
         }
@@ -38,6 +39,7 @@ public:
 
 private:
     static constexpr double kFrameSeconds = 1.0 / 30;
+    static constexpr double kEarlySeconds = 0.001;
     int width_, height_;
     int rotationAngle_;
     std::function<double()> now_;
