@@ -19,6 +19,9 @@ void SaveButton::Exec() {
 void SaveButton::_onAnswer(int answer) {
     AppManager* app = AppManager::Instance;
     if (answer != 1 || !app || !ScreenshotManager::Instance) return;
+    // A second shutter press may have brought the live picture back while the
+    // question was up: there is no held picture left to keep.
+    if (!CameraManager::Instance || !CameraManager::Instance->IsStop()) return;
     // A picture that could not be written must not be recorded as kept: the
     // settings would point at an old picture or at none.
     if (!ScreenshotManager::Instance->SaveCameraImage()) {

@@ -109,6 +109,17 @@ TEST_F(SaveButtonTest, YesKeepsThePictureAndWhereSheStoodWithTheScaleWithinHerLi
     }
 }
 
+TEST_F(SaveButtonTest, AYesAfterTheLivePictureCameBackKeepsNothing) {
+    Shoot();
+    Exec<SaveButton>(cm->SaveButton);
+    Exec<ShotButton>(cm->ShotButton);  // live again after a second
+    t.Run(1.2f);
+    ASSERT_TRUE(cm->IsPlay());
+    Answer(true);
+    EXPECT_FALSE(fs::exists(PicturePath()));
+    EXPECT_EQ(AppManager::SaveData.PhotoScale, 0);
+}
+
 TEST_F(SaveButtonTest, APictureThatCannotBeWrittenIsNotRecordedAsKept) {
     Shoot();
     AppManager::SettingsSave();
