@@ -188,6 +188,15 @@ void CameraManager::ShowHelp(bool bShow) {
 
 // --- the controls ---------------------------------------------------------------------------------------
 
+bool CameraManager::OnKeyDown(Key key) {
+    if (key != Key::Escape) return false;
+    // Mid-fade the buttons ignore clicks; the key does too, but is still taken.
+    if (AppManager::Instance && AppManager::Instance->isTitleFadeing) return true;
+    if (IsStop()) RestartCamera();
+    else if (IsPlay()) BackFromCameraButton::Back();
+    return true;
+}
+
 void ShotButton::Exec() {
     CameraManager* camera = CameraManager::Instance;
     if (!camera) return;
@@ -202,7 +211,9 @@ void RotateButton::Exec() {
     if (CameraManager::Instance) CameraManager::Instance->ChangeRotate();
 }
 
-void BackFromCameraButton::Exec() {
+void BackFromCameraButton::Exec() { Back(); }
+
+void BackFromCameraButton::Back() {
     if (!CameraManager::Instance || !CameraManager::Instance->IsPlay() || !AppManager::Instance) return;
     AppManager::Instance->ChangeModeAndFade(AppMode::Game, 1.0f, 0, [] {
         if (CameraManager::Instance) CameraManager::Instance->StopCamera();

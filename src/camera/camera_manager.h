@@ -11,7 +11,7 @@
 #include "platform/routine.h"
 #include "ui/image_button.h"
 
-class CameraManager : public Component {
+class CameraManager : public Component, public KeyHandler {
 public:
     enum class State { Start = 0, Play = 1, Stop = 2, End = 3 };
 
@@ -46,6 +46,10 @@ public:
 
     CameraStream* stream() const { return stream_.get(); }
 
+    // Escape goes back the way the buttons do: from a taken picture to the
+    // live one, from the live one to the clock.
+    bool OnKeyDown(Key key) override;
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
@@ -78,6 +82,7 @@ public:
 class BackFromCameraButton : public ImageButton {
 public:
     void Exec() override;
+    static void Back();
 };
 
 // The whole camera screen under the buttons: a press starts dragging her;

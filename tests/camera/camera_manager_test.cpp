@@ -135,6 +135,23 @@ TEST_F(CameraManagerTest, AShotFreezesThePictureSavesTheScreenAndSwapsTheControl
     EXPECT_EQ(cm->state, State::End);
 }
 
+TEST_F(CameraManagerTest, EscapeGoesBackFromTheTakenPictureToTheLiveOneThenToTheClock) {
+    Enter();
+    Exec<ShotButton>(cm->ShotButton);
+    auto escape = [this] {
+        t.rt.input().PressKey(Key::Escape);
+        t.rt.Frame(TestRuntime::kFrame);
+    };
+    escape();
+    t.Run(1.1f);
+    EXPECT_EQ(cm->state, State::Play);
+    EXPECT_EQ(app->CurMode(), AppMode::Camera);
+    escape();
+    t.Run(2.5f);
+    EXPECT_EQ(app->CurMode(), AppMode::Game);
+    EXPECT_EQ(cm->state, State::End);
+}
+
 TEST_F(CameraManagerTest, WhileAnEffectPlaysTheShutterIsSilentButThePictureIsTaken) {
     Enter();
     SeManager::PlayAudios("SE/long", 1, false);
