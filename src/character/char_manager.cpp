@@ -71,6 +71,12 @@ void CharManager::Awake() {
     if (charAnim_) charAnim_->Activate();
 }
 
+// The cache knows its resources only by address, and a later runtime may get
+// the same one: it goes with this runtime's characters.
+void CharManager::OnDestroy() {
+    if (Cache().source == &runtime().resources()) ClearTemplateCache();
+}
+
 const CharManager::DisplayRefs& CharManager::Refs() {
     if (refsCached_) return refs_;
     GameObject& display = gameObject();

@@ -164,9 +164,10 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
-    // The cache of the four templates lives for the run; a new Runtime (a
-    // test, a benchmark) starts it afresh.
+    // The cache of the four templates lives as long as the characters of
+    // its runtime; this drops it sooner (after a template is registered anew).
     static void ClearTemplateCache();
 
 private:

@@ -12,6 +12,9 @@ Runtime::Runtime(Services services, std::string assetRoot) : services_(services)
 }
 
 Runtime::~Runtime() {
+    // The scene ends as a destroyed object does: every component gets its
+    // OnDisable and OnDestroy, so nothing keeps a pointer into it.
+    DestroyNow(*root_);
     // Components may reach tweens and the mixer while they are destroyed.
     tweens_.KillAll();
     root_.reset();

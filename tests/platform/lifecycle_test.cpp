@@ -25,9 +25,9 @@ struct Recorder : Component {
 
 class LifecycleTest : public ::testing::Test {
 public:
+    Events events;  // outlives the runtime, whose end the recorders see too
     TestRuntime t;
     Runtime& rt = t.rt;
-    Events events;
     Recorder& Add(GameObject& o, const std::string& tag) { return o.AddComponent<Recorder>(events, tag); }
 };
 
@@ -127,6 +127,23 @@ TEST_F(LifecycleTest, DestroyingParentAndChildTogetherIsSafe) {
     rt.Frame(1 / 60.f);
     EXPECT_EQ(rt.root().childCount(), 0u);
     EXPECT_EQ(events.back(), "OnDestroy C");
+}
+
+TEST(RuntimeEnd, TearsDownEveryCreatedComponent) {
+    Events ended;
+    {
+        TestRuntime other;
+        GameObject& shown = other.rt.root().AddChild("Shown");
+        shown.AddComponent<Recorder>(ended, "S");
+        GameObject& hidden = shown.AddChild("Hidden");
+        hidden.AddComponent<Recorder>(ended, "H");
+        hidden.SetActive(false);
+        other.rt.Boot();
+        other.rt.Frame(1 / 60.f);
+        ended.clear();
+    }
+    // Hidden was never enabled, so it is only destroyed.
+    EXPECT_EQ(ended, (Events{"OnDisable S", "OnDestroy S", "OnDestroy H"}));
 }
 
 TEST_F(LifecycleTest, PauseAndFocusReachEveryComponent) {
