@@ -18,7 +18,7 @@ std::string HalfWidth(std::string_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-        if (i + 2 < s.size() && b(0) == 0xEF && (b(1) == 0xBC || b(1) == 0xBD)) {
+        if (i + 2 < s.size() && b(0) == 0xEF && (b(1) == 0xBC || b(1) == 0xBD) && (b(2) & 0xC0) == 0x80) {
             unsigned cp = 0xF000 | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
             if (cp >= 0xFF01 && cp <= 0xFF5E) {
                 out += char(cp - 0xFEE0);

@@ -165,6 +165,7 @@ TEST(ParseTypedInt, OnlyWholeIntegersWithinIntCount) {
         {"\t42\n", 42},
         {"－３", -3},
         {"\u30007\u3000", 7},
+        {"３\xEF\xBC\xD0", 0},  // a full-width form cut short by a stray byte is no digit
     };
     for (const ParseCase& c : cases) EXPECT_EQ(ParseTypedInt(c.text), c.value) << c.text;
 }
