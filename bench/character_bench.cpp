@@ -51,10 +51,8 @@ void Draw(const GameObject& o) {
 bool AssetsPresent(benchmark::State& state) {
     Stage probe(1);
     probe.rt.resources().LoadTemplate(std::string(CharManager::charPartsPath[0]));
-    CharManager::ClearTemplateCache();
     probe.chars[0]->LoadChar(0, false);
     bool ok = probe.chars[0]->charParts() != nullptr;
-    CharManager::ClearTemplateCache();
     if (!ok) state.SkipWithError(("no character templates under " + AssetDir()).c_str());
     return ok;
 }
@@ -63,7 +61,6 @@ void BM_CharLoadCold(benchmark::State& state) {
     if (!AssetsPresent(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
-        CharManager::ClearTemplateCache();
         auto stage = std::make_unique<Stage>(1);
         state.ResumeTiming();
         stage->chars[0]->LoadChar(0, false);
@@ -72,13 +69,11 @@ void BM_CharLoadCold(benchmark::State& state) {
         stage.reset();
         state.ResumeTiming();
     }
-    CharManager::ClearTemplateCache();
 }
 BENCHMARK(BM_CharLoadCold)->Unit(benchmark::kMillisecond);
 
 void BM_CharLoadWarm(benchmark::State& state) {
     if (!AssetsPresent(state)) return;
-    CharManager::ClearTemplateCache();
     Stage stage(1);
     CharManager& chara = *stage.chars[0];
     for (int c = 0; c < CharManager::CharMax; ++c) chara.LoadChar(c, true);  // sprites looked up once
@@ -91,7 +86,6 @@ void BM_CharLoadWarm(benchmark::State& state) {
         stage.rt.Frame(0.016f);  // the replaced instance goes at the end of the frame
         state.ResumeTiming();
     }
-    CharManager::ClearTemplateCache();
 }
 BENCHMARK(BM_CharLoadWarm)->Unit(benchmark::kMicrosecond);
 
@@ -102,7 +96,6 @@ void BM_CharPictureBytesAllFour(benchmark::State& state) {
     size_t shown = 0, everything = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        CharManager::ClearTemplateCache();
         auto stage = std::make_unique<Stage>(CharManager::CharMax);
         state.ResumeTiming();
         for (int c = 0; c < CharManager::CharMax; ++c) {
@@ -124,7 +117,6 @@ void BM_CharPictureBytesAllFour(benchmark::State& state) {
     }
     state.counters["shown_MiB"] = double(shown) / (1024.0 * 1024.0);
     state.counters["all_parts_MiB"] = double(everything) / (1024.0 * 1024.0);
-    CharManager::ClearTemplateCache();
 }
 BENCHMARK(BM_CharPictureBytesAllFour)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace

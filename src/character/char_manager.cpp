@@ -14,18 +14,6 @@ using ArrayExtension::IsAccess;
 using ArrayExtension::SafeGet;
 
 namespace {
-// The templates of the four characters, in character order, loaded once
-// from the resources of the running app.
-struct TemplateCache {
-    const Resources* source = nullptr;
-    std::vector<TemplatePtr> templates;
-};
-
-TemplateCache& Cache() {
-    static TemplateCache cache;
-    return cache;
-}
-
 // Stored settings can hold any int; index arithmetic on them must not overflow.
 int ToIndex(long long value) { return value < INT_MIN || value > INT_MAX ? -1 : int(value); }
 
@@ -71,12 +59,6 @@ void CharManager::Awake() {
     if (charAnim_) charAnim_->Activate();
 }
 
-// The cache knows its resources only by address, and a later runtime may get
-// the same one: it goes with this runtime's characters.
-void CharManager::OnDestroy() {
-    if (Cache().source == &runtime().resources()) ClearTemplateCache();
-}
-
 const CharManager::DisplayRefs& CharManager::Refs() {
     if (refsCached_) return refs_;
     GameObject& display = gameObject();
@@ -104,17 +86,10 @@ const CharManager::DisplayRefs& CharManager::Refs() {
 
 // --- templates ------------------------------------------------------------------------
 
-void CharManager::ClearTemplateCache() { Cache() = TemplateCache{}; }
-
-TemplatePtr CharManager::CachedTemplate(Resources& resources, int no) {
-    TemplateCache& cache = Cache();
-    if (cache.source != &resources) {
-        cache.source = &resources;
-        cache.templates.clear();
-        for (std::string_view path : charPartsPath)
-            cache.templates.push_back(resources.LoadTemplate(std::string(path)));
-    }
-    return SafeGet(cache.templates, no, TemplatePtr{});
+// Built once per runtime by its resources, which keep it.
+TemplatePtr CharManager::_template(int no) {
+    if (!IsAccess(charPartsPath, no)) return nullptr;
+    return runtime().resources().LoadTemplate(std::string(charPartsPath[size_t(no)]));
 }
 
 // --- loading ------------------------------------------------------------------------------
@@ -123,7 +98,7 @@ void CharManager::LoadChar(int no, bool bForce) {
     if (!IsAccess(charPartsPath, no)) no = 0;
     if (!bForce && no == charSetting.character && instance_) return;
     UnloadChar();
-    TemplatePtr tmpl = CachedTemplate(runtime().resources(), no);
+    TemplatePtr tmpl = _template(no);
     if (!tmpl) return;
     GameObject* instance = runtime().Instantiate(*tmpl, *Refs().parts);
     if (!instance) return;

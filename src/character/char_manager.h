@@ -164,11 +164,6 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
-
-    // The cache of the four templates lives as long as the characters of
-    // its runtime; this drops it sooner (after a template is registered anew).
-    static void ClearTemplateCache();
 
 private:
     struct DisplayRefs {
@@ -190,7 +185,7 @@ private:
     void _setOffset(Vec2 offset);
     Routine _reaction(CharHitType hitType, HitFacialData entry);
 
-    static TemplatePtr CachedTemplate(Resources& resources, int no);
+    TemplatePtr _template(int no);
 
     PoseFacial charSetting{-1, 0, 0, 0, 0, 0};
     CharParts* charParts_ = nullptr;

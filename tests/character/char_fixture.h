@@ -54,7 +54,6 @@ inline int ShownIndex(const std::vector<GameObject*>& list) {
 
 // The four template data files, for RegisterCharacterTemplates to build from.
 inline void RegisterFakeCharacterTexts(Runtime& rt) {
-    CharManager::ClearTemplateCache();
     for (const char* key : {"vne", "slm", "tlk", "yrn"})
         rt.resources().RegisterText(std::string("Prefab/Char/Char_") + key + ".json", FakeCharTemplateJson(key));
 }
@@ -72,7 +71,6 @@ protected:
         chara->IsAnimation = true;
         t.rt.Boot();
     }
-    void TearDown() override { CharManager::ClearTemplateCache(); }
 
     CharParts& Parts() { return *chara->charParts(); }
 

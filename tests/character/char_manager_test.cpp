@@ -257,7 +257,6 @@ TEST_F(CharFixture, CountsFollowTheTemplate) {
 // --- templates ------------------------------------------------------------------------------
 
 TEST_F(CharFixture, MissingTemplateLeavesTheCharacterUnloaded) {
-    CharManager::ClearTemplateCache();
     t.rt.resources().RegisterTemplate("Prefab/Char/Char_tlk", [] { return TemplatePtr{}; });
     chara->LoadChar(1, false);
     chara->LoadChar(2, false);
@@ -300,7 +299,6 @@ TEST(CharTemplateParse, NumbersBeyondTheFloatRangeReadAsZero) {
 }
 
 TEST_F(CharFixture, BrokenTemplateTextIsLoggedAndMissing) {
-    CharManager::ClearTemplateCache();
     TestRuntime other;
     other.rt.resources().RegisterText("Prefab/Char/Char_vne.json", "{not json");
     RegisterCharacterTemplates(other.rt);

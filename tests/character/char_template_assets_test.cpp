@@ -32,13 +32,11 @@ class CharTemplateAssets : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasTemplates(AssetDir())) GTEST_SKIP() << "no character templates under '" << AssetDir() << "'";
-        CharManager::ClearTemplateCache();
         t = std::make_unique<TestRuntime>(AssetDir());
         RegisterCharacterTemplates(t->rt);
         chara = &t->rt.root().AddChild("Char").AddComponent<CharManager>();
         t->rt.Boot();
     }
-    void TearDown() override { CharManager::ClearTemplateCache(); }
 
     std::unique_ptr<TestRuntime> t;
     CharManager* chara = nullptr;

@@ -30,17 +30,13 @@ struct MenuSwitch : SettingMenuManager {
 class CharTouchTest : public ::testing::Test {
 protected:
     CharTouchTest() {
-        CharManager::ClearTemplateCache();
         for (const char* key : {"vne", "slm", "tlk", "yrn"})
             rt.resources().RegisterText(std::string("Prefab/Char/Char_") + key + ".json", FakeCharTemplateJson(key));
         for (int area = 1; area <= 5; ++area)
             Silent("Voice/Char_vne/vne_touch_0" + std::to_string(area), kVoiceSeconds);
         Silent("Voice/long", 30);
     }
-    ~CharTouchTest() override {
-        MenuSwitch::Set(false);
-        CharManager::ClearTemplateCache();
-    }
+    ~CharTouchTest() override { MenuSwitch::Set(false); }
     void SetUp() override {
         RegisterTemplates(rt);
         BuildMainScene(rt);
