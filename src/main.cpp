@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "platform/headless/headless_alarm_agent.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
+#include "platform/render/font_library.h"
 #include "platform/runtime.h"
 #include "scene/main_scene.h"
 
@@ -222,8 +224,11 @@ int main(int argc, char** argv) {
         HeadlessOptions options;
         options.app = cl.app;
         options.buildScene = BuildScene;
-        options.capture = [](Runtime& runtime, LayerMask layers, int width, int height) {
-            return CaptureScene(runtime, layers, width, height);
+        // Opened at the first capture and kept: a script may take many.
+        auto fonts = std::make_shared<std::unique_ptr<FontLibrary>>();
+        options.capture = [fonts](Runtime& runtime, LayerMask layers, int width, int height) {
+            if (!*fonts) *fonts = std::make_unique<FontLibrary>();
+            return CaptureScene(runtime, layers, width, height, fonts->get());
         };
         return RunHeadless(options);
     }
