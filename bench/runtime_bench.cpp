@@ -1,6 +1,7 @@
 // The frame loop with the whole main scene: one idle frame on the clock
 // screen, and one simulated day through the headless driver (the same code
-// path as `luminabel --headless` with a script of `wait 86400`).
+// path as `luminabel --headless` with a script of `wait 86400`; its scene
+// takes the managers over, so it runs last).
 //
 //   build/luminabel_bench --benchmark_filter='SceneIdleFrame|SimulatedDay'
 #include <cstdio>
@@ -12,9 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/font_metrics.h"
+#include "clock_screen.h"
 #include "platform/headless/headless_app.h"
-#include "platform/headless/virtual_clock.h"
 #include "platform/runtime.h"
 #include "scene/main_scene.h"
 
@@ -32,33 +32,9 @@ std::string TempDir(const char* tag) {
     return dir.string();
 }
 
-struct QuietLog : Log {
-    void Line(std::string_view) override {}
-};
-
-// The main scene on headless services, past the title, on the clock screen.
-struct ClockScreen {
-    ClockScreen()
-        : storage(TempDir("idle")),
-          clock(*DateTime::Parse("2026-12-23 07:05:30"), [this] { return rt ? rt->time().time : 0.0; }) {
-        rt = std::make_unique<Runtime>(Services{&clock, &log, nullptr, &storage, &notifications, &fonts}, AssetDir());
-        RegisterTemplates(*rt);
-        BuildMainScene(*rt);
-        rt->Boot();
-        for (int i = 0; i < 6 * 60; ++i) rt->Frame(1 / 60.f);  // the title is over after 4.6 s
-    }
-    // First: the clock reads it while it is being constructed.
-    std::unique_ptr<Runtime> rt;
-    QuietLog log;
-    FileStorage storage;
-    MemoryNotificationService notifications;
-    HeadlessFontMetrics fonts;
-    VirtualClock clock;
-};
-
 void BM_SceneIdleFrame(benchmark::State& state) {
-    ClockScreen screen;
-    for (auto _ : state) screen.rt->Frame(1 / 60.f);
+    Runtime& rt = bench::ClockScreen::Get().runtime();
+    for (auto _ : state) rt.Frame(1 / 60.f);
     state.SetLabel("clock screen, nothing touched");
 }
 BENCHMARK(BM_SceneIdleFrame);
