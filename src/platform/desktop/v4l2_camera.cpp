@@ -151,8 +151,10 @@ private:
                 if (errno == EAGAIN) continue;
                 return;  // the device went away; the last picture stays
             }
+            // The driver's byte count is believed only as far as the buffer reaches.
             if (buf.index < buffers_.size())
-                Publish(static_cast<const uint8_t*>(buffers_[buf.index].start), buf.bytesused);
+                Publish(static_cast<const uint8_t*>(buffers_[buf.index].start),
+                        std::min<size_t>(buf.bytesused, buffers_[buf.index].length));
             Xioctl(fd_, VIDIOC_QBUF, &buf);
         }
     }
