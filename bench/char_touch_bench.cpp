@@ -6,7 +6,7 @@
 
 #include "character/acceleration_manager.h"
 #include "character/char_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "character/character_template.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 std::string AssetDir() {

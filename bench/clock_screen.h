@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/runtime.h"
 #include "platform/headless/font_metrics.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/render/font_library.h"
-#include "platform/runtime.h"
+#include "platform/services/file_storage.h"
+#include "platform/services/memory_notifications.h"
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 
 #include "camera/screenshot_manager.h"
 #include "clock_screen.h"
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include "clock_screen.h"
+#include "platform/engine/runtime.h"
 #include "platform/headless/headless_app.h"
-#include "platform/runtime.h"
 #include "scene/main_scene.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/alarm_schedule.h"
 #include "app/save_data.h"
 #include "character/character_template.h"
-#include "platform/alarm_schedule.h"
-#include "platform/audio.h"
-#include "platform/resources.h"
-#include "platform/runtime.h"
-#include "platform/script.h"
-#include "platform/text_edit.h"
-#include "platform/utf8.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/script.h"
+#include "platform/engine/text_edit.h"
+#include "platform/engine/utf8.h"
 #include "scene/timer_selector_popup.h"
 #include "ui/timer_selector.h"
 

@@ -11,15 +11,17 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/app_options.h"
-#include "platform/desktop/desktop_alarm_agent.h"
+#include "agent/desktop/agent_notification_service.h"
+#include "agent/desktop/desktop_alarm_agent.h"
+#include "agent/headless/headless_alarm_agent.h"
 #include "platform/desktop/desktop_app.h"
-#include "platform/desktop/v4l2_camera.h"
-#include "platform/headless/headless_alarm_agent.h"
+#include "platform/engine/app_options.h"
+#include "platform/engine/runtime.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
-#include "platform/runtime.h"
+#include "platform/services/synthetic_camera.h"
+#include "platform/services/v4l2_camera.h"
 #include "scene/main_scene.h"
 
 namespace {
@@ -232,5 +234,10 @@ int main(int argc, char** argv) {
         };
         return RunHeadless(options);
     }
-    return RunDesktopApp(DesktopOptions{cl.app, BuildScene});
+    const std::string assetDir = cl.app.assetDir;
+    auto notifications = [assetDir](Storage& storage, Log& log, const std::string& dataDir,
+                                    std::optional<ScheduledNotification> launchedFrom) {
+        return std::make_unique<AgentNotificationService>(storage, log, dataDir, assetDir, std::move(launchedFrom));
+    };
+    return RunDesktopApp(DesktopOptions{cl.app, BuildScene, notifications});
 }

@@ -7,7 +7,7 @@
 #include "character/char_manager.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
 

@@ -8,10 +8,10 @@
 
 #include "app/app_mode.h"
 #include "app/save_data.h"
-#include "platform/graphics.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/tween.h"
 
 class BGManager;
 class CharManager;

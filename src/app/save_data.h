@@ -12,7 +12,7 @@
 
 #include "app/app_mode.h"
 #include "character/pose_facial.h"
-#include "platform/math.h"
+#include "platform/engine/math.h"
 
 // Clock, alarm and birthday settings.
 struct DateSave {

@@ -1,7 +1,7 @@
 // The clock/photo switch of the clock and photo screens. Its picture names
 // the screen a tap leads to: photo from the clock, the clock from photo.
 #pragma once
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 #include "ui/image_button.h"
 
 class SwitchButton : public ImageButton {

@@ -6,7 +6,7 @@
 #include "app/app_manager.h"
 #include "camera/screenshot_manager.h"
 #include "character/char_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "sound/se_manager.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #pragma once
 #include <memory>
 
-#include "platform/camera.h"
-#include "platform/graphics.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 #include "ui/image_button.h"
 
 class CameraManager : public Component, public KeyHandler {

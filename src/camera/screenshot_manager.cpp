@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/app_manager.h"
-#include "platform/resources.h"
-#include "platform/runtime.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/runtime.h"
 
 void ScreenshotManager::Awake() {
     Instance = this;

@@ -5,9 +5,9 @@
 #pragma once
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/object.h"
-#include "platform/services.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
+#include "platform/engine/services.h"
 
 class ScreenshotManager : public Component {
 public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 // Each axis strictly between -bottom and bottom becomes 0.

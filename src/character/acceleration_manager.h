@@ -3,8 +3,8 @@
 // clock character sways with it. The three vectors are shared by the whole
 // app; they are in the accelerometer's device axes, in units of gravity.
 #pragma once
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
 
 class AccelerationManager : public Component {
 public:

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/runtime.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/runtime.h"
 #include "util/array_extension.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 class Animator;
 

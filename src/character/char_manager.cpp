@@ -6,8 +6,8 @@
 #include "character/char_anim.h"
 #include "character/char_motions.h"
 #include "character/char_parts.h"
-#include "platform/animator.h"
-#include "platform/runtime.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/runtime.h"
 #include "util/array_extension.h"
 
 using ArrayExtension::IsAccess;

@@ -14,11 +14,11 @@
 
 #include "character/char_catalogue.h"
 #include "character/pose_facial.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/resources.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/tween.h"
 
 class CharAnim;
 class CharParts;

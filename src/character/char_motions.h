@@ -5,8 +5,8 @@
 #pragma once
 #include <string_view>
 
-#include "platform/animator.h"
-#include "platform/tween.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/tween.h"
 
 enum class CharMotionKind {
     Jump,      // hops straight up

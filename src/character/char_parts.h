@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 class CharParts : public Component {
 public:

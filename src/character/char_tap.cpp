@@ -4,7 +4,7 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 
 void CharTap::Awake() {
     // Seen by the hit test only: the colour stays, the alpha goes.

@@ -9,7 +9,7 @@
 #include "character/acceleration_manager.h"
 #include "character/char_anim.h"
 #include "character/char_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"

@@ -9,8 +9,8 @@
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "character/char_tap.h"
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 using nlohmann::json;

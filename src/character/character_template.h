@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/resources.h"
+#include "platform/engine/math.h"
+#include "platform/engine/resources.h"
 
 class Runtime;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/graphics.h"
-#include "platform/runtime.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/runtime.h"
 
 void TapEffect::Update() {
     Runtime& rt = runtime();

@@ -2,8 +2,8 @@
 // instance of the effect template per press (not per frame of a held
 // press), under this object, destroyed after `deleteTime` seconds.
 #pragma once
-#include "platform/object.h"
-#include "platform/resources.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
 
 class TapEffect : public Component {
 public:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 // The finger turns at 35 degrees per second throughout.

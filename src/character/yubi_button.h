@@ -3,7 +3,7 @@
 // Each step's animation starts in the frame after the previous one ended;
 // hiding the hint pauses the cycle where it is.
 #pragma once
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 class YubiButton : public Component {
 public:

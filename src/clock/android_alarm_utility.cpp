@@ -4,7 +4,7 @@
 
 #include "character/char_manager.h"
 #include "clock/local_notification_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "platform/services.h"
+#include "platform/engine/services.h"
 
 class AndroidAlarmUtility {
 public:

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/save_data.h"
-#include "platform/graphics.h"
-#include "platform/math.h"
-#include "platform/services.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/math.h"
+#include "platform/engine/services.h"
 
 struct ClockFace {
     // Weekday suffixes, Sunday first.

@@ -6,7 +6,7 @@
 #include "character/char_manager.h"
 #include "clock/android_alarm_utility.h"
 #include "clock/voice_selection.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"

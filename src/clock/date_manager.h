@@ -7,9 +7,9 @@
 #include "clock/clock_face.h"
 #include "clock/local_notification_manager.h"
 #include "clock/voice_schedule.h"
-#include "platform/graphics.h"
-#include "platform/math.h"
-#include "platform/services.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/math.h"
+#include "platform/engine/services.h"
 #include "ui/image_button.h"
 
 class DateManager : public ImageButtonBase, public ClockFace {

@@ -2,7 +2,7 @@
 // entered: from one of its alarm notifications, with one on display, or
 // neither. Reports the answer to the clock.
 #pragma once
-#include "platform/object.h"
+#include "platform/engine/object.h"
 
 class LocalNotificationManager : public Component {
 public:

@@ -3,7 +3,7 @@
 // makes each voice fire once (rung, greeted, held off).
 #pragma once
 #include "app/save_data.h"
-#include "platform/services.h"
+#include "platform/engine/services.h"
 
 // True when the alarm settings make `dt` an alarm minute (the switch itself not looked at).
 bool IsAlarmMinute(const DateSave& settings, const DateTime& dt);

@@ -4,7 +4,7 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
 #include "util/array_extension.h"

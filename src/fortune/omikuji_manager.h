@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/object.h"
-#include "platform/routine.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 
 class OmikujiManager : public Component {
 public:

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "ui/dialog.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "character/yubi_button.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "scene/dialog_template.h"
 #include "scene/omikuji_screen.h"
 #include "scene/scene_parts.h"

@@ -4,7 +4,7 @@
 
 #include "fortune/omikuji_buttons.h"
 #include "fortune/omikuji_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "scene/scene_parts.h"
 
 namespace {

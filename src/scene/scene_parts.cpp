@@ -1,6 +1,6 @@
 #include "scene/scene_parts.h"
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer) {
     GameObject& o = parent.AddChild(name);

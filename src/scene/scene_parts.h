@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/object.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
 
 class Runtime;
 

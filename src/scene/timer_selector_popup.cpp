@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "ui/check_box.h"
 #include "ui/timer_selector.h"
 

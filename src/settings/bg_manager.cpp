@@ -1,6 +1,6 @@
 #include "settings/bg_manager.h"
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "util/array_extension.h"
 
 void BGManager::ChangeBg(int idx) { no = _showOne(BG, idx, false); }

@@ -4,9 +4,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
 
 class BGManager : public Component {
 public:

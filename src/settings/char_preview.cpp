@@ -2,7 +2,7 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/bg_manager.h"
 
 void CharPreview::Awake() {

@@ -2,9 +2,9 @@
 // character over a blurred copy of the clock's background, behind the
 // panels. The unconfirmed choice lives only in this character's record.
 #pragma once
-#include "platform/graphics.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
 
 class BGManager;
 class CharManager;

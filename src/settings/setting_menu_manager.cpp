@@ -3,7 +3,7 @@
 #include "app/app_manager.h"
 #include "app/home_upload_button.h"
 #include "app/switch_button.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/bg_manager.h"
 #include "settings/char_preview.h"
 #include "settings/side_menu_tab.h"

@@ -4,10 +4,10 @@
 #pragma once
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
 
 class BGManager;
 class PanelBase;

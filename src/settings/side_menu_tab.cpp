@@ -1,6 +1,6 @@
 #include "settings/side_menu_tab.h"
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 void SideMenuTab::Start() {
     if (!menuPanel) return;

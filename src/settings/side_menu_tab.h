@@ -2,9 +2,9 @@
 // in from the right edge or back out. Taps during a slide are ignored, and
 // the open state changes only when a slide has completed.
 #pragma once
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/input.h"
+#include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
 class SideMenuTab : public ImageButtonBase, public KeyHandler {

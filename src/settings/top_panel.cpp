@@ -8,7 +8,7 @@
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "clock/voice_selection.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/voice_manager.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 #include "ui/check_box.h"
 #include "ui/image_button.h"
 #include "ui/panel_base.h"

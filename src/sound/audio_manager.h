@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_manager.h"
-#include "platform/audio.h"
-#include "platform/object.h"
-#include "platform/routine.h"
-#include "platform/runtime.h"
+#include "platform/engine/audio.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/runtime.h"
 
 template<class T> class AudioManager : public Component {
 public:

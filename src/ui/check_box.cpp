@@ -1,6 +1,6 @@
 #include "ui/check_box.h"
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/top_panel.h"
 #include "util/array_extension.h"

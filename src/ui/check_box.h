@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 #include "ui/image_button.h"
 
 // The fill animation of boxes and marks.

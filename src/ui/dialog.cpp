@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "util/array_extension.h"
 
 void ImageButton::Awake() {

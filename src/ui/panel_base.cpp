@@ -1,6 +1,6 @@
 #include "ui/panel_base.h"
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "util/array_extension.h"
 #include "util/get_parent_component.h"
 

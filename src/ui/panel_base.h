@@ -9,10 +9,10 @@
 #pragma once
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
 class PanelSelectBtn;

@@ -3,9 +3,9 @@
 // artwork fades. Every change animates over SwitchTime; a tap during one
 // turns all three back towards the new side.
 #pragma once
-#include "platform/graphics.h"
-#include "platform/math.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/math.h"
+#include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
 class Switch : public ImageButtonBase {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "util/array_extension.h"
 #include "util/get_parent_component.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
 #include "ui/check_box.h"
 #include "ui/image_button.h"
 

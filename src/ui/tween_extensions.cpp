@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace TweenExtensions {
 

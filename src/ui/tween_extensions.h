@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/tween.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/tween.h"
 
 class Log;
 class TweenSystem;

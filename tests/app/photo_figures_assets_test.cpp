@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 
 namespace {
 

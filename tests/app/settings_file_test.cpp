@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/app_manager.h"
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
+#include "platform/services/file_storage.h"
 #include "scene/main_scene.h"
 #include "support/test_runtime.h"
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/app_manager.h"
+#include "platform/services/file_storage.h"
+#include "platform/services/memory_notifications.h"
 #include "scene/main_scene.h"
 #include "support/test_runtime.h"
 

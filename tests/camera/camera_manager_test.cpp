@@ -10,6 +10,7 @@
 #include <string>
 
 #include "camera/camera_fixture.h"
+#include "platform/services/synthetic_camera.h"
 #include "sound/se_manager.h"
 
 namespace {

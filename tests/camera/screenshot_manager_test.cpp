@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_manager.h"
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 #include "support/pictures.h"
 #include "support/test_runtime.h"
 

@@ -5,7 +5,7 @@
 
 #include "character/char_anim.h"
 #include "character/char_motions.h"
-#include "platform/animator.h"
+#include "platform/engine/animator.h"
 #include "support/test_runtime.h"
 
 namespace {

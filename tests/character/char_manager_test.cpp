@@ -4,8 +4,8 @@
 #include "char_fixture.h"
 #include "character/char_anim.h"
 #include "character/char_tap.h"
-#include "platform/animator.h"
-#include "platform/graphics.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/graphics.h"
 
 namespace {
 constexpr int NC = CharManager::NO_CHANGE;

@@ -8,6 +8,7 @@
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "character/character_template.h"
+#include "platform/services/file_storage.h"
 #include "support/test_runtime.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "char_fixture.h"
 #include "character/acceleration_manager.h"
 #include "character/char_tap.h"
-#include "platform/animator.h"
+#include "platform/engine/animator.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"

@@ -12,7 +12,7 @@
 #include "app/app_manager.h"
 #include "character/char_manager.h"
 #include "clock/date_manager.h"
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
 #include "support/test_runtime.h"

@@ -14,7 +14,7 @@
 
 #include "clock/voice_selection.h"
 #include "clock_fixture.h"
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
 #include "support/test_runtime.h"

@@ -7,7 +7,7 @@
 
 #include "character/char_fixture.h"
 #include "character/char_manager.h"
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
 #include "support/test_runtime.h"

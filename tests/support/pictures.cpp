@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
 
 PicturePtr LoadPngFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

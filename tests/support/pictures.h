@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 
 // A PNG file decoded to RGBA; null when missing or broken.
 PicturePtr LoadPngFile(const std::string& path);

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
+#include "platform/services/file_storage.h"
+#include "platform/services/folder_gallery.h"
+#include "platform/services/memory_notifications.h"
+#include "platform/services/recording_share_sheet.h"
+#include "platform/services/synthetic_camera.h"
 
 struct ManualClock : LocalClock {
     DateTime now;

@@ -12,7 +12,6 @@
 #include <random>
 #include <sstream>
 
-#include "platform/desktop/agent_notification_service.h"
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_services.h"
@@ -20,16 +19,20 @@
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
-#include "platform/desktop/v4l2_camera.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/script.h"
+#include "platform/engine/trace_writer.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
-#include "platform/resources.h"
-#include "platform/runtime.h"
-#include "platform/script.h"
-#include "platform/trace_writer.h"
+#include "platform/services/file_storage.h"
+#include "platform/services/folder_gallery.h"
+#include "platform/services/memory_notifications.h"
+#include "platform/services/synthetic_camera.h"
+#include "platform/services/v4l2_camera.h"
 
 namespace {
 
@@ -206,9 +209,17 @@ int RunDesktopApp(const DesktopOptions& options) {
         DesktopClock clock(app.clock);
         TtfFontMetrics metrics(fonts);
         FileStorage storage(dataDir);
-        AgentNotificationService notifications(storage, log, dataDir, app.assetDir,
-                                               LaunchNotificationFor(app, clock.Now()));
-        notifications.SetAppOnScreen(true);
+        std::unique_ptr<WindowNotificationService> ownNotifications =
+            options.makeNotifications
+                ? options.makeNotifications(storage, log, dataDir, LaunchNotificationFor(app, clock.Now()))
+                : nullptr;
+        MemoryNotificationService memoryNotifications(&clock);
+        NotificationService& notifications =
+            ownNotifications ? *ownNotifications : static_cast<NotificationService&>(memoryNotifications);
+        auto setOnScreen = [&](bool onScreen) {
+            if (ownNotifications) ownNotifications->SetAppOnScreen(onScreen);
+        };
+        setOnScreen(true);
         const uint64_t startTicks = SDL_GetTicks64();
         auto seconds = [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; };
         std::unique_ptr<TraceWriter> trace;
@@ -299,7 +310,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!minimized) {
                         runtime.SetPaused(true);
-                        notifications.SetAppOnScreen(false);
+                        setOnScreen(false);
                     }
                     minimized = true;
                     break;
@@ -307,7 +318,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_SHOWN:
                     if (minimized) {
-                        notifications.SetAppOnScreen(true);
+                        setOnScreen(true);
                         runtime.SetPaused(false);
                     }
                     minimized = false;
@@ -404,7 +415,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                 if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame)) drew = true;
             }
         }
-        notifications.SetAppOnScreen(false);
+        setOnScreen(false);
         if (runner && runner->error()) {
             std::cerr << *runner->error() << "\n";
             exitCode = 2;

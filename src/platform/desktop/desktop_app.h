@@ -9,15 +9,30 @@
 // share sheet or a picture gallery.
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
-#include "platform/app_options.h"
+#include "platform/engine/app_options.h"
+#include "platform/engine/services.h"
 
 class Runtime;
+
+// The window's notification service, made by the caller: it is told
+// whether the window is on screen (shown, or minimised and hidden).
+class WindowNotificationService : public NotificationService {
+public:
+    virtual void SetAppOnScreen(bool onScreen) = 0;
+};
+using MakeWindowNotifications = std::function<std::unique_ptr<WindowNotificationService>(
+    Storage& storage, Log& log, const std::string& dataDir, std::optional<ScheduledNotification> launchedFrom)>;
 
 struct DesktopOptions {
     AppOptions app;
     // Registers the templates and builds the scene under runtime.root(); Boot follows.
     std::function<void(Runtime&)> buildScene;
+    // The alarm agent's side of the schedule file; none: kept in memory.
+    MakeWindowNotifications makeNotifications;
 };
 
 // 0 on a normal end (window closed, script done, or another instance already

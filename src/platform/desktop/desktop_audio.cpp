@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/services.h"
+#include "platform/engine/services.h"
 
 DesktopAudio::DesktopAudio(AudioMixer& mixer, Log& log) : mixer_(mixer), log_(log) {
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {

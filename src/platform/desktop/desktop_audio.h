@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/audio.h"
+#include "platform/engine/audio.h"
 
 class Log;
 

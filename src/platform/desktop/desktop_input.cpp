@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 namespace {
 

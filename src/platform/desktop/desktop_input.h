@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "platform/math.h"
-#include "platform/text_edit.h"
+#include "platform/engine/math.h"
+#include "platform/engine/text_edit.h"
 
 class Runtime;
 

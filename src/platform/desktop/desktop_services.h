@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.h"
+#include "platform/engine/services.h"
 
 class DesktopClock : public LocalClock {
 public:

@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_share.h"
 
-#include "platform/resources.h"
+#include "platform/engine/resources.h"
+#include "platform/services/folder_gallery.h"
 
 #include <SDL.h>
 #include <spawn.h>

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.h"
-#include "platform/share_sheet.h"
+#include "platform/engine/services.h"
+#include "platform/services/folder_gallery.h"
+#include "platform/services/share_sheet.h"
 
 std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const LocalClock& clock);
 

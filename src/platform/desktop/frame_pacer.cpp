@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime.h"
+#include "platform/engine/runtime.h"
 
 void FramePacer::Step(double now) {
     if (!started_) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
+#include "platform/engine/utf8.h"
 
 Vec2 HeadlessFontMetrics::Measure(const std::string& utf8, int fontSize, bool /*bold*/) const {
     const float size = float(std::max(fontSize, 0));

@@ -3,7 +3,7 @@
 // other code points the full size, lines 1.2 font sizes high). Does not:
 // read fonts, kerning, bold widths.
 #pragma once
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 
 class HeadlessFontMetrics : public FontMetrics {
 public:

@@ -4,12 +4,17 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/engine/resources.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/script.h"
+#include "platform/engine/trace_writer.h"
 #include "platform/headless/font_metrics.h"
 #include "platform/headless/virtual_clock.h"
-#include "platform/resources.h"
-#include "platform/runtime.h"
-#include "platform/script.h"
-#include "platform/trace_writer.h"
+#include "platform/services/file_storage.h"
+#include "platform/services/folder_gallery.h"
+#include "platform/services/memory_notifications.h"
+#include "platform/services/recording_share_sheet.h"
+#include "platform/services/synthetic_camera.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #pragma once
 #include <functional>
 
-#include "platform/app_options.h"
-#include "platform/graphics.h"
-#include "platform/object.h"
+#include "platform/engine/app_options.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
 
 class Runtime;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/services.h"
+#include "platform/engine/services.h"
 
 class VirtualClock : public LocalClock {
 public:

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/engine/runtime.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
-#include "platform/runtime.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // SDL's software renderer on a plain surface, so it needs neither a window
 // nor SDL's video subsystem: the headless backend captures the same way.
 #pragma once
-#include "platform/graphics.h"
-#include "platform/object.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
 
 class Runtime;
 class FontLibrary;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/utf8.h"
+#include "platform/engine/utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 
 typedef struct _TTF_Font TTF_Font;
 

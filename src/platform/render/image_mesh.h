@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/engine/graphics.h"
 
 struct MeshPoint {
     Vec2 position;

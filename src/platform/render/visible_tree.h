@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/object.h"
+#include "platform/engine/graphics.h"
+#include "platform/engine/object.h"
 
 struct VisibleItem {
     const GameObject* object = nullptr;

@@ -1,0 +1,70 @@
+// The alarm agent's rules, apart from any clock or desktop: when the
+// scheduled alarm rings (the next day of its weekday mask), snooze, the
+// 15-minute cap on an unanswered ring, the resume rule for a fire time that
+// passed unseen, and keeping quiet when the app rings the alarm itself.
+// The desktop agent drives it on the wall clock; the headless agent on
+// virtual time. Times are local wall-clock times.
+#pragma once
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "agent/alarm_schedule.h"
+
+// What the agent does to the world.
+class AgentEffects {
+public:
+    virtual ~AgentEffects() = default;
+    // `ringing`: the alarm itself, with the answers "開く" and "スヌーズ";
+    // otherwise a quiet notice.
+    virtual void Show(const ShownNotification& n, bool ringing) = 0;
+    virtual void Close(int id) = 0;
+    virtual void StartSound(const std::string& sound) = 0;  // loops until StopSound
+    virtual void StopSound() = 0;
+    virtual void LaunchApp() = 0;  // as opened from the notification
+    // The app runs with its window on screen, so it may ring the alarm itself.
+    virtual bool AppOnScreen(const AlarmSchedule& schedule) { return schedule.appOnScreen; }
+    virtual void Log(std::string_view line) = 0;
+};
+
+class AlarmAgent {
+public:
+    static constexpr int64_t kSnoozeSeconds = 10 * 60;
+    static constexpr int64_t kRingCapSeconds = 15 * 60;
+    static constexpr int64_t kLateRingSeconds = 30 * 60;  // a later find is only reported
+    static constexpr int64_t kAppGraceSeconds = 5;        // for the app to say it rings
+
+    enum class Answer { Open, Snooze, Dismiss };
+
+    AlarmAgent(AlarmScheduleFile& file, AgentEffects& effects) : file_(file), fx_(effects) {}
+
+    // At start and whenever the file changed: follows what the app did, then
+    // handles whatever is due.
+    void Reload(const DateTime& now);
+    // Handles whatever is due at `now` (also after a sleep or a clock change).
+    void Tick(const DateTime& now);
+    void OnAnswer(int id, Answer answer, const DateTime& now);
+    // The next moment Tick has work; none: only the file or an answer can start any.
+    std::optional<DateTime> NextWake() const;
+
+    std::optional<int> ringingId() const { return ringingId_; }
+    const AlarmSchedule& schedule() const { return s_; }
+
+private:
+    std::optional<DateTime> _due() const;
+    void _ring(const ScheduledNotification& content, const DateTime& now);
+    void _notice(const ScheduledNotification& content, const std::string& text, const DateTime& now);
+    void _stopRinging();
+    void _removeShown(int id);
+    void _capRing(const DateTime& now);
+    void _handleDue(const DateTime& due, const DateTime& now);
+
+    AlarmScheduleFile& file_;
+    AgentEffects& fx_;
+    AlarmSchedule s_;
+    std::set<int> onScreen_;  // ids the effects show
+    std::optional<int> ringingId_;
+    DateTime ringStart_;
+    DateTime ringMinute_;  // the alarm minute of the ring, for the app's claim
+};

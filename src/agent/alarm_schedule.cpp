@@ -1,0 +1,290 @@
+#include "agent/alarm_schedule.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr size_t kMaxText = 512;                   // bytes of a title, text or name
+constexpr size_t kMaxFileBytes = size_t(1) << 20;  // the whole schedule file, far above a real one
+constexpr size_t kMaxChannels = 64;
+constexpr size_t kMaxShown = 32;
+constexpr int kMaxId = 1000000000;
+
+// Ids, sound and icon names: they end up in resource paths, so letters,
+// digits and underscores only.
+bool IsName(const std::string& s) {
+    if (s.empty() || s.size() > 40) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    return true;
+}
+
+bool IsText(const std::string& s) { return s.size() <= kMaxText && s.find('\0') == std::string::npos; }
+
+std::optional<std::string> GetString(const json& o, const char* key) {
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<DateTime> GetTime(const json& o, const char* key) {
+    auto s = GetString(o, key);
+    if (!s) return std::nullopt;
+    return DateTime::Parse(*s);
+}
+
+std::optional<int> GetInt(const json& o, const char* key, int lo, int hi) {
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
+    const int64_t v = it->get<int64_t>();
+    if (v < lo || v > hi) return std::nullopt;
+    return int(v);
+}
+
+bool GetBool(const json& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+
+json ChannelJson(const NotificationChannel& c) {
+    return {{"id", c.id},
+            {"name", c.name},
+            {"description", c.description},
+            {"importance", int(c.importance)},
+            {"sound", c.sound},
+            {"showBadge", c.showBadge},
+            {"lights", c.enableLights},
+            {"vibration", c.enableVibration},
+            {"bypassDnd", c.bypassDnd},
+            {"lockScreen", int(c.lockScreenVisibility)}};
+}
+
+std::optional<NotificationChannel> ChannelFrom(const json& o) {
+    if (!o.is_object()) return std::nullopt;
+    NotificationChannel c;
+    auto id = GetString(o, "id");
+    auto name = GetString(o, "name");
+    auto description = GetString(o, "description");
+    auto sound = GetString(o, "sound");
+    auto importance = GetInt(o, "importance", 0, 4);
+    auto lockScreen = GetInt(o, "lockScreen", -1, 1);
+    if (!id || !IsName(*id) || !name || !IsText(*name) || !description || !IsText(*description) || !sound ||
+        !IsName(*sound) || !importance || !lockScreen)
+        return std::nullopt;
+    c.id = *id;
+    c.name = *name;
+    c.description = *description;
+    c.sound = *sound;
+    c.importance = NotificationImportance(*importance);
+    c.lockScreenVisibility = LockScreenVisibility(*lockScreen);
+    c.showBadge = GetBool(o, "showBadge");
+    c.enableLights = GetBool(o, "lights");
+    c.enableVibration = GetBool(o, "vibration");
+    c.bypassDnd = GetBool(o, "bypassDnd");
+    return c;
+}
+
+json NotificationJson(const ScheduledNotification& n) {
+    return {{"id", n.id},
+            {"channel", n.channelId},
+            {"title", n.title},
+            {"text", n.text},
+            {"smallIcon", n.smallIcon},
+            {"largeIcon", n.largeIcon},
+            {"intent", n.intentData},
+            {"fire", NotificationTimeText(n.fireTime)},
+            {"number", n.number}};
+}
+
+std::optional<ScheduledNotification> NotificationFrom(const json& o) {
+    if (!o.is_object()) return std::nullopt;
+    ScheduledNotification n;
+    auto id = GetInt(o, "id", 1, kMaxId);
+    auto channel = GetString(o, "channel");
+    auto title = GetString(o, "title");
+    auto text = GetString(o, "text");
+    auto smallIcon = GetString(o, "smallIcon");
+    auto largeIcon = GetString(o, "largeIcon");
+    auto intent = GetString(o, "intent");
+    auto fire = GetTime(o, "fire");
+    auto number = GetInt(o, "number", 0, 9999);
+    if (!id || !channel || !IsName(*channel) || !title || !IsText(*title) || !text || !IsText(*text) || !smallIcon ||
+        !IsName(*smallIcon) || !largeIcon || !IsName(*largeIcon) || !intent || intent->size() > 64 || !fire || !number)
+        return std::nullopt;
+    n.id = *id;
+    n.channelId = *channel;
+    n.title = *title;
+    n.text = *text;
+    n.smallIcon = *smallIcon;
+    n.largeIcon = *largeIcon;
+    n.intentData = *intent;
+    n.fireTime = *fire;
+    n.number = *number;
+    return n;
+}
+
+}  // namespace
+
+// --- rules ------------------------------------------------------------------------------
+
+int WeekMaskOfIntent(const std::string& intent) {
+    constexpr std::string_view kPrefix = "Week:0x";
+    if (intent.size() != kPrefix.size() + 2 || !intent.starts_with(kPrefix)) return 0;
+    int mask = 0;
+    for (char c : intent.substr(kPrefix.size())) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return 0;
+        mask = mask * 16 + digit;
+    }
+    return mask & 0x7F;
+}
+
+std::optional<DateTime> NextDayInMask(const DateTime& from, int mask) {
+    if ((mask & 0x7F) == 0) return std::nullopt;
+    const int64_t start = from.ToSerialSeconds();
+    for (int day = 0; day < 7; ++day) {
+        DateTime t = DateTime::FromSerialMillis((start + int64_t(day) * 86400) * 1000);
+        if ((mask >> t.dayOfWeek()) & 1) return t;
+    }
+    return std::nullopt;
+}
+
+std::string ShortTimeText(const DateTime& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", t.hour, t.minute);
+    return text;
+}
+
+const NotificationChannel* AlarmSchedule::Channel(const std::string& id) const {
+    for (const auto& c : channels)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+bool operator==(const AlarmSchedule& a, const AlarmSchedule& b) {
+    return AlarmScheduleToJson(a) == AlarmScheduleToJson(b);
+}
+
+// --- the file ---------------------------------------------------------------------------
+
+std::string AlarmScheduleToJson(const AlarmSchedule& s) {
+    json channels = json::array();
+    for (const auto& c : s.channels) channels.push_back(ChannelJson(c));
+    json shown = json::array();
+    for (const auto& n : s.shown)
+        shown.push_back({{"id", n.id},
+                         {"notification", NotificationJson(n.content)},
+                         {"at", NotificationTimeText(n.at)},
+                         {"missed", n.missed}});
+    json root = {{"channels", channels},
+                 {"alarm", s.alarm ? NotificationJson(*s.alarm) : json()},
+                 {"snooze", s.snooze ? json(NotificationTimeText(*s.snooze)) : json()},
+                 {"shown", shown},
+                 {"appRings", s.appRings ? json(NotificationTimeText(*s.appRings)) : json()},
+                 {"appOnScreen", s.appOnScreen},
+                 {"nextId", s.nextId}};
+    return root.dump(1);
+}
+
+std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std::string* error) {
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        if (error) *error = "not a JSON object";
+        return std::nullopt;
+    }
+    AlarmSchedule s;
+    std::string dropped;
+    auto drop = [&](const std::string& what) { dropped += (dropped.empty() ? "" : ", ") + what; };
+    if (auto it = root.find("channels"); it != root.end() && it->is_array()) {
+        for (const auto& c : *it) {
+            auto channel = ChannelFrom(c);
+            if (!channel || s.channels.size() >= kMaxChannels) drop("a channel");
+            else s.channels.push_back(*channel);
+        }
+    }
+    if (auto it = root.find("alarm"); it != root.end() && !it->is_null()) {
+        s.alarm = NotificationFrom(*it);
+        if (!s.alarm) drop("the alarm");
+    }
+    if (auto it = root.find("snooze"); it != root.end() && !it->is_null()) {
+        s.snooze = GetTime(root, "snooze");
+        if (!s.snooze) drop("the snooze time");
+    }
+    if (auto it = root.find("shown"); it != root.end() && it->is_array()) {
+        for (const auto& o : *it) {
+            std::optional<ScheduledNotification> content;
+            std::optional<int> id;
+            std::optional<DateTime> at;
+            if (o.is_object()) {
+                id = GetInt(o, "id", 1, kMaxId);
+                at = GetTime(o, "at");
+                if (auto n = o.find("notification"); n != o.end()) content = NotificationFrom(*n);
+            }
+            if (!content || !id || !at || s.shown.size() >= kMaxShown) {
+                drop("a shown notification");
+                continue;
+            }
+            s.shown.push_back({*id, *content, *at, GetBool(o, "missed")});
+        }
+    }
+    if (auto it = root.find("appRings"); it != root.end() && !it->is_null()) s.appRings = GetTime(root, "appRings");
+    s.appOnScreen = GetBool(root, "appOnScreen");
+    s.nextId = GetInt(root, "nextId", 1, kMaxId).value_or(1);
+    for (const auto& n : s.shown) s.nextId = std::max(s.nextId, n.id + 1);
+    if (s.alarm) s.nextId = std::max(s.nextId, s.alarm->id + 1);
+    if (s.nextId > kMaxId) s.nextId = 1;
+    if (error) *error = dropped.empty() ? "" : "dropped " + dropped;
+    return s;
+}
+
+AlarmScheduleFile::AlarmScheduleFile(Storage& storage, Log& log, std::string saveFolder)
+    : storage_(storage), log_(log), folder_(std::move(saveFolder)) {
+    if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+}
+
+AlarmScheduleFile::Lock::Lock(const std::string& folder) {
+    fd = ::open((folder + ".alarm_schedule.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::flock(fd, LOCK_EX);  // held for a read and a write, milliseconds
+}
+
+AlarmScheduleFile::Lock::~Lock() {
+    if (fd >= 0) ::close(fd);
+}
+
+AlarmSchedule AlarmScheduleFile::Read() {
+    const std::string file = path();
+    if (!storage_.Exists(file)) return {};
+    std::string error;
+    auto text = storage_.ReadText(file, kMaxFileBytes, &error);
+    if (!text) {
+        log_.Line(error);
+        return {};
+    }
+    auto schedule = AlarmScheduleFromJson(*text, &error);
+    if (!schedule) {
+        // Never trusted: kept aside for a look, then replaced by an empty schedule.
+        log_.Line("alarm schedule " + file + " is damaged (" + error + "); it is kept as " + file + ".broken");
+        std::string ignored;
+        storage_.WriteTextAtomic(file + ".broken", *text, &ignored);
+        storage_.WriteTextAtomic(file, AlarmScheduleToJson({}), &ignored);
+        return {};
+    }
+    if (!error.empty()) log_.Line("alarm schedule " + file + ": " + error);
+    return *schedule;
+}
+
+bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
+    std::string error;
+    if (!storage_.CreateDirectories(folder_, &error) ||
+        !storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error)) {
+        log_.Line(error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,84 @@
+// The alarm schedule shared by the app and the desktop alarm agent: one
+// JSON file in the save folder, replaced atomically under a lock by
+// whichever side changes it. The app writes the channels and the scheduled
+// notification; the agent writes what it shows and how far it has got.
+// Everything read from the file is data and is checked: ids and sound names
+// against a fixed pattern, texts for length, times for range.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/services.h"
+
+// A notification the agent shows (or showed, until the app clears it).
+struct ShownNotification {
+    int id = 0;
+    ScheduledNotification content;
+    DateTime at;          // when it was shown
+    bool missed = false;  // the quiet notice of an alarm that did not ring or was not answered
+};
+
+struct AlarmSchedule {
+    std::vector<NotificationChannel> channels;
+    // The one scheduled alarm; its fire time is where the search for the
+    // next day of its weekday mask starts.
+    std::optional<ScheduledNotification> alarm;
+    std::optional<DateTime> snooze;  // the alarm rings again then
+    std::vector<ShownNotification> shown;
+    std::optional<DateTime> appRings;  // the minute the app rang the alarm itself
+    bool appOnScreen = false;          // the app's window is shown and its clock runs
+    int nextId = 1;
+
+    const NotificationChannel* Channel(const std::string& id) const;
+    friend bool operator==(const AlarmSchedule&, const AlarmSchedule&);
+};
+
+// The file name inside the save folder.
+inline constexpr const char* kAlarmScheduleFile = "alarm_schedule.json";
+
+std::string AlarmScheduleToJson(const AlarmSchedule& schedule);
+// Null with *error set when the text is not a schedule; entries that fail
+// their checks are dropped (and named in *error) while the rest is kept.
+std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std::string* error);
+
+// The weekday mask in "Week:0x3E"; 0 for anything else.
+int WeekMaskOfIntent(const std::string& intent);
+// The first moment at or after `from`, at its time of day, that falls on a
+// weekday of `mask`; none for an empty mask.
+std::optional<DateTime> NextDayInMask(const DateTime& from, int mask);
+// "7:00"
+std::string ShortTimeText(const DateTime& t);
+
+// A read-modify-write of the schedule file under an advisory lock, so the
+// app and the agent never lose each other's change. A missing file reads as
+// an empty schedule; a damaged one is logged, kept beside as ".broken" and
+// replaced.
+class AlarmScheduleFile {
+public:
+    AlarmScheduleFile(Storage& storage, Log& log, std::string saveFolder);
+    std::string path() const { return folder_ + kAlarmScheduleFile; }
+    AlarmSchedule Read();
+    // `change` edits the schedule; it is written back only when it changed.
+    // False when the file could not be written (logged).
+    template<class F> bool Update(F&& change) {
+        Lock lock(folder_);
+        AlarmSchedule s = Read();
+        AlarmSchedule before = s;
+        change(s);
+        return s == before || Write(s);
+    }
+    bool Write(const AlarmSchedule& schedule);
+
+private:
+    struct Lock {
+        explicit Lock(const std::string& folder);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        int fd = -1;
+    };
+    Storage& storage_;
+    Log& log_;
+    std::string folder_;  // with a trailing slash
+};

@@ -1,0 +1,86 @@
+#include "agent/desktop/agent_notification_service.h"
+
+#include <algorithm>
+
+#include "platform/desktop/desktop_services.h"
+
+AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, std::string dataDir,
+                                                   std::string assetDir,
+                                                   std::optional<ScheduledNotification> launchedFrom)
+    : log_(log),
+      dataDir_(std::move(dataDir)),
+      assetDir_(std::move(assetDir)),
+      file_(storage, log, dataDir_ + "/SaveData/"),
+      launchedFrom_(std::move(launchedFrom)) {
+    // An alarm scheduled in an earlier run needs its agent even when this run
+    // schedules nothing (a session without the autostart entry).
+    if (file_.Read().alarm) StartAgent();
+}
+
+void AgentNotificationService::RegisterChannel(const NotificationChannel& channel) {
+    // Unchanged channels (every start after the first) write nothing.
+    file_.Update([&](AlarmSchedule& s) {
+        auto same =
+            std::find_if(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channel.id; });
+        if (same != s.channels.end()) *same = channel;
+        else s.channels.push_back(channel);
+    });
+}
+
+int AgentNotificationService::Schedule(const ScheduledNotification& notification) {
+    int id = -1;
+    const bool written = file_.Update([&](AlarmSchedule& s) {
+        ScheduledNotification n = notification;
+        n.id = id = s.nextId++;
+        s.alarm = n;
+        s.snooze.reset();
+    });
+    if (!written) return -1;
+    StartAgent();
+    return id;
+}
+
+void AgentNotificationService::CancelAllScheduled() {
+    file_.Update([](AlarmSchedule& s) {
+        s.alarm.reset();
+        s.snooze.reset();
+    });
+}
+
+void AgentNotificationService::CancelAll() {
+    file_.Update([](AlarmSchedule& s) {
+        s.alarm.reset();
+        s.snooze.reset();
+        s.shown.clear();
+    });
+}
+
+void AgentNotificationService::CancelAllDisplayed() {
+    file_.Update([](AlarmSchedule& s) { s.shown.clear(); });
+}
+
+int AgentNotificationService::DisplayedCount() {
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file_.path(), ec);
+    if (ec) return 0;  // no file: nothing shown
+    if (cached_ && time == cachedTime_) return cachedCount_;
+    cachedCount_ = int(file_.Read().shown.size());
+    cachedTime_ = time;
+    cached_ = true;
+    return cachedCount_;
+}
+
+void AgentNotificationService::AlarmRingsInApp(const DateTime& minute) {
+    file_.Update([&](AlarmSchedule& s) { s.appRings = minute; });
+}
+
+void AgentNotificationService::SetAppOnScreen(bool onScreen) {
+    file_.Update([&](AlarmSchedule& s) { s.appOnScreen = onScreen; });
+}
+
+void AgentNotificationService::StartAgent() {
+    if (InstanceLock::IsHeld(dataDir_, InstanceLock::kAgentFileName)) return;
+    std::string error;
+    if (!SpawnDetached({ExecutablePath(), "--alarm-agent", "--data-dir", dataDir_, "--assets", assetDir_}, &error))
+        log_.Line("cannot start the alarm agent: " + error);
+}

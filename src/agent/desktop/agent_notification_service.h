@@ -1,0 +1,43 @@
+// The desktop app's notification service: hands everything to the alarm
+// agent through the schedule file in the save folder and starts the agent
+// when an alarm is scheduled, so the alarm rings with the window closed.
+// Implements: channels, scheduling, clearing and counting on what the agent
+// shows; launch detection from the command line; telling the agent whether
+// the window is on screen and when the app rings an alarm itself.
+// Does not: show anything itself.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "agent/alarm_schedule.h"
+#include "platform/desktop/desktop_app.h"
+
+class AgentNotificationService : public WindowNotificationService {
+public:
+    AgentNotificationService(Storage& storage, Log& log, std::string dataDir, std::string assetDir,
+                             std::optional<ScheduledNotification> launchedFrom);
+    void RegisterChannel(const NotificationChannel& channel) override;
+    int Schedule(const ScheduledNotification& notification) override;
+    void CancelAllScheduled() override;
+    void CancelAll() override;
+    void CancelAllDisplayed() override;
+    int DisplayedCount() override;
+    std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom_; }
+    bool UsesChannels() const override { return true; }
+    void AlarmRingsInApp(const DateTime& minute) override;
+    // The window is shown (its clock runs) or minimised or hidden.
+    void SetAppOnScreen(bool onScreen) override;
+
+private:
+    void StartAgent();
+    Log& log_;
+    std::string dataDir_, assetDir_;
+    AlarmScheduleFile file_;
+    std::optional<ScheduledNotification> launchedFrom_;
+    // The displayed count is asked every frame while the alarm rings: the
+    // file is read again only when it changed.
+    std::filesystem::file_time_type cachedTime_{};
+    int cachedCount_ = 0;
+    bool cached_ = false;
+};

@@ -1,0 +1,71 @@
+// Sound: clips, sound sources and the mixer behind them. The mixer keeps
+// every one-shot's play position; a backend either pulls mixed samples from
+// it (a real device) or advances it silently by frame time (headless, or no
+// device), so playing states are the same everywhere.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+struct AudioClip {
+    std::string name;  // resource path
+    int sampleRate = 22050;
+    int channels = 1;
+    std::vector<int16_t> samples;  // interleaved
+    // Length in seconds; a clip registered without samples (tests) gives it directly.
+    double length = 0;
+    int64_t FrameCount() const;  // sample frames, from samples or from length
+};
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+class AudioMixer {
+public:
+    using SourceId = uint64_t;
+    SourceId NewSource();
+    void Play(SourceId source, AudioClipPtr clip, float gain);
+    void Stop(SourceId source);
+    bool IsPlaying(SourceId source) const;
+    size_t VoiceCount() const;
+    // Seconds until the first one-shot ends (infinity when none plays).
+    double SecondsToFirstEnd() const;
+
+    // Silent advance (headless, or no audio device).
+    void Advance(double seconds);
+    // Mixes into interleaved stereo float frames at outRate; called from the audio thread.
+    void Mix(float* out, int frames, int outRate);
+
+private:
+    struct Voice {
+        SourceId source;
+        AudioClipPtr clip;
+        float gain;
+        double position;  // in clip sample frames
+    };
+    mutable std::mutex mutex_;
+    std::vector<Voice> voices_;
+    SourceId nextSource_ = 1;
+};
+
+// A sound source component: one-shots at a volume scale, a playing state, stop.
+class AudioSource : public Component {
+public:
+    float volume = 1;  // the source's own volume; one-shots play at volume * scale
+    void PlayOneShot(AudioClipPtr clip, float volumeScale = 1);
+    bool isPlaying() const;
+    void Stop();
+    void OnDestroy() override;
+
+private:
+    AudioMixer::SourceId Id();
+    AudioMixer::SourceId id_ = 0;
+};
+
+// A plain two-beep alarm tone of one second, made in code.
+AudioClipPtr MakeAlarmTone(const std::string& name);
+
+// Reads a PCM WAV file (8/16-bit, mono or stereo). Null on any error.
+AudioClipPtr DecodeWav(const std::string& name, const std::vector<uint8_t>& bytes, std::string* error);

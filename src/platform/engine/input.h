@@ -1,0 +1,86 @@
+// Input as the per-frame steps see it: touches with phases, the primary
+// pointer, the accelerometer. Backends feed raw finger positions; the
+// runtime turns them into phases at the start of each frame.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;  // canvas pixels, y up
+    Vec2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+struct PointerEventData {
+    Vec2 position;  // canvas pixels, y up
+    int pointerId = 0;
+};
+
+// Keys that controls answer to; the backends map their own keys to these.
+enum class Key { Return, Escape, Up, Down };
+
+// Components that take keys implement this. A pressed key goes to the
+// topmost handler first (the last in tree order, drawn over the others)
+// and stops at the first that returns true.
+class KeyHandler {
+public:
+    virtual ~KeyHandler() = default;
+    virtual bool OnKeyDown(Key key) = 0;
+};
+
+// Components that want press, release and click implement this.
+class PointerHandler {
+public:
+    virtual ~PointerHandler() = default;
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
+    virtual void OnPointerClick(const PointerEventData&) {}
+};
+
+class Input {
+public:
+    // --- read by the subsystems -------------------------------------------
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return int(touches_.size()); }
+    // Primary pointer: finger 0 (the mouse on the desktop).
+    bool primaryDown() const { return primaryDown_; }  // went down this frame
+    bool primaryUp() const { return primaryUp_; }      // went up this frame
+    bool primaryHeld() const { return primaryHeld_; }  // is pressed
+    Vec2 primaryPosition() const { return primaryPosition_; }
+    Vec3 acceleration() const { return acceleration_; }                   // in g; lying flat, screen up: (0, 0, -1)
+    const std::vector<Key>& keysDown() const { return keys_; }            // pressed since the last frame, in order
+    const std::vector<Key>& unhandledKeys() const { return unhandled_; }  // of those, the ones no control took
+    // A finger is down, or one went up this frame: the next frame has work.
+    bool Busy() const { return !fingers_.empty() || !touches_.empty(); }
+
+    // --- fed by the backends ----------------------------------------------
+    void SetFinger(int id, Vec2 position);  // begins or moves finger id
+    void ReleaseFinger(int id);
+    void CancelAll();
+    void SetAcceleration(Vec3 a) { acceleration_ = a; }
+    void PressKey(Key key) { pendingKeys_.push_back(key); }
+    void KeyUnhandled(Key key) { unhandled_.push_back(key); }  // by the runtime's key dispatch
+    // Builds this frame's touches from the fingers set since the last frame.
+    void BeginFrame();
+
+private:
+    struct Finger {
+        Vec2 position;
+        Vec2 lastPosition;
+        bool down = false;      // currently touching
+        bool isNew = true;      // began since the last frame
+        bool released = false;  // lifted since the last frame
+        bool canceled = false;
+    };
+    std::map<int, Finger> fingers_;
+    std::vector<Touch> touches_;
+    bool primaryDown_ = false, primaryUp_ = false, primaryHeld_ = false;
+    Vec2 primaryPosition_;
+    Vec3 acceleration_{0, 0, -1};
+    std::vector<Key> keys_, pendingKeys_, unhandled_;
+};

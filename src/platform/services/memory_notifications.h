@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "platform/engine/services.h"
+
+// Keeps everything in memory (the headless backend and the tests) and
+// reports each call as a `notify` trace event. With a clock, a scheduled
+// notification whose time has come counts as displayed.
+class MemoryNotificationService : public NotificationService {
+public:
+    explicit MemoryNotificationService(const LocalClock* clock = nullptr, Trace* trace = nullptr)
+        : clock_(clock), trace_(trace) {}
+    void RegisterChannel(const NotificationChannel& c) override;
+    int Schedule(const ScheduledNotification& n) override;
+    void CancelAllScheduled() override;
+    void CancelAll() override;
+    void CancelAllDisplayed() override;
+    int DisplayedCount() override;
+    std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom; }
+    bool UsesChannels() const override { return usesChannels; }
+    void AlarmRingsInApp(const DateTime& minute) override;
+
+    std::vector<NotificationChannel> channels;
+    std::vector<ScheduledNotification> scheduled;
+    std::vector<ScheduledNotification> displayed;
+    std::optional<ScheduledNotification> launchedFrom;
+    bool usesChannels = true;
+    int nextId = 1;
+
+private:
+    void Deliver();  // due notifications become displayed
+    void Report(std::string_view op, nlohmann::json fields);
+    const LocalClock* clock_;
+    Trace* trace_;
+    std::optional<int> lastCount_;
+};

@@ -1,0 +1,156 @@
+// The desktop alarm agent for real: in a private session bus with a small
+// notification server of the test's own (tests/support/notification_session.py),
+// the agent shows the alarm with its answers and plays the alarm voice; and
+// an app killed after scheduling leaves an agent that rings all the same.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "agent/alarm_schedule.h"
+#include "platform/services/file_storage.h"
+#include "support/run_app.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+constexpr const char* kDbusRunSession = "/usr/bin/dbus-run-session";
+constexpr const char* kPython = "/usr/bin/python3";
+
+DateTime Plus(const DateTime& t, int seconds) {
+    return DateTime::FromSerialMillis((t.ToSerialSeconds() + seconds) * 1000);
+}
+
+class AlarmAgentSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(kDbusRunSession, X_OK) != 0) GTEST_SKIP() << "no dbus-run-session (Debian dbus-daemon)";
+        AppRun probe = RunProgram({kPython, "-c", "import dbus, gi"}, dir);
+        if (probe.exitCode != 0) GTEST_SKIP() << "no python3-dbus or python3-gi";
+    }
+
+    // The agent or the app under a private bus and the test's notification server.
+    AppRun InSession(const std::vector<std::string>& serverArgs, const std::vector<std::string>& command,
+                     int timeoutSeconds) {
+        std::vector<std::string> program = {
+            kDbusRunSession, "--",
+            kPython,         std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/notification_session.py",
+            "--log",         log};
+        program.insert(program.end(), serverArgs.begin(), serverArgs.end());
+        program.push_back("--");
+        program.push_back(LUMINABEL_BINARY);
+        program.insert(program.end(), command.begin(), command.end());
+        return RunProgram(program, dir,
+                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state"},
+                          timeoutSeconds);
+    }
+
+    std::vector<nlohmann::json> Server(const std::string& ev) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : ParseTraceLines(ReadWholeFile(log)))
+            if (e.value("ev", "") == ev) out.push_back(e);
+        return out;
+    }
+
+    TempFolder folder;
+    std::string dir = folder.path;
+    std::string log = dir + "/server.jsonl";
+};
+
+TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
+    FileStorage storage(dir);
+    MemoryLog memoryLog;
+    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+    const DateTime fire = Plus(SystemLocalTime(), 2);
+    file.Update([&](AlarmSchedule& s) {
+        NotificationChannel c;
+        c.id = c.sound = "tlk_alarm_04";
+        c.name = c.description = "ティルカのアラーム04";
+        s.channels = {c};
+        ScheduledNotification n;
+        n.id = 1;
+        n.channelId = "tlk_alarm_04";
+        n.title = "ティルカのアラーム";
+        n.text = "時間だね～";
+        n.smallIcon = "small_icon";
+        n.largeIcon = "large_icon_tlk";
+        n.number = 1;
+        n.intentData = "Week:0x7F";
+        n.fireTime = fire;
+        s.alarm = n;
+    });
+    const std::string trace = dir + "/agent.jsonl";
+    AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
+                           {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    auto notes = Server("notify");
+    ASSERT_EQ(notes.size(), 1u) << ReadWholeFile(log) << run.err;
+    const auto& n = notes[0];
+    EXPECT_EQ(n.value("summary", ""), "ティルカのアラーム");
+    EXPECT_EQ(n.value("body", ""), "時間だね～");
+    EXPECT_EQ(n.value("app", ""), "ルミナベル");
+    const auto actions = n["actions"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "開く"), actions.end());
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "スヌーズ"), actions.end());
+    EXPECT_TRUE(n.value("icon", "").ends_with("/Notification/large_icon_tlk.png")) << n.dump();
+    EXPECT_EQ(n["hints"].value("desktop-entry", ""), "luminabel");
+    EXPECT_TRUE(n["hints"].value("suppress-sound", false));  // the agent plays the voice itself
+
+    bool soundOn = false, soundOff = false;
+    std::string shownAt;
+    for (const auto& e : ParseTraceLines(ReadWholeFile(trace))) {
+        if (e.value("ev", "") != "agent") continue;
+        const std::string op = e.value("op", "");
+        if (op == "show") shownAt = e.value("clock", "");
+        if (op == "sound" && e.value("on", false)) {
+            soundOn = true;
+            EXPECT_EQ(e.value("clip", ""), "Voice/Char_tlk/tlk_alarm_04");
+            EXPECT_TRUE(e.value("loaded", false));
+        }
+        soundOff |= op == "sound" && !e.value("on", true);
+    }
+    EXPECT_TRUE(soundOn);
+    EXPECT_GE(shownAt, NotificationTimeText(fire));
+    // Snoozed: the sound stops, the bubble goes and the alarm comes back in 10 minutes.
+    EXPECT_TRUE(soundOff);
+    EXPECT_EQ(Server("close").size(), 1u);
+    auto snooze = file.Read().snooze;
+    ASSERT_TRUE(snooze);
+    EXPECT_GE(NotificationTimeText(*snooze), NotificationTimeText(Plus(fire, 600)));
+}
+
+// The app schedules the alarm at start (the notice was shown before), which
+// starts the agent; the app is then killed, and the alarm rings anyway.
+TEST_F(AlarmAgentSession, AKilledAppLeavesTheAgentToRing) {
+    DateTime now = SystemLocalTime();
+    DateTime alarm = Plus(now, now.second <= 54 ? 60 : 120);
+    std::filesystem::create_directories(dir + "/SaveData");
+    std::ofstream(dir + "/SaveData/settings.json")
+        << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":)" << alarm.hour << R"(,"AlarmMin":)" << alarm.minute
+        << R"(,"AlarmDow":127,"CurAlarmVoice":5},"AlarmAlert":true})";
+    std::ofstream(dir + "/app.txt") << "wait 150\n";
+    AppRun run = InSession({"--notifications", "1", "--timeout", "140", "--kill-when",
+                            dir + "/.luminabel-alarm-agent.lock", "--agent-lock", dir + "/.luminabel-alarm-agent.lock"},
+                           {"--script", dir + "/app.txt", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 180);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto entries = ParseTraceLines(ReadWholeFile(log));
+    size_t killedAt = entries.size(), notifiedAt = entries.size();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].value("ev", "") == "killed" && killedAt == entries.size()) killedAt = i;
+        if (entries[i].value("ev", "") == "notify" && notifiedAt == entries.size()) notifiedAt = i;
+    }
+    ASSERT_LT(killedAt, entries.size()) << ReadWholeFile(log);
+    ASSERT_LT(notifiedAt, entries.size()) << ReadWholeFile(log);
+    EXPECT_LT(killedAt, notifiedAt);
+    EXPECT_EQ(entries[notifiedAt].value("summary", ""), "ヴィオネのアラーム");
+    EXPECT_EQ(entries[notifiedAt].value("body", ""), "時間だぞ～");
+    const std::string agentLog = ReadWholeFile(dir + "/state/luminabel/alarm-agent.log");
+    EXPECT_NE(agentLog.find("alarm: playing Voice/Char_vne/vne_alarm_0"), std::string::npos) << agentLog;
+}
+
+}  // namespace
