@@ -150,28 +150,29 @@ TweenPtr TweenSystem::Add(TweenPtr t) {
     return t;
 }
 
-TweenPtr TweenSystem::To(float from, float to, float duration, std::function<void(float)> setter) {
-    return Add(std::make_shared<Tween>(duration, [from, to, setter = std::move(setter)](float p) {
+namespace {
+// One tween that eases a value of any kind from `from` to `to`.
+template<class T> std::shared_ptr<Tween> Between(T from, T to, float duration, std::function<void(T)> setter) {
+    return std::make_shared<Tween>(duration, [from, to, setter = std::move(setter)](float p) {
         if (setter) setter(Lerp(from, to, p));
-    }));
+    });
+}
+}  // namespace
+
+TweenPtr TweenSystem::To(float from, float to, float duration, std::function<void(float)> setter) {
+    return Add(Between(from, to, duration, std::move(setter)));
 }
 
 TweenPtr TweenSystem::To(Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter) {
-    return Add(std::make_shared<Tween>(duration, [from, to, setter = std::move(setter)](float p) {
-        if (setter) setter(Lerp(from, to, p));
-    }));
+    return Add(Between(from, to, duration, std::move(setter)));
 }
 
 TweenPtr TweenSystem::To(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter) {
-    return Add(std::make_shared<Tween>(duration, [from, to, setter = std::move(setter)](float p) {
-        if (setter) setter(Lerp(from, to, p));
-    }));
+    return Add(Between(from, to, duration, std::move(setter)));
 }
 
 TweenPtr TweenSystem::To(Color from, Color to, float duration, std::function<void(Color)> setter) {
-    return Add(std::make_shared<Tween>(duration, [from, to, setter = std::move(setter)](float p) {
-        if (setter) setter(Lerp(from, to, p));
-    }));
+    return Add(Between(from, to, duration, std::move(setter)));
 }
 
 TweenPtr TweenSystem::DelayedCall(float delay, std::function<void()> f) {
