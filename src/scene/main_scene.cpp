@@ -53,15 +53,21 @@ CharManager& AddCharacter(GameObject& parent, const std::string& name) {
 
 // --- screen objects -----------------------------------------------------------------------
 
-BGManager& BuildGameBG(Runtime& rt, GameObject& canvas, AppManager& app) {
-    GameObject& bg = FullScreen(canvas, "GameBG", Layer::Screen);
-    BGManager& bgMan = bg.AddComponent<BGManager>();
+// The clock's background pictures bg_00 ..., one shown at a time.
+BGManager& AddBackgroundSet(Runtime& rt, GameObject& holder, Layer layer) {
+    BGManager& set = holder.AddComponent<BGManager>();
     for (int i = 0; i < kBackgroundCount; ++i) {
         std::string name = "bg_0" + std::to_string(i);
-        GameObject& picture = FullScreen(bg, name, Layer::Screen);
+        GameObject& picture = FullScreen(holder, name, layer);
         AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
-        bgMan.BG.push_back(&picture);
+        set.BG.push_back(&picture);
     }
+    return set;
+}
+
+BGManager& BuildGameBG(Runtime& rt, GameObject& canvas, AppManager& app) {
+    GameObject& bg = FullScreen(canvas, "GameBG", Layer::Screen);
+    BGManager& bgMan = AddBackgroundSet(rt, bg, Layer::Screen);
     // Under the character: a press anywhere on her figure, not only on her
     // five hit areas, starts a sway.
     GameObject& touch = bg.AddChild("GameCharTouch");
@@ -759,13 +765,7 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
 
     GameObject& preview = FullScreen(menu, "BGPreview", Layer::UI);
     preview.AddComponent<CanvasGroup>();
-    BGManager& previewSet = preview.AddComponent<BGManager>();
-    for (int i = 0; i < kBackgroundCount; ++i) {
-        std::string name = "bg_0" + std::to_string(i);
-        GameObject& picture = FullScreen(preview, name, Layer::UI);
-        AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
-        previewSet.BG.push_back(&picture);
-    }
+    BGManager& previewSet = AddBackgroundSet(rt, preview, Layer::UI);
     manager.BGPreview = &previewSet;
     BuildCharPreview(rt, menu);
 
