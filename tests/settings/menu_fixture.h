@@ -14,6 +14,8 @@
 
 class MenuFixture : public ::testing::Test {
 protected:
+    // `assetRoot`: where the pictures come from; none: every picture is missing.
+    explicit MenuFixture(std::string assetRoot = "") : t(std::move(assetRoot)) {}
     TestRuntime t;
     Runtime& rt = t.rt;
     SettingMenuManager* menu = nullptr;

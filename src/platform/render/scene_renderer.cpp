@@ -84,26 +84,70 @@ Affine2 WithoutTurnNoise(Affine2 m) {
     return m;
 }
 
-// The rectangle of a mesh that is exactly one upright quad.
-bool UprightRect(const std::vector<SDL_Vertex>& verts, SDL_FRect& out) {
-    if (verts.size() != 6) return false;
+// The rectangle of six points that make one upright quad.
+bool UprightRect(const SDL_Vertex* verts, SDL_FRect& out) {
     float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
-    for (const SDL_Vertex& v : verts) {
-        x0 = std::min(x0, v.position.x);
-        x1 = std::max(x1, v.position.x);
-        y0 = std::min(y0, v.position.y);
-        y1 = std::max(y1, v.position.y);
+    for (int i = 0; i < 6; ++i) {
+        x0 = std::min(x0, verts[i].position.x);
+        x1 = std::max(x1, verts[i].position.x);
+        y0 = std::min(y0, verts[i].position.y);
+        y1 = std::max(y1, verts[i].position.y);
     }
     int corners = 0;  // which of the four corners the points are on
-    for (const SDL_Vertex& v : verts) {
-        bool left = v.position.x == x0, right = v.position.x == x1, top = v.position.y == y0,
-             bottom = v.position.y == y1;
+    for (int i = 0; i < 6; ++i) {
+        const SDL_FPoint& p = verts[i].position;
+        bool left = p.x == x0, right = p.x == x1, top = p.y == y0, bottom = p.y == y1;
         if (!(left || right) || !(top || bottom)) return false;
         corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
     }
     if (corners != 0xF) return false;
     out = {x0, y0, x1 - x0, y1 - y0};
     return true;
+}
+
+// Whole target pixels, each edge rounded on its own: quads that share an
+// edge (the slices of a frame) share its pixel column, with neither a gap
+// nor an overlap between them. SDL would cut the position and the size
+// apart, which opens one-pixel seams at fractional edges.
+bool SnappedRect(const SDL_FRect& r, SDL_Rect& out) {
+    constexpr float kFar = 16777216.0f;
+    if (!(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && r.w < kFar && r.h < kFar)) return false;
+    int x0 = int(std::lround(r.x)), x1 = int(std::lround(r.x + r.w));
+    int y0 = int(std::lround(r.y)), y1 = int(std::lround(r.y + r.h));
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// The texels under an upright quad, in whole texels, and whether the
+// picture runs against the screen's axes (mirrored).
+struct QuadSource {
+    SDL_Rect texels;
+    int flip = SDL_FLIP_NONE;
+};
+QuadSource SourceOf(const SDL_Vertex* verts, const SDL_FRect& on, int textureW, int textureH) {
+    const SDL_Vertex *first = &verts[0], *last = &verts[0];  // at the top left and the bottom right
+    for (int i = 0; i < 6; ++i) {
+        const SDL_FPoint& p = verts[i].position;
+        if (p.x == on.x && p.y == on.y) first = &verts[i];
+        if (p.x == on.x + on.w && p.y == on.y + on.h) last = &verts[i];
+    }
+    auto texel = [](float uv, int size) { return std::clamp(int(std::lround(uv * float(size))), 0, size); };
+    int u0 = texel(first->tex_coord.x, textureW), u1 = texel(last->tex_coord.x, textureW);
+    int v0 = texel(first->tex_coord.y, textureH), v1 = texel(last->tex_coord.y, textureH);
+    QuadSource s;
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        s.flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (v1 < v0) {
+        std::swap(v0, v1);
+        s.flip |= SDL_FLIP_VERTICAL;
+    }
+    // A sliver of the picture still shows its nearest texel.
+    if (u1 == u0) u0 = std::max(0, (u1 = std::min(textureW, u0 + 1)) - 1);
+    if (v1 == v0) v0 = std::max(0, (v1 = std::min(textureH, v0 + 1)) - 1);
+    s.texels = {u0, v0, u1 - u0, v1 - v0};
+    return s;
 }
 
 }  // namespace
@@ -219,26 +263,43 @@ void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std
     // several times a plain copy or fill. Not for a turned or mirrored
     // picture: that renderer copies one without blending in three passes.
     const bool opaque = c.a == 255 && (!texture || opaqueTexture);
+    const bool unturned = upright.b == 0 && upright.c == 0;
+    int textureW = 0, textureH = 0;
     if (texture) {
-        const bool unturned = upright.b == 0 && upright.c == 0 && upright.a > 0 && upright.d > 0;
-        SDL_SetTextureBlendMode(texture, opaque && unturned ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, texture, verts_.data(), int(verts_.size()), nullptr, 0);
-        return;
-    }
-    if (!opaque) {
-        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), nullptr, 0);
-        return;
-    }
-    // SDL's software renderer fills the upright quad of a mesh blended,
-    // whatever the draw mode; a rectangle fill keeps to it.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_FRect rect;
-    if (UprightRect(verts_, rect)) {
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &rect);
+        const bool unmirrored = unturned && upright.a > 0 && upright.d > 0;
+        SDL_SetTextureBlendMode(texture, opaque && unmirrored ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
     } else {
-        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), int(verts_.size()), nullptr, 0);
+        // SDL's software renderer fills an upright quad blended whatever the
+        // draw mode; a rectangle fill keeps to it.
+        SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     }
+    // Upright quads go as rectangles on whole pixels; the rest (turned
+    // pictures, the fans of a radial fill) as triangles.
+    size_t done = 0;
+    for (size_t i = 0; unturned && i + 6 <= verts_.size(); i += 6) {
+        SDL_FRect on;
+        if (!UprightRect(&verts_[i], on)) break;
+        done = i + 6;
+        SDL_Rect to;
+        if (!SnappedRect(on, to) || to.w <= 0 || to.h <= 0) continue;
+        if (!texture) {
+            SDL_RenderFillRect(renderer_, &to);
+            continue;
+        }
+        QuadSource from = SourceOf(&verts_[i], on, textureW, textureH);
+        if (from.flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, &from.texels, &to);
+        else SDL_RenderCopyEx(renderer_, texture, &from.texels, &to, 0, nullptr, SDL_RendererFlip(from.flip));
+    }
+    if (texture) {  // triangles carry their tint in their points
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    if (done < verts_.size())
+        SDL_RenderGeometry(renderer_, texture, verts_.data() + done, int(verts_.size() - done), nullptr, 0);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
