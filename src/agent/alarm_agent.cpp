@@ -1,6 +1,7 @@
 #include "agent/alarm_agent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,18 +17,61 @@ std::optional<DateTime> AlarmAgent::_due() const {
     return NextDayInMask(s_.alarm->fireTime, WeekMaskOfIntent(s_.alarm->intentData));
 }
 
+void AlarmAgent::_at(const DateTime& now) {
+    now_ = now;
+    steadyNow_ = steady_();
+}
+
+// The wall-clock moment a steady time falls on, as the clocks stand now.
+DateTime AlarmAgent::_wallAtSteady(double steady) const {
+    const double ahead = std::clamp(std::ceil(steady - steadyNow_), 0.0, double(kRingCapSeconds + kRetryWriteSeconds));
+    return At(Seconds(now_) + int64_t(ahead));
+}
+
 std::optional<DateTime> AlarmAgent::NextWake() const {
     std::optional<int64_t> next;
     auto consider = [&next](int64_t t) { next = next ? std::min(*next, t) : t; };
-    if (ringingId_) consider(Seconds(ringStart_) + kRingCapSeconds);
+    if (ringingId_) consider(Seconds(_wallAtSteady(ringStart_ + kRingCapSeconds)));
+    if (!unwritten_.empty()) consider(Seconds(_wallAtSteady(retryAt_)));
     if (s_.snooze) consider(Seconds(*s_.snooze));
     if (auto due = _due()) consider(Seconds(*due) + (s_.appOnScreen ? kAppGraceSeconds : 0));
     if (!next) return std::nullopt;
     return At(*next);
 }
 
-void AlarmAgent::Reload(const DateTime& now) {
+void AlarmAgent::_change(Change change) {
+    change(s_);
+    unwritten_.push_back(std::move(change));
+    _flush();
+}
+
+// Writes the unwritten changes over what the file holds now; on a failure
+// they stay in memory and the write is tried again later.
+bool AlarmAgent::_flush() {
+    if (unwritten_.empty()) return true;
+    AlarmSchedule merged;
+    const bool written = file_.Update([&](AlarmSchedule& f) {
+        for (const Change& c : unwritten_) c(f);
+        merged = f;
+    });
+    if (!written) {
+        retryAt_ = steadyNow_ + kRetryWriteSeconds;
+        return false;
+    }
+    unwritten_.clear();
+    s_ = merged;
+    return true;
+}
+
+void AlarmAgent::_sync() {
+    if (!unwritten_.empty() && _flush()) return;
     s_ = file_.Read();
+    for (const Change& c : unwritten_) c(s_);
+}
+
+void AlarmAgent::Reload(const DateTime& nowExact) {
+    _at(Whole(nowExact));
+    _sync();
     // The app cleared what it had: nothing of it stays on the desktop.
     for (auto it = onScreen_.begin(); it != onScreen_.end();) {
         const int id = *it;
@@ -53,40 +97,44 @@ void AlarmAgent::Reload(const DateTime& now) {
         _stopRinging();
         _removeShown(id);
     }
-    Tick(now);
+    Tick(now_);
 }
 
 void AlarmAgent::Tick(const DateTime& nowExact) {
-    const DateTime now = Whole(nowExact);
-    if (ringingId_ && Seconds(now) >= Seconds(ringStart_) + kRingCapSeconds) _capRing(now);
+    _at(Whole(nowExact));
+    const DateTime now = now_;
+    if (!unwritten_.empty() && steadyNow_ >= retryAt_) _flush();
+    if (ringingId_ && steadyNow_ >= ringStart_ + kRingCapSeconds) _capRing(now);
     if (s_.snooze && Seconds(now) >= Seconds(*s_.snooze)) {
         const DateTime when = *s_.snooze;
-        file_.Update([&](AlarmSchedule& f) {
-            f.snooze.reset();
-            s_ = f;
-        });
-        s_.snooze.reset();
+        _change([](AlarmSchedule& f) { f.snooze.reset(); });
         if (s_.alarm && Seconds(now) - Seconds(when) < kLateRingSeconds) {
             ringMinute_ = Minute(when);
             _ring(*s_.alarm, now);
+        } else if (s_.alarm) {
+            _missed(when, now);
         }
     }
+    auto due = _due();
+    if (!due || Seconds(*due) > Seconds(now)) return;
     // Several occurrences may have passed unseen (the machine was off): only
     // the last one is reported, and the search goes on from the next day.
-    std::optional<DateTime> last;
-    for (auto due = _due(); due && Seconds(*due) <= Seconds(now); due = _due()) {
-        if (s_.appOnScreen && fx_.AppOnScreen(s_) && Seconds(now) < Seconds(*due) + kAppGraceSeconds) break;
-        last = due;
-        const int id = s_.alarm->id;
-        const DateTime from = At(Seconds(*due) + 86400);
-        file_.Update([&](AlarmSchedule& f) {
-            if (f.alarm && f.alarm->id == id) f.alarm->fireTime = from;
-            s_ = f;
-        });
-        if (s_.alarm && s_.alarm->id == id) s_.alarm->fireTime = from;  // even when the file cannot be written
-        else break;
+    const int mask = WeekMaskOfIntent(s_.alarm->intentData);
+    const DateTime last = *LastDayInMask(*due, now, mask);
+    std::optional<DateTime> report = last;
+    DateTime from = At(Seconds(last) + 86400);
+    if (s_.appOnScreen && fx_.AppOnScreen(s_) && Seconds(now) < Seconds(last) + kAppGraceSeconds) {
+        // The app may ring this one itself: it waits, only an earlier one is handled now.
+        from = last;
+        report = Seconds(last) - 86400 >= Seconds(*due) ? LastDayInMask(*due, At(Seconds(last) - 86400), mask)
+                                                        : std::nullopt;
     }
-    if (last) _handleDue(*last, now);
+    const int id = s_.alarm->id;
+    if (Seconds(from) > Seconds(s_.alarm->fireTime))
+        _change([id, from](AlarmSchedule& f) {
+            if (f.alarm && f.alarm->id == id) f.alarm->fireTime = from;
+        });
+    if (report) _handleDue(*report, now);
 }
 
 void AlarmAgent::_handleDue(const DateTime& due, const DateTime& now) {
@@ -95,42 +143,38 @@ void AlarmAgent::_handleDue(const DateTime& due, const DateTime& now) {
         fx_.Log("the app rang the alarm of " + NotificationTimeText(due) + " itself");
         return;
     }
-    const int64_t late = Seconds(now) - Seconds(due);
-    if (late < kLateRingSeconds) {
+    if (Seconds(now) - Seconds(due) < kLateRingSeconds) {
         ringMinute_ = Minute(due);
         _ring(*s_.alarm, now);
     } else {
-        fx_.Log("the alarm of " + NotificationTimeText(due) + " passed unseen (" + std::to_string(late / 60) +
-                " minutes ago)");
-        _notice(*s_.alarm, ShortTimeText(due) + "のアラームの時刻を過ぎていました", now);
+        _missed(due, now);
     }
+}
+
+void AlarmAgent::_missed(const DateTime& due, const DateTime& now) {
+    const int64_t late = Seconds(now) - Seconds(due);
+    fx_.Log("the alarm of " + NotificationTimeText(due) + " passed unseen (" + std::to_string(late / 60) +
+            " minutes ago)");
+    _notice(*s_.alarm, ShortTimeText(due) + "のアラームの時刻を過ぎていました", now);
 }
 
 void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& now) {
     if (ringingId_) _capRing(now);  // a new ring replaces one still going
-    ShownNotification shown{0, content, now, false};
-    file_.Update([&](AlarmSchedule& f) {
-        shown.id = f.nextId++;
-        f.shown.push_back(shown);
-        s_ = f;
-    });
+    const ShownNotification shown{s_.TakeId(), content, now, false};
+    _change([shown](AlarmSchedule& f) { f.AddShown(shown); });
     const NotificationChannel* channel = s_.Channel(content.channelId);
     fx_.Show(shown, true);
     onScreen_.insert(shown.id);
     fx_.StartSound(channel ? channel->sound : content.channelId);
     ringingId_ = shown.id;
-    ringStart_ = now;
+    ringStart_ = steadyNow_;
     fx_.Log("alarm " + content.title + " rings at " + NotificationTimeText(now));
 }
 
 void AlarmAgent::_notice(const ScheduledNotification& content, const std::string& text, const DateTime& now) {
-    ShownNotification shown{0, content, now, true};
+    ShownNotification shown{s_.TakeId(), content, now, true};
     shown.content.text = text;
-    file_.Update([&](AlarmSchedule& f) {
-        shown.id = f.nextId++;
-        f.shown.push_back(shown);
-        s_ = f;
-    });
+    _change([shown](AlarmSchedule& f) { f.AddShown(shown); });
     fx_.Show(shown, false);
     onScreen_.insert(shown.id);
 }
@@ -143,11 +187,7 @@ void AlarmAgent::_stopRinging() {
 
 void AlarmAgent::_removeShown(int id) {
     if (onScreen_.erase(id)) fx_.Close(id);
-    file_.Update([&](AlarmSchedule& f) {
-        std::erase_if(f.shown, [id](const auto& n) { return n.id == id; });
-        s_ = f;
-    });
-    std::erase_if(s_.shown, [id](const auto& n) { return n.id == id; });
+    _change([id](AlarmSchedule& f) { std::erase_if(f.shown, [id](const auto& n) { return n.id == id; }); });
 }
 
 void AlarmAgent::_capRing(const DateTime& now) {
@@ -162,7 +202,8 @@ void AlarmAgent::_capRing(const DateTime& now) {
 }
 
 void AlarmAgent::OnAnswer(int id, Answer answer, const DateTime& nowExact) {
-    const DateTime now = Whole(nowExact);
+    _at(Whole(nowExact));
+    const DateTime now = now_;
     const bool wasRinging = ringingId_ == id;
     if (wasRinging) _stopRinging();
     switch (answer) {
@@ -170,15 +211,13 @@ void AlarmAgent::OnAnswer(int id, Answer answer, const DateTime& nowExact) {
         // Kept as displayed: the app clears it when it starts.
         fx_.LaunchApp();
         break;
-    case Answer::Snooze:
+    case Answer::Snooze: {
         _removeShown(id);
-        file_.Update([&](AlarmSchedule& f) {
-            f.snooze = At(Seconds(now) + kSnoozeSeconds);
-            s_ = f;
-        });
-        s_.snooze = At(Seconds(now) + kSnoozeSeconds);
-        fx_.Log("snoozed until " + NotificationTimeText(*s_.snooze));
+        const DateTime until = At(Seconds(now) + kSnoozeSeconds);
+        _change([until](AlarmSchedule& f) { f.snooze = until; });
+        fx_.Log("snoozed until " + NotificationTimeText(until));
         break;
+    }
     case Answer::Dismiss: _removeShown(id); break;
     }
 }

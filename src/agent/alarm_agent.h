@@ -3,12 +3,15 @@
 // 15-minute cap on an unanswered ring, the resume rule for a fire time that
 // passed unseen, and keeping quiet when the app rings the alarm itself.
 // The desktop agent drives it on the wall clock; the headless agent on
-// virtual time. Times are local wall-clock times.
+// virtual time. Times are local wall-clock times; how long something has
+// lasted is counted on a steady clock, which a clock change does not move.
 #pragma once
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "agent/alarm_schedule.h"
 
@@ -34,10 +37,13 @@ public:
     static constexpr int64_t kRingCapSeconds = 15 * 60;
     static constexpr int64_t kLateRingSeconds = 30 * 60;  // a later find is only reported
     static constexpr int64_t kAppGraceSeconds = 5;        // for the app to say it rings
+    static constexpr int64_t kRetryWriteSeconds = 60;     // a schedule file that cannot be written
 
     enum class Answer { Open, Snooze, Dismiss };
 
-    AlarmAgent(AlarmScheduleFile& file, AgentEffects& effects) : file_(file), fx_(effects) {}
+    // `steadySeconds`: a clock that only runs forward, whatever the wall clock does.
+    AlarmAgent(AlarmScheduleFile& file, AgentEffects& effects, std::function<double()> steadySeconds)
+        : file_(file), fx_(effects), steady_(std::move(steadySeconds)) {}
 
     // At start and whenever the file changed: follows what the app did, then
     // handles whatever is due.
@@ -52,7 +58,14 @@ public:
     const AlarmSchedule& schedule() const { return s_; }
 
 private:
+    using Change = std::function<void(AlarmSchedule&)>;
     std::optional<DateTime> _due() const;
+    void _at(const DateTime& now);
+    DateTime _wallAtSteady(double steady) const;
+    void _change(Change change);
+    bool _flush();
+    void _sync();
+    void _missed(const DateTime& due, const DateTime& now);
     void _ring(const ScheduledNotification& content, const DateTime& now);
     void _notice(const ScheduledNotification& content, const std::string& text, const DateTime& now);
     void _stopRinging();
@@ -62,9 +75,15 @@ private:
 
     AlarmScheduleFile& file_;
     AgentEffects& fx_;
-    AlarmSchedule s_;
+    std::function<double()> steady_;
+    AlarmSchedule s_;  // the file with the agent's unwritten changes on top
+    // What the file could not take yet; written with the next write that succeeds.
+    std::vector<Change> unwritten_;
+    double retryAt_ = 0;      // steady seconds
     std::set<int> onScreen_;  // ids the effects show
     std::optional<int> ringingId_;
-    DateTime ringStart_;
-    DateTime ringMinute_;  // the alarm minute of the ring, for the app's claim
+    double ringStart_ = 0;  // steady seconds
+    DateTime ringMinute_;   // the alarm minute of the ring, for the app's claim
+    DateTime now_;          // the wall clock and the steady clock at the latest call
+    double steadyNow_ = 0;
 };

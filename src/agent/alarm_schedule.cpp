@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,8 +14,8 @@ using json = nlohmann::json;
 constexpr size_t kMaxText = 512;                   // bytes of a title, text or name
 constexpr size_t kMaxFileBytes = size_t(1) << 20;  // the whole schedule file, far above a real one
 constexpr size_t kMaxChannels = 64;
-constexpr size_t kMaxShown = 32;
-constexpr int kMaxId = 1000000000;
+constexpr size_t kMaxShown = AlarmSchedule::kMaxShown;
+constexpr int kMaxId = AlarmSchedule::kMaxId;
 
 // Ids, sound and icon names: they end up in resource paths, so letters,
 // digits and underscores only.
@@ -33,10 +34,13 @@ std::optional<std::string> GetString(const json& o, const char* key) {
     return it->get<std::string>();
 }
 
+// Years 1-9998: a day added to any of them is still written with four digits.
 std::optional<DateTime> GetTime(const json& o, const char* key) {
     auto s = GetString(o, key);
     if (!s) return std::nullopt;
-    return DateTime::Parse(*s);
+    auto t = DateTime::Parse(*s);
+    if (!t || t->year < 1 || t->year > 9998) return std::nullopt;
+    return t;
 }
 
 std::optional<int> GetInt(const json& o, const char* key, int lo, int hi) {
@@ -161,6 +165,40 @@ std::string ShortTimeText(const DateTime& t) {
     return text;
 }
 
+std::optional<DateTime> LastDayInMask(const DateTime& from, const DateTime& until, int mask) {
+    auto first = NextDayInMask(from, mask);
+    if (!first) return std::nullopt;
+    const int64_t start = first->ToSerialSeconds(), end = until.ToSerialSeconds();
+    if (start > end) return std::nullopt;
+    // The same time of day on the last day up to `until`, then back to a day of the mask.
+    const int64_t latest = start + (end - start) / 86400 * 86400;
+    for (int day = 0; day < 7; ++day) {
+        const int64_t t = latest - int64_t(day) * 86400;
+        if (t <= start) break;
+        DateTime candidate = DateTime::FromSerialMillis(t * 1000);
+        if ((mask >> candidate.dayOfWeek()) & 1) return candidate;
+    }
+    return first;
+}
+
+int AlarmSchedule::TakeId() {
+    auto used = [this](int id) {
+        return (alarm && alarm->id == id) ||
+               std::any_of(shown.begin(), shown.end(), [id](const auto& n) { return n.id == id; });
+    };
+    int id = nextId >= 1 && nextId <= kMaxId ? nextId : 1;
+    while (used(id)) id = id < kMaxId ? id + 1 : 1;  // at most kMaxShown + 1 ids are in use
+    nextId = id < kMaxId ? id + 1 : 1;
+    return id;
+}
+
+void AlarmSchedule::AddShown(const ShownNotification& n) {
+    std::erase_if(shown, [&n](const auto& s) { return s.id == n.id; });
+    if (shown.size() >= kMaxShown) shown.erase(shown.begin());
+    shown.push_back(n);
+    nextId = n.id < kMaxId ? n.id + 1 : 1;
+}
+
 const NotificationChannel* AlarmSchedule::Channel(const std::string& id) const {
     for (const auto& c : channels)
         if (c.id == id) return &c;
@@ -238,7 +276,7 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
     s.nextId = GetInt(root, "nextId", 1, kMaxId).value_or(1);
     for (const auto& n : s.shown) s.nextId = std::max(s.nextId, n.id + 1);
     if (s.alarm) s.nextId = std::max(s.nextId, s.alarm->id + 1);
-    if (s.nextId > kMaxId) s.nextId = 1;
+    if (s.nextId > kMaxId) s.nextId = 1;  // TakeId steps over the ids in use
     if (error) *error = dropped.empty() ? "" : "dropped " + dropped;
     return s;
 }
@@ -281,10 +319,16 @@ AlarmSchedule AlarmScheduleFile::Read() {
 
 bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
     std::string error;
-    if (!storage_.CreateDirectories(folder_, &error) ||
-        !storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error)) {
-        log_.Line(error);
-        return false;
-    }
-    return true;
+    const bool written = storage_.CreateDirectories(folder_, &error) &&
+                         storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error);
+    _reportWrite(written ? "" : error);
+    return written;
+}
+
+// A disk that stays full would otherwise fill the log with the same line.
+void AlarmScheduleFile::_reportWrite(const std::string& error) {
+    if (error == failedWith_) return;
+    if (error.empty()) log_.Line("alarm schedule " + path() + " is written again");
+    else log_.Line(error);
+    failedWith_ = error;
 }

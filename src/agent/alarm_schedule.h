@@ -28,9 +28,16 @@ struct AlarmSchedule {
     std::vector<ShownNotification> shown;
     std::optional<DateTime> appRings;  // the minute the app rang the alarm itself
     bool appOnScreen = false;          // the app's window is shown and its clock runs
-    int nextId = 1;
+    int nextId = 1;                    // where the search for a free id starts
+
+    static constexpr int kMaxId = 1000000000;
+    static constexpr size_t kMaxShown = 32;
 
     const NotificationChannel* Channel(const std::string& id) const;
+    // An id that neither the alarm nor a shown notification has; moves nextId past it.
+    int TakeId();
+    // Adds `n` (replacing one of its id); the oldest goes when there are too many.
+    void AddShown(const ShownNotification& n);
     friend bool operator==(const AlarmSchedule&, const AlarmSchedule&);
 };
 
@@ -47,6 +54,9 @@ int WeekMaskOfIntent(const std::string& intent);
 // The first moment at or after `from`, at its time of day, that falls on a
 // weekday of `mask`; none for an empty mask.
 std::optional<DateTime> NextDayInMask(const DateTime& from, int mask);
+// The last such moment at or before `until` (and not before `from`); found
+// directly, however far back `from` lies.
+std::optional<DateTime> LastDayInMask(const DateTime& from, const DateTime& until, int mask);
 // "7:00"
 std::string ShortTimeText(const DateTime& t);
 
@@ -71,6 +81,7 @@ public:
     bool Write(const AlarmSchedule& schedule);
 
 private:
+    void _reportWrite(const std::string& error);
     struct Lock {
         explicit Lock(const std::string& folder);
         ~Lock();
@@ -80,5 +91,6 @@ private:
     };
     Storage& storage_;
     Log& log_;
-    std::string folder_;  // with a trailing slash
+    std::string folder_;      // with a trailing slash
+    std::string failedWith_;  // the last write's error, logged once
 };

@@ -82,7 +82,8 @@ void DateManager::_checkAlarm(const DateTime& now) {
         if (alarmStep != 1) alarmStep = 0;
         return;
     }
-    if (alarmStep != 0) return;
+    if (alarmStep != 0 || alarmRangOn == now.DateNumber()) return;
+    alarmRangOn = now.DateNumber();
     // A busy alarm channel keeps this alarm silent, but it still counts as rung.
     PlayAlarmVoice(settings.PlyAlarmVoice);
     AndroidAlarmUtility::AlarmRingsInApp(now);
@@ -134,6 +135,7 @@ void DateManager::SettingsToDisp() { ShowSettings(Settings()); }
 
 void DateManager::ResetAlarm() {
     if (alarmStep != 1) alarmStep = 0;
+    alarmRangOn = 0;
 }
 
 void DateManager::ResetBirthday() { birthStep = 0; }

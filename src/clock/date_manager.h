@@ -34,6 +34,7 @@ public:
     int birthStep = 0;                // 0 not yet greeted in this run, 1 greeted
     bool bPlayVoiceReq = false;       // a time signal was asked for
     double alarmRingStart = 0;        // loop time at which the ringing alarm's minute began
+    int alarmRangOn = 0;              // DateNumber of the day it last rang: a clock set back rings no second time
 
     // The tap on the clock face.
     void OnClick() override;

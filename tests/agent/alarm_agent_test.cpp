@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,21 @@ struct Effect {
     std::string what;  // ring, notice, close, sound-on, sound-off, launch
     std::string at;
     std::string text;
+    int id = 0;
+};
+
+// The real files, with a disk that can be made full; counts the writes.
+class FillableStorage : public FileStorage {
+public:
+    using FileStorage::FileStorage;
+    bool full = false;
+    int writes = 0;
+    bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) override {
+        ++writes;
+        if (!full) return FileStorage::WriteFileAtomic(path, data, error);
+        if (error) *error = "cannot write " + path + ": No space left on device";
+        return false;
+    }
 };
 
 class RecordingEffects : public AgentEffects {
@@ -34,7 +52,7 @@ public:
     std::vector<Effect> done;
     std::vector<std::string> logs;
     void Show(const ShownNotification& n, bool ringing) override {
-        done.push_back({ringing ? "ring" : "notice", Text(now), n.content.text});
+        done.push_back({ringing ? "ring" : "notice", Text(now), n.content.text, n.id});
     }
     void Close(int) override { done.push_back({"close", Text(now), ""}); }
     void StartSound(const std::string& sound) override { done.push_back({"sound-on", Text(now), sound}); }
@@ -42,6 +60,9 @@ public:
     void LaunchApp() override { done.push_back({"launch", Text(now), ""}); }
     bool AppOnScreen(const AlarmSchedule& s) override { return s.appOnScreen && appOnScreen; }
     void Log(std::string_view line) override { logs.emplace_back(line); }
+    int Count(std::string_view part) const {
+        return int(std::count_if(logs.begin(), logs.end(), [&](const auto& l) { return l.find(part) != l.npos; }));
+    }
     std::vector<std::string> Times(const std::string& what) const {
         std::vector<std::string> out;
         for (const auto& e : done)
@@ -53,11 +74,13 @@ public:
 class AlarmAgentTest : public ::testing::Test {
 protected:
     TempFolder folder;
-    FileStorage storage{folder.path};
+    FillableStorage storage{folder.path};
     MemoryLog log;
     AlarmScheduleFile file{storage, log, folder.path + "/SaveData/"};
     RecordingEffects fx;
-    AlarmAgent agent{file, fx};
+    double steady = 0;  // seconds on the agent's steady clock
+    std::function<double()> steadyClock = [this] { return steady; };
+    AlarmAgent agent{file, fx, steadyClock};
 
     // What the app writes: the alarm as scheduled at `fire`, with its weekday mask.
     void Schedule(const DateTime& fire, int mask, bool onScreen = false) {
@@ -90,13 +113,23 @@ protected:
     void RunUntil(const DateTime& end) {
         for (auto wake = agent.NextWake(); wake && wake->ToSerialSeconds() <= end.ToSerialSeconds();
              wake = agent.NextWake()) {
-            fx.now = *wake;
+            Pass(*wake);
             agent.Tick(*wake);
         }
-        fx.now = end;
+        Pass(end);
         agent.Tick(end);
     }
+    // Time goes by on both clocks (also a sleep: the steady clock counts it).
+    void Pass(const DateTime& to) {
+        steady += double(std::max<int64_t>(0, to.ToSerialSeconds() - fx.now.ToSerialSeconds()));
+        fx.now = to;
+    }
     void Jump(const DateTime& to) {
+        Pass(to);
+        agent.Tick(to);
+    }
+    // Someone sets the wall clock; the steady clock does not move.
+    void SetClock(const DateTime& to) {
         fx.now = to;
         agent.Tick(to);
     }
@@ -141,7 +174,7 @@ TEST_F(AlarmAgentTest, ResumeRingsWhenLittleLateAndOtherwiseLeavesANotice) {
     for (const Case c : {Case{At(2024, 3, 18, 7, 10), true}, Case{At(2024, 3, 18, 7, 29, 59), true},
                          Case{At(2024, 3, 18, 7, 30), false}, Case{At(2024, 3, 18, 9, 0), false}}) {
         fx.done.clear();
-        AlarmAgent fresh(file, fx);
+        AlarmAgent fresh(file, fx, steadyClock);
         Schedule(At(2024, 3, 18, 7, 0), 0x3E);
         fx.now = At(2024, 3, 18, 6, 0);
         fresh.Reload(fx.now);
@@ -231,6 +264,100 @@ TEST_F(AlarmAgentTest, StaysQuietWhenTheAppRingsAndRingsWhenTheAppDoesNot) {
     EXPECT_TRUE(file.Read().shown.empty());
 }
 
+// A full disk: the agent rings once, keeps its progress in memory, says so
+// once, and writes it when the disk has room again.
+TEST_F(AlarmAgentTest, AScheduleFileThatCannotBeWrittenRingsOnceAndIsWrittenLater) {
+    Schedule(At(2024, 3, 18, 7, 0), 127);
+    Start(At(2024, 3, 18, 6, 0));
+    storage.full = true;
+    RunUntil(At(2024, 3, 18, 7, 5));
+    agent.Reload(fx.now);  // the desktop agent reloads whenever the folder changes
+    RunUntil(At(2024, 3, 18, 8, 0));
+    EXPECT_EQ(fx.Times("ring"), std::vector<std::string>{"2024-03-18 07:00:00"});
+    EXPECT_EQ(fx.Times("sound-off"), std::vector<std::string>{"2024-03-18 07:15:00"});
+    EXPECT_EQ(fx.Times("notice").size(), 1u);
+    EXPECT_EQ(fx.Count("nobody answered"), 1);
+    EXPECT_EQ(log.lines.size(), 1u) << "the write failure is logged once";
+    EXPECT_EQ(Text(file.Read().alarm->fireTime), "2024-03-18 07:00:00");  // nothing written yet
+
+    storage.full = false;
+    RunUntil(At(2024, 3, 18, 8, 2));
+    EXPECT_EQ(Text(file.Read().alarm->fireTime), "2024-03-19 07:00:00");
+    EXPECT_EQ(file.Read().shown.size(), 1u);  // the cap's notice
+    EXPECT_EQ(fx.Times("ring").size(), 1u);
+}
+
+// The 15 minutes of an unanswered ring are 15 minutes, whatever the wall clock does.
+TEST_F(AlarmAgentTest, TheRingCapCountsRealTimeWhenTheClockIsSetBack) {
+    Schedule(At(2024, 3, 18, 7, 0), 127);
+    Start(At(2024, 3, 18, 6, 0));
+    RunUntil(At(2024, 3, 18, 7, 5));
+    SetClock(At(2024, 3, 18, 6, 5));
+    RunUntil(At(2024, 3, 18, 7, 30));
+    EXPECT_EQ(fx.Times("sound-off"), std::vector<std::string>{"2024-03-18 06:15:00"});
+    EXPECT_EQ(fx.Times("ring").size(), 1u);
+}
+
+TEST_F(AlarmAgentTest, ASnoozeThatPassedUnseenLeavesANotice) {
+    Schedule(At(2024, 3, 18, 7, 0), 127);
+    Start(At(2024, 3, 18, 6, 0));
+    RunUntil(At(2024, 3, 18, 7, 1));
+    agent.OnAnswer(*agent.ringingId(), AlarmAgent::Answer::Snooze, fx.now);
+    Jump(At(2024, 3, 18, 9, 0));  // asleep through the snooze
+    EXPECT_EQ(fx.Times("ring").size(), 1u);
+    ASSERT_EQ(fx.Times("notice"), std::vector<std::string>{"2024-03-18 09:00:00"});
+    EXPECT_EQ(fx.done.back().text, "7:11のアラームの時刻を過ぎていました");
+    EXPECT_EQ(fx.Count("passed unseen"), 1);
+    EXPECT_FALSE(file.Read().snooze);
+}
+
+// However far back the fire time lies, the next occurrence is found at once and written once.
+TEST_F(AlarmAgentTest, AFireTimeFarInThePastIsCaughtUpInOneWrite) {
+    struct Case {
+        DateTime fire;
+        int mask;
+        const char* next;
+    };
+    const Case cases[] = {
+        {At(2023, 3, 18, 7, 0), 127, "2024-03-19 07:00:00"},
+        {At(1970, 1, 1, 7, 0), 0x3E, "2024-03-19 07:00:00"},
+        {At(1, 1, 1, 7, 0), 0x40, "2024-03-23 07:00:00"},  // Saturdays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.fire));
+        fx.done.clear();
+        file.Update([](AlarmSchedule& s) { s.shown.clear(); });
+        AlarmAgent fresh(file, fx, steadyClock);
+        Schedule(c.fire, c.mask);
+        const int before = storage.writes;
+        fx.now = At(2024, 3, 18, 12, 0);  // a Monday
+        fresh.Reload(fx.now);
+        EXPECT_LE(storage.writes - before, 2) << "the advance and the notice";
+        EXPECT_EQ(Text(*NextDayInMask(file.Read().alarm->fireTime, c.mask)), c.next);
+        EXPECT_EQ(Text(*fresh.NextWake()), c.next);
+        ASSERT_EQ(fx.Times("notice").size(), 1u);
+    }
+}
+
+// Ids stay unique when the counter reaches its end and wraps.
+TEST_F(AlarmAgentTest, IdsNearTheEndOfTheRangeDoNotCollide) {
+    Schedule(At(2024, 3, 18, 7, 0), 127);
+    file.Update([](AlarmSchedule& s) {
+        ShownNotification old{1, *s.alarm, DateTime{2024, 3, 17, 7, 0, 0, 0}, true};
+        s.alarm->id = 2;
+        s.shown = {old};
+        s.nextId = AlarmSchedule::kMaxId;
+    });
+    Start(At(2024, 3, 18, 6, 0));
+    RunUntil(At(2024, 3, 20, 8, 0));  // three unanswered rings and their notices
+    std::set<int> ids{1, 2};
+    for (const Effect& e : fx.done)
+        if ((e.what == "ring" || e.what == "notice") && e.id != 1) {
+            EXPECT_TRUE(ids.insert(e.id).second) << e.id;
+        }
+    EXPECT_EQ(ids.size(), 8u);
+}
+
 TEST_F(AlarmAgentTest, ADamagedFileIsKeptAsideAndReplaced) {
     std::string error;
     ASSERT_TRUE(storage.CreateDirectories(folder.path + "/SaveData", &error));
@@ -264,6 +391,22 @@ TEST(AlarmScheduleFile, EntriesThatFailTheirChecksAreDropped) {
         auto read = AlarmScheduleFromJson(text, &error);
         EXPECT_TRUE(!read || !read->alarm) << text;
     }
+    // Year 0000 does not exist, and a day after 9999-12-31 could not be written back.
+    ScheduledNotification alarm;
+    alarm.id = 1;
+    alarm.channelId = alarm.smallIcon = alarm.largeIcon = "x";
+    const std::pair<DateTime, bool> fires[] = {{DateTime{0, 1, 1, 7, 0, 0, 0}, false},
+                                               {DateTime{1, 1, 1, 7, 0, 0, 0}, true},
+                                               {DateTime{2024, 3, 18, 7, 0, 0, 0}, true},
+                                               {DateTime{9999, 12, 31, 7, 0, 0, 0}, false}};
+    for (const auto& [fire, kept] : fires) {
+        AlarmSchedule withAlarm;
+        withAlarm.alarm = alarm;
+        withAlarm.alarm->fireTime = fire;
+        auto read = AlarmScheduleFromJson(AlarmScheduleToJson(withAlarm), &error);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->alarm.has_value(), kept) << Text(fire);
+    }
 }
 
 TEST(AlarmScheduleRules, WeekMaskAndNextDay) {
@@ -276,6 +419,16 @@ TEST(AlarmScheduleRules, WeekMaskAndNextDay) {
     EXPECT_EQ(Text(*NextDayInMask(At(2024, 3, 16, 7, 0), 0x40)), "2024-03-16 07:00:00");
     EXPECT_EQ(Text(*NextDayInMask(At(2024, 12, 31, 7, 0), 0x01)), "2025-01-05 07:00:00");
     EXPECT_FALSE(NextDayInMask(At(2024, 3, 16, 7, 0), 0));
+}
+
+// Nothing scheduled: a wait is over at once, however long.
+TEST(HeadlessAlarmAgent, AWaitWithNothingScheduledEnds) {
+    TempFolder dir;
+    std::ofstream(dir.path + "/script.txt") << "wait 86400\nclock 2024-03-20 07:00:00\nwait 60\nquit\n";
+    AppRun run = RunApp({"--alarm-agent", "--headless", dir.path + "/script.txt", "--data-dir", dir.path, "--clock",
+                         "2024-03-15 08:00:00"},
+                        dir.path, {}, 30);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 // The same week through the built binary's headless agent mode.

@@ -328,6 +328,21 @@ TEST_F(ClockAlarmTest, RingsOnceInItsMinuteATouchStopsItAndItStaysQuietThen) {
     EXPECT_EQ(Show(Alarms()[1].at), "2024-03-16 07:00:00.000");
 }
 
+// One alarm rings once on its day: a clock set back over its minute (by
+// hand or by a time server) does not ring it again, the next day does.
+TEST_F(ClockAlarmTest, AClockSetBackOverTheMinuteDoesNotRingItAgain) {
+    StartWithAlarm(127);
+    RunTo(At(2024, 3, 15, 7, 0, 20));
+    TouchBackground();
+    RunTo(At(2024, 3, 15, 7, 1, 30));
+    SetClock(At(2024, 3, 15, 6, 59, 30));
+    RunTo(At(2024, 3, 15, 7, 1, 30));
+    EXPECT_EQ(Alarms().size(), 1u);
+    SetClock(At(2024, 3, 16, 6, 59, 58));
+    RunTo(At(2024, 3, 16, 7, 0, 1));
+    EXPECT_EQ(Alarms().size(), 2u);
+}
+
 TEST_F(ClockAlarmTest, UnansweredItLoopsOnPastItsMinuteAndNothingRingsOverIt) {
     StartWithAlarm(127);
     RunTo(At(2024, 3, 15, 7, 1, 30));

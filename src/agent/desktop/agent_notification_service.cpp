@@ -31,7 +31,7 @@ int AgentNotificationService::Schedule(const ScheduledNotification& notification
     int id = -1;
     const bool written = file_.Update([&](AlarmSchedule& s) {
         ScheduledNotification n = notification;
-        n.id = id = s.nextId++;
+        n.id = id = s.TakeId();
         s.alarm = n;
         s.snooze.reset();
     });

@@ -40,6 +40,13 @@ time_t EpochOf(const DateTime& local) {
     return std::mktime(&tm);
 }
 
+// Monotonic, and counting a suspend: a ring that slept through its cap stops on waking.
+double SteadySeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -61,7 +68,7 @@ public:
           trace_(trace),
           storage_(options.dataDir),
           file_(storage_, log, options.dataDir + "/SaveData/"),
-          agent_(file_, *this) {}
+          agent_(file_, *this, SteadySeconds) {}
     ~DesktopAgent() override;
 
     int Run();

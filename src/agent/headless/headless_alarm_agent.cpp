@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr double kLongestWait = 10 * 366 * 86400.0;
+
 struct Wait {
     double seconds;
 };
@@ -51,6 +53,7 @@ std::optional<std::vector<Command>> ParseAgentScript(const std::string& path, st
             auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), s);
             if (arg.empty() || ec != std::errc{} || end != arg.data() + arg.size() || !std::isfinite(s) || s < 0)
                 return fail("wait: '" + arg + "' is not a number (usage: wait SECONDS)");
+            if (s > kLongestWait) return fail("wait: " + arg + " seconds is more than ten years");
             out.push_back(Wait{s});
         } else if (command == "clock") {
             auto t = DateTime::Parse(arg);
@@ -121,7 +124,7 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
     FileStorage storage(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
     AlarmScheduleFile file(storage, log, storage.DataFolder() + "/SaveData/");
     TracedEffects effects(trace, clock);
-    AlarmAgent agent(file, effects);
+    AlarmAgent agent(file, effects, [&elapsed] { return elapsed; });  // a clock command moves no virtual time
     agent.Reload(clock.Now());
 
     for (const Command& command : *script) {
@@ -131,12 +134,12 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
             const double end = elapsed + wait->seconds;
             for (;;) {
                 auto wake = agent.NextWake();
-                const double untilWake =
-                    wake ? double(wake->ToSerialSeconds() - clock.Now().ToSerialSeconds()) : end - elapsed;
+                if (!wake) break;  // nothing scheduled: straight to the end
+                const double untilWake = double(wake->ToSerialSeconds() - clock.Now().ToSerialSeconds());
                 if (elapsed + std::max(untilWake, 0.0) > end) break;
                 elapsed += std::max(untilWake, 0.0);
                 agent.Tick(clock.Now());
-                if (agent.NextWake() == wake && wake) elapsed += 1;  // nothing changed: move past it
+                if (agent.NextWake() == wake) elapsed += 1;  // nothing changed: move past it
             }
             elapsed = end;
             agent.Tick(clock.Now());
