@@ -57,10 +57,16 @@ void Png(const uint8_t* data, size_t size) {
     if (picture) Require(picture->Valid() && picture->width <= 512 && picture->height <= 512);
 }
 
-void Wav(const uint8_t* data, size_t size) {
+// Every kind libsndfile reads; the cap holds whatever a header claims, and so
+// does the resampled clip.
+void Sound(const uint8_t* data, size_t size) {
     std::string error;
-    AudioClipPtr clip = DecodeWav("fuzz", std::vector<uint8_t>(data, data + size), &error);
-    if (clip) Require(clip->FrameCount() >= 0 && clip->samples.size() <= size);
+    AudioClipPtr clip = DecodeAudio("fuzz", std::vector<uint8_t>(data, data + size), &error);
+    Require(clip || error.rfind("fuzz: ", 0) == 0);
+    if (!clip) return;
+    Require(clip->samples.size() <= kMaxDecodedSamples && (clip->channels == 1 || clip->channels == 2));
+    AudioClipPtr played = ResampleClip(clip, kMixerRate, &error);
+    if (played) Require(played->sampleRate == kMixerRate && played->samples.size() <= kMaxDecodedSamples);
 }
 
 void CharTemplate(const uint8_t* data, size_t size) {
@@ -224,7 +230,7 @@ constexpr FuzzTarget kTargets[] = {
     {"settings", Settings},
     {"script", ScriptText},
     {"png", Png},
-    {"wav", Wav},
+    {"sound", Sound},
     {"char_template", CharTemplate},
     {"alarm_schedule", AlarmScheduleText},
     {"typed_number", TypedNumber},

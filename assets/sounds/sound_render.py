@@ -33,16 +33,24 @@ def _run(argv):
                            f"{result.stderr.decode(errors='replace').strip()}")
 
 
+# Voices ship as Opus: speech stays clear at this rate in a seventh of the
+# WAV's size. A fixed stream serial keeps the output repeatable.
+OPUS_BITRATE_KBPS = 48
+
+
 def render_voice(path, text, voice, pitch, speed):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="luminabel-voice-") as tmp:
         raw = os.path.join(tmp, "raw.wav")
         done = os.path.join(tmp, "done.wav")
+        coded = os.path.join(tmp, "done.opus")
         _run(["espeak-ng", "-v", voice, "-p", str(pitch), "-s", str(speed),
               "-w", raw, "--", text])
         _run(["sox", "-D", "-V1", raw, "-b", "16", "-e", "signed-integer", "-c", "1",
               done] + SOX_EFFECTS)
-        os.replace(done, path)
+        _run(["opusenc", "--quiet", "--bitrate", str(OPUS_BITRATE_KBPS), "--serial", "1",
+              done, coded])
+        os.replace(coded, path)
     return path
 
 

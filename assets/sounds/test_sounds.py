@@ -1,12 +1,14 @@
 """Checks the built voices and effects in $LUMINABEL_ASSETS.
 
-Every clip the application names must exist, be in the one format the audio
-channels load, have a plausible length for what it says and not be silent.
+Every clip the application names must exist, be in the format it ships in
+(voices Opus, effects WAV), have a plausible length for what it says and not be silent.
 Time words must be trimmed tight, or a chained announcement stutters.
 """
 import array
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 import wave
 
@@ -25,11 +27,20 @@ VOICE_GROUPS = [
 ]
 
 EDGE_SILENCE_MAX = 0.06
+OPUS_RATE = 48000
 QUIET = 32767 // 100  # -40 dBFS
 
 
 class Clip:
     def __init__(self, path):
+        with tempfile.TemporaryDirectory(prefix="luminabel-clip-") as tmp:
+            if path.endswith(".opus"):
+                decoded = os.path.join(tmp, "decoded.wav")
+                subprocess.run(["opusdec", "--quiet", "--rate", str(OPUS_RATE), path, decoded], check=True)
+                path = decoded
+            self._read(path)
+
+    def _read(self, path):
         with wave.open(path, "rb") as wav:
             self.channels = wav.getnchannels()
             self.width = wav.getsampwidth()
@@ -67,13 +78,14 @@ class SoundAssetsTest(unittest.TestCase):
         cls.root = asset_dir()
 
     def path(self, resource):
-        return os.path.join(self.root, resource + ".wav")
+        return os.path.join(self.root, resource + (".opus" if resource.startswith("Voice/") else ".wav"))
 
     def check_clip(self, resource, shortest, longest):
         path = self.path(resource)
         self.assertTrue(os.path.isfile(path), f"missing {resource}")
         clip = Clip(path)
-        self.assertEqual((clip.channels, clip.width, clip.rate), (1, 2, 22050), resource)
+        rate = OPUS_RATE if path.endswith(".opus") else 22050
+        self.assertEqual((clip.channels, clip.width, clip.rate), (1, 2, rate), resource)
         self.assertGreaterEqual(clip.seconds, shortest, resource)
         self.assertLessEqual(clip.seconds, longest, resource)
         # Normalised to about -3 dBFS (23197); far below means the level step failed.

@@ -527,7 +527,7 @@ TEST_F(ClockAlarmTest, AVoiceThatCannotPlayGivesWayToAnotherAndAtLastToTheTone) 
         {AlarmVoice::Voice5, "Voice/Char_slm/slm_alarm_05", {}},
         {AlarmVoice::Voice2,
          "Voice/Char_slm/slm_alarm_05",
-         {folder + "slm_alarm_02.wav", folder + "slm_alarm_01.wav", folder + "slm_alarm_03.wav",
+         {folder + "slm_alarm_02.wav", folder + "slm_alarm_01", folder + "slm_alarm_03",
           "slm_alarm_04: the clip holds no sound"}},
     };
     for (const Case& c : cases) {

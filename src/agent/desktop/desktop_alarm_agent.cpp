@@ -20,6 +20,7 @@
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/engine/audio.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/trace_writer.h"
 #include "platform/services/file_storage.h"
 
@@ -45,11 +46,6 @@ double SteadySeconds() {
     timespec t{};
     clock_gettime(CLOCK_BOOTTIME, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The alarm voice of a channel's sound name: "tlk_alarm_04" is
@@ -222,7 +218,7 @@ void DesktopAgent::StartSound(const std::string& sound) {
     StopSound();
     const std::string path = VoicePath(sound);
     std::string error;
-    clip_ = path.empty() ? nullptr : DecodeWav(path, ReadBytes(options_.assetDir + "/" + path + ".wav"), &error);
+    clip_ = path.empty() ? nullptr : Resources(options_.assetDir).LoadAudioClip(path, &error);
     Event("sound", {{"on", true}, {"sound", sound}, {"clip", path}, {"loaded", clip_ != nullptr}});
     if (!clip_) {
         log_.Line("alarm: the voice " + path + " cannot be played (" + error + ")");

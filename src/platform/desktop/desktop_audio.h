@@ -16,7 +16,7 @@ class Log;
 
 class DesktopAudio {
 public:
-    static constexpr int kRate = 48000;
+    static constexpr int kRate = kMixerRate;
     static constexpr double kCloseAfterSeconds = 3;
 
     // Starts SDL audio; the device opens with the first one-shot. Without

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include <samplerate.h>
+#include <sndfile.h>
 
 #include "platform/engine/runtime.h"
 
@@ -140,72 +144,111 @@ AudioClipPtr MakeAlarmTone(const std::string& name) {
     return clip;
 }
 
-// --- WAV ------------------------------------------------------------------------------
+// --- decoding -------------------------------------------------------------------------
 
 namespace {
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-AudioClipPtr Fail(std::string* error, const std::string& name, const char* why) {
+AudioClipPtr Fail(std::string* error, const std::string& name, const std::string& why) {
     if (error) *error = name + ": " + why;
     return nullptr;
 }
+
+// libsndfile reads from the bytes in memory: the file was read once, within its cap.
+struct MemoryFile {
+    const std::vector<uint8_t>& bytes;
+    sf_count_t at = 0;
+};
+
+SF_VIRTUAL_IO MemoryIo() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* self) { return sf_count_t(static_cast<MemoryFile*>(self)->bytes.size()); };
+    io.seek = [](sf_count_t offset, int whence, void* self) {
+        auto* f = static_cast<MemoryFile*>(self);
+        const sf_count_t size = sf_count_t(f->bytes.size());
+        sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->at + offset : size + offset;
+        f->at = std::clamp<sf_count_t>(to, 0, size);
+        return f->at;
+    };
+    io.read = [](void* into, sf_count_t count, void* self) {
+        auto* f = static_cast<MemoryFile*>(self);
+        const sf_count_t left = sf_count_t(f->bytes.size()) - f->at;
+        const sf_count_t n = std::clamp<sf_count_t>(count, 0, left);
+        if (n > 0) std::memcpy(into, f->bytes.data() + f->at, size_t(n));
+        f->at += n;
+        return n;
+    };
+    io.write = [](const void*, sf_count_t, void*) { return sf_count_t(0); };
+    io.tell = [](void* self) { return static_cast<MemoryFile*>(self)->at; };
+    return io;
+}
+
+struct SndFileCloser {
+    void operator()(SNDFILE* f) const { sf_close(f); }
+};
 }  // namespace
 
-AudioClipPtr DecodeWav(const std::string& name, const std::vector<uint8_t>& bytes, std::string* error) {
-    const size_t size = bytes.size();
-    const uint8_t* data = bytes.data();
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return Fail(error, name, "not a RIFF/WAVE file");
-
-    bool haveFormat = false;
-    int channels = 0, bits = 0;
-    uint32_t rate = 0;
-    const uint8_t* pcm = nullptr;
-    size_t pcmSize = 0;
-    size_t at = 12;
-    while (size - at >= 8) {
-        uint32_t chunkSize = ReadU32(data + at + 4);
-        const uint8_t* body = data + at + 8;
-        size_t left = size - at - 8;
-        if (chunkSize > left) return Fail(error, name, "chunk runs past the end of the file");
-        if (std::memcmp(data + at, "fmt ", 4) == 0) {
-            if (chunkSize < 16) return Fail(error, name, "format chunk too short");
-            uint16_t format = ReadU16(body);
-            // WAVE_FORMAT_EXTENSIBLE carries the real format in its sub-format GUID.
-            if (format == 0xFFFE && chunkSize >= 40) format = ReadU16(body + 24);
-            if (format != 1) return Fail(error, name, "not PCM");
-            channels = ReadU16(body + 2);
-            rate = ReadU32(body + 4);
-            bits = ReadU16(body + 14);
-            haveFormat = true;
-        } else if (std::memcmp(data + at, "data", 4) == 0 && !pcm) {
-            pcm = body;
-            pcmSize = chunkSize;
-        }
-        at += 8 + size_t(chunkSize);
-        if (chunkSize % 2 == 1 && at < size) ++at;  // chunks are padded to even sizes
-    }
-    if (!haveFormat) return Fail(error, name, "no format chunk");
-    if (!pcm) return Fail(error, name, "no data chunk");
-    if (channels != 1 && channels != 2) return Fail(error, name, "only mono and stereo are supported");
-    if (bits != 8 && bits != 16) return Fail(error, name, "only 8 and 16 bit samples are supported");
-    if (rate == 0 || rate > 384000) return Fail(error, name, "bad sample rate");
-
+AudioClipPtr DecodeAudio(const std::string& name, const std::vector<uint8_t>& bytes, std::string* error) {
+    if (bytes.empty()) return Fail(error, name, "empty file");
+    MemoryFile file{bytes};
+    SF_VIRTUAL_IO io = MemoryIo();
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndFileCloser> sf(sf_open_virtual(&io, SFM_READ, &info, &file));
+    if (!sf)
+        return Fail(error, name, std::string("not a sound file libsndfile can read (") + sf_strerror(nullptr) + ")");
+    if (info.channels != 1 && info.channels != 2) return Fail(error, name, "only mono and stereo are supported");
+    if (info.samplerate <= 0 || info.samplerate > 384000) return Fail(error, name, "bad sample rate");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->sampleRate = int(rate);
-    clip->channels = channels;
-    size_t bytesPerSample = size_t(bits / 8);
-    size_t frames = pcmSize / (bytesPerSample * size_t(channels));  // a torn last frame is dropped
-    size_t count = frames * size_t(channels);
-    clip->samples.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (bits == 8) clip->samples[i] = int16_t((int(pcm[i]) - 128) * 256);
-        else clip->samples[i] = int16_t(ReadU16(pcm + i * 2));
+    clip->sampleRate = info.samplerate;
+    clip->channels = info.channels;
+    // The header's frame count is a claim; read in blocks up to the cap. Read
+    // as float (-1..1 whatever the file holds) so that a floating-point file
+    // with peaks above full scale is clipped, not wrapped.
+    const size_t channels = size_t(info.channels);
+    constexpr sf_count_t kBlockFrames = 8192;
+    std::vector<float> block(size_t(kBlockFrames) * channels);
+    std::vector<int16_t>& samples = clip->samples;
+    for (;;) {
+        const sf_count_t got = sf_readf_float(sf.get(), block.data(), kBlockFrames);
+        if (got < 0 || sf_error(sf.get()) != SF_ERR_NO_ERROR) return Fail(error, name, sf_strerror(sf.get()));
+        const size_t count = size_t(got) * channels;
+        if (count > kMaxDecodedSamples - samples.size())
+            return Fail(error, name, "decodes to more than " + std::to_string(kMaxDecodedSamples) + " samples");
+        for (size_t i = 0; i < count; ++i) {
+            const float v = std::isfinite(block[i]) ? std::clamp(block[i] * 32768.0f, -32768.0f, 32767.0f) : 0.0f;
+            samples.push_back(int16_t(std::lround(v)));
+        }
+        if (got < kBlockFrames) break;
     }
-    clip->length = double(frames) / rate;
+    samples.shrink_to_fit();
+    clip->length = double(clip->FrameCount()) / info.samplerate;
     return clip;
+}
+
+AudioClipPtr ResampleClip(AudioClipPtr clip, int rate, std::string* error) {
+    if (!clip || clip->sampleRate == rate || clip->samples.empty()) return clip;
+    if (rate <= 0 || clip->sampleRate <= 0 || clip->channels <= 0) return Fail(error, clip->name, "bad sample rate");
+    const double ratio = double(rate) / clip->sampleRate;
+    const double outFrames = std::ceil(double(clip->FrameCount()) * ratio) + 1;
+    if (!(outFrames * clip->channels <= double(kMaxDecodedSamples)))
+        return Fail(error, clip->name, "decodes to more than " + std::to_string(kMaxDecodedSamples) + " samples");
+    std::vector<float> in(clip->samples.size());
+    src_short_to_float_array(clip->samples.data(), in.data(), int(in.size()));
+    std::vector<float> out(size_t(outFrames) * size_t(clip->channels));
+    SRC_DATA data{};
+    data.data_in = in.data();
+    data.input_frames = long(clip->FrameCount());
+    data.data_out = out.data();
+    data.output_frames = long(outFrames);
+    data.src_ratio = ratio;
+    if (int status = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, clip->channels); status != 0)
+        return Fail(error, clip->name, std::string("cannot resample (") + src_strerror(status) + ")");
+    auto resampled = std::make_shared<AudioClip>();
+    resampled->name = clip->name;
+    resampled->file = clip->file;
+    resampled->channels = clip->channels;
+    resampled->sampleRate = rate;
+    resampled->samples.resize(size_t(data.output_frames_gen) * size_t(clip->channels));
+    src_float_to_short_array(out.data(), resampled->samples.data(), int(resampled->samples.size()));
+    resampled->length = double(resampled->FrameCount()) / rate;
+    return resampled;
 }

@@ -13,6 +13,7 @@
 
 struct AudioClip {
     std::string name;  // resource path
+    std::string file;  // the file it was read from; empty for one made in memory
     int sampleRate = 22050;
     int channels = 1;
     std::vector<int16_t> samples;  // interleaved
@@ -67,5 +68,16 @@ private:
 // A plain two-beep alarm tone of one second, made in code.
 AudioClipPtr MakeAlarmTone(const std::string& name);
 
-// Reads a PCM WAV file (8/16-bit, mono or stereo). Null on any error.
-AudioClipPtr DecodeWav(const std::string& name, const std::vector<uint8_t>& bytes, std::string* error);
+// The rate the mixer plays at; clips of another rate are resampled once, when loaded.
+constexpr int kMixerRate = 48000;
+// The most samples a decoded clip may hold (64 MB of 16-bit samples): a small
+// compressed file may claim hours of sound.
+constexpr size_t kMaxDecodedSamples = size_t(32) << 20;
+
+// Reads a sound file of any kind libsndfile knows (WAV, FLAC, Ogg Vorbis,
+// Opus, MP3, ...), mono or stereo, at its own rate. Null on any error, with
+// `name` and what is wrong in *error.
+AudioClipPtr DecodeAudio(const std::string& name, const std::vector<uint8_t>& bytes, std::string* error);
+// The clip at `rate` (band-limited, libsamplerate); the clip itself when it is
+// already at that rate. Null, with *error, when it cannot be converted.
+AudioClipPtr ResampleClip(AudioClipPtr clip, int rate, std::string* error);

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -28,7 +29,6 @@ bool SafePath(const std::string& path) {
 }
 
 // Caps by kind of asset file; a larger file is not one of ours.
-constexpr size_t kMaxAudioFileBytes = size_t(64) << 20;
 constexpr size_t kMaxTextFileBytes = size_t(8) << 20;
 const size_t kMaxPictureFileBytes = MaxPngFileBytes(kMaxAssetPictureSide);
 constexpr size_t kPngHeaderBytes = 64;
@@ -100,6 +100,16 @@ std::string Resources::FilePath(const std::string& path, const char* ext) const 
     return root_ + "/" + path + ext;
 }
 
+std::string Resources::AudioFile(const std::string& path) const {
+    const std::string stem = FilePath(path, "");
+    if (stem.empty()) return "";
+    for (const char* ext : kAudioExtensions) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(stem + ext, ec)) return stem + ext;
+    }
+    return "";
+}
+
 AudioClipPtr Resources::LoadAudioClip(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) -> AudioClipPtr {
         if (error) *error = why;
@@ -108,14 +118,31 @@ AudioClipPtr Resources::LoadAudioClip(const std::string& path, std::string* erro
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     if (path == kBuiltInAlarmTone) return clips_[path] = MakeAlarmTone(path);
     if (!SafePath(path)) return fail(path + ": not a resource path");
-    const std::string file = FilePath(path, ".wav");
-    if (file.empty()) return fail(path + ": no asset folder");
+    if (root_.empty()) return fail(path + ": no asset folder");
+    const std::string file = AudioFile(path);
+    if (file.empty()) return fail(path + ": no sound file " + FilePath(path, ".*"));
+    std::string why;
+    AudioClipPtr clip = LoadAudioFile(path, file, &why);
+    if (!clip) return fail(why);
+    clips_[path] = clip;
+    return clip;
+}
+
+AudioClipPtr LoadAudioFile(const std::string& name, const std::string& file, std::string* error) {
     std::string why;
     auto bytes = ReadRegularFile(file, kMaxAudioFileBytes, &why);
-    if (!bytes) return fail(why);
-    AudioClipPtr clip = DecodeWav(path, *bytes, &why);
-    if (!clip) return fail(why + " in " + file);
-    clips_[path] = clip;
+    if (!bytes) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    AudioClipPtr decoded = DecodeAudio(name, *bytes, &why);
+    if (decoded) decoded = ResampleClip(std::move(decoded), kMixerRate, &why);
+    if (!decoded) {
+        if (error) *error = why + " in " + file;
+        return nullptr;
+    }
+    auto clip = std::const_pointer_cast<AudioClip>(decoded);
+    clip->file = file;
     return clip;
 }
 

@@ -1,5 +1,5 @@
 // Resources by path, relative to the assets folder and without extension:
-// audio clips (.wav), pictures (.png), picture sheets (.png + .sheet.json)
+// audio clips (any of kAudioExtensions), pictures (.png), picture sheets (.png + .sheet.json)
 // and object templates. A missing resource gives none and never throws.
 // Tests register resources in memory under the same paths.
 #pragma once
@@ -32,6 +32,8 @@ public:
     // A clip that cannot be had gives none and, when `error` is given, why
     // (the file and what is wrong with it).
     AudioClipPtr LoadAudioClip(const std::string& path, std::string* error = nullptr);
+    // The file a clip would be read from (the first extension found); empty when none.
+    std::string AudioFile(const std::string& path) const;
     // Served from memory, so an alarm always has something to ring with.
     static constexpr const char* kBuiltInAlarmTone = "Builtin/AlarmTone";
     SpritePtr LoadSprite(const std::string& path);
@@ -62,6 +64,13 @@ private:
     std::map<std::string, TemplatePtr> templates_;
     std::map<std::string, std::string> texts_;
 };
+
+// Sound file kinds a clip is looked for as, in this order.
+inline constexpr const char* kAudioExtensions[] = {".opus", ".flac", ".ogg", ".mp3", ".wav"};
+constexpr size_t kMaxAudioFileBytes = size_t(64) << 20;
+// Reads and decodes one sound file (within kMaxAudioFileBytes) at the mixer's
+// rate; null with *error naming the file when it cannot be had.
+AudioClipPtr LoadAudioFile(const std::string& name, const std::string& file, std::string* error);
 
 // Pictures wider or taller than the app can show are refused before their
 // pixels are allocated: a header may claim any size.

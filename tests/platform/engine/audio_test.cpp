@@ -1,8 +1,10 @@
-// Mixer play positions, mixing and resampling, sound sources, WAV decoding.
+// Mixer play positions, mixing and resampling, sound sources, decoding.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/audio.h"
@@ -197,13 +199,13 @@ struct WavBuilder {
     }
 };
 
-TEST(DecodeWav, SixteenBitStereoWithAnUnknownChunk) {
+TEST(DecodeAudio, SixteenBitStereoWithAnUnknownChunk) {
     WavBuilder w;
     w.Chunk("LIST", {'a', 'b', 'c'});  // odd size: padded
     w.Format(1, 2, 44100, 16);
     w.Chunk("data", {0x00, 0x40, 0x00, 0xC0, 0xFF, 0x7F, 0x00, 0x80});
     std::string error;
-    auto clip = DecodeWav("SE/test", w.Finish(), &error);
+    auto clip = DecodeAudio("SE/test", w.Finish(), &error);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->name, "SE/test");
     EXPECT_EQ(clip->sampleRate, 44100);
@@ -213,16 +215,16 @@ TEST(DecodeWav, SixteenBitStereoWithAnUnknownChunk) {
     EXPECT_DOUBLE_EQ(clip->length, 2.0 / 44100);
 }
 
-TEST(DecodeWav, EightBitMonoIsCentredOn128) {
+TEST(DecodeAudio, EightBitMonoIsCentredOn128) {
     WavBuilder w;
     w.Format(1, 1, 8000, 8);
     w.Chunk("data", {128, 255, 0});
-    auto clip = DecodeWav("x", w.Finish(), nullptr);
+    auto clip = DecodeAudio("x", w.Finish(), nullptr);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->samples, (std::vector<int16_t>{0, 127 * 256, -128 * 256}));
 }
 
-TEST(DecodeWav, MalformedFilesGiveNoneWithAReason) {
+TEST(DecodeAudio, MalformedFilesGiveNoneWithAReason) {
     auto good = [] {
         WavBuilder w;
         w.Format(1, 1, 8000, 16);
@@ -232,29 +234,11 @@ TEST(DecodeWav, MalformedFilesGiveNoneWithAReason) {
     cases.push_back({"empty", {}});
     cases.push_back({"garbage", std::vector<uint8_t>(64, 0xAB)});
     {
-        auto w = good();
-        w.Chunk("data", {1, 2, 3, 4});
-        auto bytes = w.Finish();
-        bytes.erase(bytes.end() - 2, bytes.end());
-        cases.push_back({"truncated data", bytes});
-    }
-    {
-        auto w = good();
-        w.Chunk("data", {1, 2}, 0xFFFFFFF0u);
-        cases.push_back({"huge data size", w.Finish()});
-    }
-    {
         WavBuilder w;
         w.Chunk("data", {1, 2});
         cases.push_back({"no format", w.Finish()});
     }
     cases.push_back({"no data", good().Finish()});
-    {
-        WavBuilder w;
-        w.Format(3, 1, 8000, 32);  // float samples
-        w.Chunk("data", {0, 0, 0, 0});
-        cases.push_back({"float", w.Finish()});
-    }
     {
         WavBuilder w;
         w.Format(1, 6, 8000, 16);
@@ -277,9 +261,86 @@ TEST(DecodeWav, MalformedFilesGiveNoneWithAReason) {
     }
     for (auto& [label, bytes] : cases) {
         std::string error;
-        EXPECT_EQ(DecodeWav("bad", bytes, &error), nullptr) << label;
-        EXPECT_FALSE(error.empty()) << label;
+        EXPECT_EQ(DecodeAudio("bad", bytes, &error), nullptr) << label;
+        EXPECT_EQ(error.rfind("bad: ", 0), 0u) << label << ": " << error;
     }
+}
+
+// A file cut short or lying about its length plays the sound it holds.
+TEST(DecodeAudio, DamagedLengthsGiveTheSamplesThatAreThere) {
+    WavBuilder cut;
+    cut.Format(1, 1, 8000, 16);
+    cut.Chunk("data", {1, 0, 2, 0, 3, 0});
+    std::vector<uint8_t> truncated = cut.Finish();
+    truncated.erase(truncated.end() - 2, truncated.end());
+    WavBuilder huge;
+    huge.Format(1, 1, 8000, 16);
+    huge.Chunk("data", {1, 0}, 0xFFFFFFF0u);
+    for (auto& [label, bytes, frames] :
+         {std::tuple{"truncated data", truncated, 2}, {"huge data size", huge.Finish(), 1}}) {
+        std::string error;
+        AudioClipPtr clip = DecodeAudio("x", bytes, &error);
+        ASSERT_TRUE(clip) << label << ": " << error;
+        EXPECT_EQ(clip->FrameCount(), frames) << label;
+    }
+}
+
+TEST(DecodeAudio, FloatSamplesAreClippedNotWrapped) {
+    WavBuilder w;
+    w.Format(3, 1, 8000, 32);
+    const float values[] = {0.5f, 2.0f, -3.0f};
+    std::vector<uint8_t> body(sizeof values);
+    std::memcpy(body.data(), values, sizeof values);
+    w.Chunk("data", body);
+    std::string error;
+    AudioClipPtr clip = DecodeAudio("x", w.Finish(), &error);
+    ASSERT_TRUE(clip) << error;
+    ASSERT_EQ(clip->samples.size(), 3u);
+    EXPECT_NEAR(clip->samples[0], 16384, 2);
+    EXPECT_EQ(clip->samples[1], 32767);
+    EXPECT_EQ(clip->samples[2], -32768);
+}
+
+// A mono 16-bit 8 kHz WAV of one sample per value.
+std::vector<uint8_t> Wav8k(const std::vector<int16_t>& samples) {
+    WavBuilder w;
+    w.Format(1, 1, 8000, 16);
+    std::vector<uint8_t> body;
+    for (int16_t s : samples) {
+        body.push_back(uint8_t(s));
+        body.push_back(uint8_t(uint16_t(s) >> 8));
+    }
+    w.Chunk("data", body);
+    return w.Finish();
+}
+
+TEST(ResampleClip, KeepsLengthAndPitchAndLeavesTheMixerRateAlone) {
+    constexpr int kFrom = 44100;
+    std::vector<int16_t> tone(kFrom / 10);  // 0.1 s of 1 kHz
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(16000 * std::sin(2 * M_PI * 1000 * double(i) / kFrom));
+    std::string error;
+    AudioClipPtr clip = ResampleClip(Samples(tone, kFrom), kMixerRate, &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->sampleRate, kMixerRate);
+    EXPECT_NEAR(double(clip->FrameCount()), kMixerRate / 10.0, 2);
+    EXPECT_NEAR(clip->length, 0.1, 1e-3);
+    // Still 1 kHz: 200 sign changes in 0.1 s, counted away from the edges.
+    int crossings = 0;
+    for (size_t i = 1; i < clip->samples.size(); ++i) crossings += (clip->samples[i - 1] < 0) != (clip->samples[i] < 0);
+    EXPECT_NEAR(crossings, 200, 3);
+    AudioClipPtr same = Samples({1, 2}, kMixerRate);
+    EXPECT_EQ(ResampleClip(same, kMixerRate, &error), same);
+}
+
+TEST(DecodeAudio, TooManyDecodedSamplesAreRefused) {
+    // A header may claim any length; the cap counts what decodes. Here: a
+    // WAV just past the cap.
+    std::vector<int16_t> over(kMaxDecodedSamples + 1);
+    std::string error;
+    EXPECT_EQ(DecodeAudio("long", Wav8k(over), &error), nullptr);
+    EXPECT_NE(error.find("long: decodes to more than"), std::string::npos) << error;
+    std::vector<int16_t> at(kMaxDecodedSamples);
+    EXPECT_TRUE(DecodeAudio("long", Wav8k(at), &error)) << error;
 }
 
 }  // namespace

@@ -246,7 +246,9 @@ TEST_F(ResourcesTest, FilesAreLoadedOnceAndCached) {
     AudioClipPtr a = res.LoadAudioClip("SE/beep");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->name, "SE/beep");
-    EXPECT_EQ(a->FrameCount(), 4);
+    EXPECT_EQ(a->file, assets.path + "/SE/beep.wav");
+    EXPECT_EQ(a->sampleRate, kMixerRate);
+    EXPECT_EQ(a->FrameCount(), 4 * kMixerRate / 8000);  // resampled once, when loaded
     std::filesystem::remove(assets.path + "/SE/beep.wav");
     EXPECT_EQ(res.LoadAudioClip("SE/beep"), a);
 
