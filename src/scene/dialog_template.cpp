@@ -43,13 +43,10 @@ DialogButton& AddButton(GameObject& box, const char* name, const char* picture, 
 }
 
 void BuildDialog(GameObject& box) {
-    box.rect.sizeDelta = {960, 480};
     Dialog& dialog = box.AddComponent<Dialog>();
 
-    // The frame sits over the buttons and grows upwards with the message.
+    // The box sizes the frame to its message and puts the buttons in it.
     GameObject& frame = box.AddChild("Message");
-    frame.rect.pivot = {0.5f, 0};
-    frame.rect.anchoredPosition = {0, -20};
     Image& frameImage = AddPicture(frame, "UI/Dialog/frame");
     frameImage.sliced = true;
     frameImage.border = {kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder};

@@ -54,11 +54,14 @@ void SettingPanelButtons::Exec() {
     }
 }
 
-void SettingPanelButtons::_openPhotoResetDialog() {
+void SettingPanelButtons::_openPhotoResetDialog() const {
     SettingMenuManager* menu = SettingMenuManager::Instance;
     if (!DialogManager::Instance || !menu || !menu->TopPanel) return;
-    DialogManager::Instance->CreateYesNo(menu->TopPanel->gameObject(), {0, -400}, PHOTO_RESET_MESSAGE, _onPhotoReset,
-                                         TextAnchor::MiddleCenter, Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
+    GameObject* box = DialogManager::Instance->CreateYesNo(menu->TopPanel->gameObject(), {0, -400}, PHOTO_RESET_MESSAGE,
+                                                           _onPhotoReset, TextAnchor::MiddleCenter,
+                                                           Dialog::FONT_SIZE_DEFAULT, Dialog::BG_ALPHA_DEFAULT);
+    // Under the row that asked, not over it.
+    if (Dialog* dialog = box ? box->GetComponent<Dialog>() : nullptr) dialog->PlaceBelow(gameObject(), kRowGap);
 }
 
 void SettingPanelButtons::_onPhotoReset(int answer) {

@@ -39,5 +39,6 @@ public:
     static void _onPhotoReset(int answer);
 
 private:
-    static void _openPhotoResetDialog();
+    static constexpr float kRowGap = 10;  // between this row and the box it opens
+    void _openPhotoResetDialog() const;
 };

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/runtime.h"
 
 namespace {
@@ -16,9 +19,34 @@ public:
 // Far enough past the parent's edges to cover the whole canvas wherever the parent sits.
 constexpr float kBlockerMargin = 8000;
 
-const Vec2 kOneButtonPos{0, -100};
-const Vec2 kLeftButtonPos{-240, -100};
-const Vec2 kRightButtonPos{240, -100};
+// The two buttons stand this far left and right of the centre.
+constexpr float kButtonSpread = 240;
+// Clear of the frame's rim and round corners: from the measured text to the
+// frame's top and sides, from the text to the buttons, and from the buttons
+// to the frame's bottom and sides.
+constexpr float kTextMarginTop = 48;
+constexpr float kTextMarginSide = 60;
+constexpr float kTextToButtons = 32;
+constexpr float kButtonMarginBottom = 32;
+constexpr float kButtonMarginSide = 32;
+// The text rectangle is a little larger than the measured text, so that
+// rounding in the drawing never clips a glyph.
+constexpr float kTextSlack = 8;
+// The box keeps this far inside the canvas.
+constexpr float kCanvasMargin = 16;
+constexpr int kMinFontSize = 20;
+
+Affine2 ParentToWorld(const GameObject& box) {
+    const GameObject* parent = box.parent();
+    return parent ? parent->LocalToWorld() : Affine2{};
+}
+
+// Canvas units per unit of the box's parent (the parent is never turned).
+float ParentScale(const GameObject& box) {
+    Affine2 m = ParentToWorld(box);
+    float s = std::sqrt(m.a * m.a + m.b * m.b);
+    return s > 1e-4f ? s : 1.f;
+}
 
 }  // namespace
 
@@ -62,13 +90,8 @@ void Dialog::_open(const std::string& message, std::function<void(int)> onComple
     OnComplete = std::move(onComplete);
     if (MessageText) MessageText->alignment = options;
     _setBackAlpha(bgAlpha);
+    twoButtons_ = twoButtons;
     _setTextRect();
-    if (twoButtons) {
-        if (Select1) Select1->rect.anchoredPosition = kLeftButtonPos;
-        if (Select2) Select2->rect.anchoredPosition = kRightButtonPos;
-    } else if (Select1) {
-        Select1->rect.anchoredPosition = kOneButtonPos;
-    }
     if (Select1) Select1->SetActive(true);
     if (Select2) Select2->SetActive(twoButtons);
     gameObject().SetActive(true);
@@ -91,12 +114,98 @@ void Dialog::_setBackAlpha(int alpha) {
     if (frame) frame->color.a = float(alpha) / 255.f;
 }
 
+Vec2 Dialog::_buttonRowSize() const {
+    Vec2 button = Select1 ? Select1->rect.sizeDelta : Vec2{0, 0};
+    if (!twoButtons_) return button;
+    Vec2 right = Select2 ? Select2->rect.sizeDelta : button;
+    return {2 * kButtonSpread + (button.x + right.x) / 2, std::max(button.y, right.y)};
+}
+
+void Dialog::_fitFontToCanvas() {
+    // The frame must fit on the canvas: a message too wide or too tall for it
+    // gets a smaller font rather than running off the screen.
+    Vec2 canvas = runtime().referenceResolution();
+    float scale = ParentScale(gameObject());
+    float maxW = (canvas.x - 2 * kCanvasMargin) / scale - 2 * kTextMarginSide;
+    float maxH = (canvas.y - 2 * kCanvasMargin) / scale - kTextMarginTop - kTextToButtons - _buttonRowSize().y -
+                 kButtonMarginBottom;
+    for (int tries = 0; tries < 8 && MessageText->fontSize > kMinFontSize; ++tries) {
+        float w = MessageText->PreferredWidth(), h = MessageText->PreferredHeight();
+        if (w <= maxW && h <= maxH) return;
+        float fit = std::min(w > maxW ? maxW / w : 1.f, h > maxH ? maxH / h : 1.f);
+        int smaller = std::min(MessageText->fontSize - 1, int(std::floor(float(MessageText->fontSize) * fit)));
+        MessageText->fontSize = std::max(kMinFontSize, smaller);
+    }
+}
+
 void Dialog::_setTextRect() {
-    if (!MessageText) return;
-    float w = MessageText->PreferredWidth();
-    float h = MessageText->PreferredHeight();
-    if (Message) Message->rect.sizeDelta = {w + 64, h + 64};
-    MessageText->gameObject().rect.sizeDelta = {w + 32, h + 32};
+    if (MessageText) _fitFontToCanvas();
+    float w = MessageText ? MessageText->PreferredWidth() : 0;
+    float h = MessageText ? MessageText->PreferredHeight() : 0;
+    Vec2 row = _buttonRowSize();
+    Vec2 frame{std::max(w + 2 * kTextMarginSide, row.x + 2 * kButtonMarginSide),
+               kTextMarginTop + h + kTextToButtons + row.y + kButtonMarginBottom};
+    gameObject().rect.sizeDelta = frame;
+    if (Message) {
+        RectTransform& r = Message->rect;
+        r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {0, 0};
+        r.sizeDelta = frame;
+    }
+    if (MessageText) {
+        // Under the frame's top margin, whatever the frame's own anchors.
+        RectTransform& r = MessageText->gameObject().rect;
+        r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+        r.anchoredPosition = {0, frame.y / 2 - kTextMarginTop - h / 2};
+        r.sizeDelta = {w + 2 * kTextSlack, h + 2 * kTextSlack};
+    }
+    // The buttons stand in the frame's bottom margin.
+    float buttonY = -frame.y / 2 + kButtonMarginBottom + row.y / 2;
+    if (twoButtons_) {
+        if (Select1) Select1->rect.anchoredPosition = {-kButtonSpread, buttonY};
+        if (Select2) Select2->rect.anchoredPosition = {kButtonSpread, buttonY};
+    } else if (Select1) {
+        Select1->rect.anchoredPosition = {0, buttonY};
+    }
+}
+
+Rect Dialog::_settledWorldRect() const {
+    const GameObject& box = gameObject();
+    const GameObject* parent = box.parent();
+    // Where the frame stands once zoomed in, whatever the zoom shows now.
+    RectTransform settled = box.rect;
+    settled.localScale = {1, 1, 1};
+    Affine2 toWorld = LocalToParent(settled, parent ? parent->LocalRect() : Rect{});
+    if (parent) toWorld = parent->LocalToWorld() * toWorld;
+    Vec2 half = box.rect.sizeDelta * 0.5f;
+    Vec2 lo = toWorld.Apply({-half.x, -half.y}), hi = toWorld.Apply(half);
+    return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)};
+}
+
+void Dialog::_keepOnCanvas() {
+    Rect r = _settledWorldRect();
+    Vec2 canvas = runtime().referenceResolution();
+    auto shift = [](float low, float size, float limit) {
+        if (size > limit - 2 * kCanvasMargin) return (limit - size) / 2 - low;  // too big: centred
+        if (low < kCanvasMargin) return kCanvasMargin - low;
+        if (low + size > limit - kCanvasMargin) return limit - kCanvasMargin - (low + size);
+        return 0.f;
+    };
+    float scale = ParentScale(gameObject());
+    gameObject().rect.anchoredPosition.x += shift(r.x, r.w, canvas.x) / scale;
+    gameObject().rect.anchoredPosition.y += shift(r.y, r.h, canvas.y) / scale;
+}
+
+void Dialog::PlaceBelow(const GameObject& other, float gap) {
+    // The lowest corner of the other object on the canvas.
+    Affine2 m = other.LocalToWorld();
+    Rect o = other.LocalRect();
+    float bottom = std::min({m.Apply({o.x, o.y}).y, m.Apply({o.x + o.w, o.y}).y, m.Apply({o.x, o.y + o.h}).y,
+                             m.Apply({o.x + o.w, o.y + o.h}).y});
+    Rect r = _settledWorldRect();
+    float scale = ParentScale(gameObject());
+    gameObject().rect.anchoredPosition.y += (bottom - gap * scale - (r.y + r.h)) / scale;
+    _keepOnCanvas();
 }
 
 void Dialog::Complete(int answer) {
@@ -190,6 +299,7 @@ GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::stri
     if (!dialog) return nullptr;
     dialog->Open(message, select, std::move(onComplete), options, fontSize, bgAlpha);
     dialog->gameObject().rect.anchoredPosition = pos;
+    dialog->_keepOnCanvas();
     return &dialog->gameObject();
 }
 
@@ -200,6 +310,7 @@ GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::stri
     if (!dialog) return nullptr;
     dialog->Open(message, select1, select2, std::move(onComplete), options, fontSize, bgAlpha);
     dialog->gameObject().rect.anchoredPosition = pos;
+    dialog->_keepOnCanvas();
     return &dialog->gameObject();
 }
 

@@ -45,8 +45,14 @@ public:
               std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha);
 
     void _setBackAlpha(int alpha);
-    // Frame = measured text + 64, text rectangle = measured text + 32.
+    // Sizes the frame to hold the measured text and, under it, the buttons,
+    // each with a margin; a message too large for the canvas gets a smaller font.
     void _setTextRect();
+    // Moves the box by as little as it takes for its whole frame to lie on the canvas.
+    void _keepOnCanvas();
+    // Puts the box's top `gap` units under `other`, so the control that asked stays in
+    // sight; still on the canvas.
+    void PlaceBelow(const GameObject& other, float gap);
     void Complete(int answer);
     void Close();
     bool IsClosing() const { return closing_; }
@@ -59,12 +65,16 @@ public:
 private:
     void _open(const std::string& message, std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                int bgAlpha, bool twoButtons);
+    void _fitFontToCanvas();
+    Rect _settledWorldRect() const;
+    Vec2 _buttonRowSize() const;
     void _placeBlocker();
     static void _press(GameObject* button);
 
     GameObject* blocker_ = nullptr;  // a sibling just under the box, covering the screen
     TweenPtr zoom_;
     bool closing_ = false;
+    bool twoButtons_ = false;
 };
 
 class DialogButton : public ImageButton {

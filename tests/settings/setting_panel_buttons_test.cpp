@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
 #include "settings/char_preview.h"
 #include "settings/menu_fixture.h"
 #include "settings/setting_menu_manager.h"
+#include "support/box_layout.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -135,9 +137,15 @@ protected:
     }
 };
 
-TEST_F(PhotoResetTest, AsksUnderTheTopPanel) {
+// The box opens under the top panel, just below the row that asked, with
+// the row and the close button still in sight.
+TEST_F(PhotoResetTest, AsksUnderTheTopPanelBelowItsRow) {
     Dialog& dialog = *box->GetComponent<Dialog>();
-    EXPECT_EQ(box->rect.anchoredPosition, (Vec2{0, -400}));
+    Rect frame = CanvasRect(*dialog.Message);
+    Rect row = CanvasRect(Obj("SettingMenu/TopPanel/Frame/AppPage/PhotoResetBtn"));
+    EXPECT_LT(frame.y + frame.h, row.y);
+    EXPECT_FALSE(Overlaps(frame, CanvasRect(Obj("SettingMenu/TopPanel/Frame/CloseBtn"))));
+    EXPECT_EQ(BoxLayoutFaults(dialog, rt.referenceResolution()), std::vector<std::string>{});
     EXPECT_EQ(dialog.MessageText->text, "撮影した写真を削除します。\nよろしいでしょうか？");
     EXPECT_EQ(dialog.MessageText->fontSize, 54);
     EXPECT_EQ(dialog.MessageText->alignment, TextAnchor::MiddleCenter);

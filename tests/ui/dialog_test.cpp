@@ -11,6 +11,7 @@
 
 #include "platform/desktop/desktop_input.h"
 #include "scene/dialog_template.h"
+#include "support/box_layout.h"
 #include "support/test_runtime.h"
 #include "ui/image_button.h"
 
@@ -70,23 +71,69 @@ struct SizeCase {
     Vec2 measured;  // by the test metrics: full-width characters are fontSize wide, lines 1.2 fontSize high
 };
 
-TEST_F(DialogTest, FrameAndTextGrowWithTheMeasuredMessage) {
+// The frame grows by exactly as much as the measured text, so every message
+// keeps the same margins; the text and the buttons stay inside it.
+TEST_F(DialogTest, FrameGrowsWithTheMeasuredMessageAndHoldsTextAndButtons) {
     const SizeCase cases[] = {
         {"はい", 54, {2 * 54, 1.2f * 54}},
         {kTwoLines, 54, {11 * 54, 2 * 1.2f * 54}},
         {"a\nb\nc", 40, {20, 3 * 1.2f * 40}},
+        {"あいうえおかきくけこさしすせ\n1\n2\n3", 54, {14 * 54, 4 * 1.2f * 54}},
     };
-    for (const SizeCase& c : cases) {
-        SCOPED_TRACE(c.message);
-        GameObject* box = manager->Create(rt.root(), {0, 0}, c.message, "OK", {}, TextAnchor::MiddleCenter, c.fontSize);
+    for (bool two : {false, true}) {
+        float extraHeight = -1;
+        for (const SizeCase& c : cases) {
+            SCOPED_TRACE(std::string(c.message) + (two ? " two" : " one"));
+            GameObject* box =
+                two ? manager->Create(rt.root(), {0, 0}, c.message, "いいえ", "はい", {}, TextAnchor::MiddleCenter,
+                                      c.fontSize)
+                    : manager->Create(rt.root(), {0, 0}, c.message, "OK", {}, TextAnchor::MiddleCenter, c.fontSize);
+            ASSERT_NE(box, nullptr);
+            Run(0.3f);
+            Dialog& d = *box->GetComponent<Dialog>();
+            EXPECT_EQ(d.MessageText->fontSize, c.fontSize);
+            EXPECT_EQ(d.MessageText->text, c.message);
+            Vec2 frame = d.Message->rect.sizeDelta;
+            if (extraHeight < 0) extraHeight = frame.y - c.measured.y;
+            EXPECT_NEAR(frame.y - c.measured.y, extraHeight, 1e-3);
+            EXPECT_GE(frame.x, c.measured.x + 2 * kBoxTextMargin);
+            EXPECT_EQ(BoxLayoutFaults(d, rt.referenceResolution()), std::vector<std::string>{});
+            rt.Destroy(*box);
+            Run(0.1f);
+        }
+    }
+}
+
+// However long a message grows, the box stays whole on the canvas: the font
+// shrinks to fit, and a box asked for near an edge moves in.
+TEST_F(DialogTest, LongMessagesAndBoxesNearTheEdgeStayOnTheCanvas) {
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "あ";
+    std::string tall;
+    for (int i = 0; i < 30; ++i) tall += "行\n";
+    struct EdgeCase {
+        std::string message;
+        Vec2 pos;
+    };
+    const EdgeCase cases[] = {
+        {wide, {0, 0}},
+        {tall, {0, 0}},
+        {kTwoLines, {0, 900}},
+        {kTwoLines, {0, -900}},
+        {kTwoLines, {600, 0}},
+        {kTwoLines, {-600, 0}},
+        {wide + "\n" + tall, {300, -700}},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 12) + " at " + std::to_string(c.pos.x) + "," + std::to_string(c.pos.y));
+        GameObject* box = manager->CreateYesNo(rt.root(), c.pos, c.message, Record());
         ASSERT_NE(box, nullptr);
+        Run(0.3f);
         Dialog& d = *box->GetComponent<Dialog>();
-        EXPECT_EQ(d.MessageText->fontSize, c.fontSize);
-        EXPECT_EQ(d.MessageText->text, c.message);
-        EXPECT_NEAR(d.Message->rect.sizeDelta.x, c.measured.x + 64, 1e-3);
-        EXPECT_NEAR(d.Message->rect.sizeDelta.y, c.measured.y + 64, 1e-3);
-        EXPECT_NEAR(d.MessageText->gameObject().rect.sizeDelta.x, c.measured.x + 32, 1e-3);
-        EXPECT_NEAR(d.MessageText->gameObject().rect.sizeDelta.y, c.measured.y + 32, 1e-3);
+        EXPECT_EQ(BoxLayoutFaults(d, rt.referenceResolution()), std::vector<std::string>{});
+        EXPECT_EQ(d.MessageText->text, c.message);  // smaller, never cut
+        rt.Destroy(*box);
+        Run(0.1f);
     }
 }
 
@@ -110,13 +157,14 @@ TEST_F(DialogTest, OneButtonBoxHidesTheSecondButton) {
     Dialog& d = *box->GetComponent<Dialog>();
     EXPECT_TRUE(d.Select1->activeSelf());
     EXPECT_FALSE(d.Select2->activeSelf());  // the template shows it
-    EXPECT_EQ(d.Select1->rect.anchoredPosition, (Vec2{0, -100}));
+    EXPECT_EQ(d.Select1->rect.anchoredPosition.x, 0);
     EXPECT_EQ(d.Select1Text->text, "はい");
 
     Dialog& two = YesNo();
     EXPECT_TRUE(two.Select2->activeSelf());
-    EXPECT_EQ(two.Select1->rect.anchoredPosition, (Vec2{-240, -100}));
-    EXPECT_EQ(two.Select2->rect.anchoredPosition, (Vec2{240, -100}));
+    EXPECT_EQ(two.Select1->rect.anchoredPosition.x, -240);
+    EXPECT_EQ(two.Select2->rect.anchoredPosition.x, 240);
+    EXPECT_EQ(two.Select1->rect.anchoredPosition.y, two.Select2->rect.anchoredPosition.y);
     EXPECT_EQ(two.Select1Text->text, "いいえ");
     EXPECT_EQ(two.Select2Text->text, "はい");
 }
