@@ -412,7 +412,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional, and slow to start
                     }
                 }
-                if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame)) drew = true;
+                if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame)) runtime.RequestFrame();
             }
         }
         setOnScreen(false);

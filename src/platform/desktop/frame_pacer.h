@@ -30,10 +30,13 @@ public:
     void Frame(double now);
     // Wall time at which the next frame is due (infinity: only an event).
     // Call once after each frame; it decides whether the loop sleeps.
-    // `drewChange`: a picture that changed is likely to change again, so the
-    // next frame comes at the display rate; timed work asked for in the
-    // frame that drew still comes when it was asked for, not a look-out
-    // frame's request later (a camera picture every 1/30 s stays at 30 a second).
+    // `drewChange`: a picture that changed after an event or while things
+    // moved is likely to change again, so the next frame comes at the
+    // display rate (a look-out frame); timed work asked for in the frame
+    // that drew still comes when it was asked for, not a look-out frame's
+    // request later. A frame that ran at the end of a sleep and drew what it
+    // woke for needs no look-out: the idle clock wakes once a second, and
+    // the camera once a picture.
     double NextFrameAt(bool drewChange);
     // Call when an event woke the loop before the frame was due, before the
     // event is handled: after a sleep, runs the catch-up frame.
@@ -57,5 +60,7 @@ private:
     bool slept_ = false;  // the wait after the last frame is longer than a display period
     double last_ = 0;     // wall time of the last frame
     static constexpr double kNever = std::numeric_limits<double>::infinity();
-    double askedAt_ = kNever;  // wall time of timed work asked for before a look-out frame
+    double askedAt_ = kNever;     // wall time of timed work asked for before a look-out frame
+    double sleepUntil_ = kNever;  // the end of the sleep NextFrameAt chose
+    bool timed_ = false;          // the last frame ran at the end of a sleep, not for an event
 };

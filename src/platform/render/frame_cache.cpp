@@ -12,6 +12,12 @@ void Grow(SDL_Rect& area, const SDL_Rect& by) {
 
 }  // namespace
 
+FrameCache::Keep FrameCache::KeepFor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    return software ? Keep::InTarget : Keep::InTexture;
+}
+
 FrameCache::~FrameCache() { ForgetTexture(); }
 
 void FrameCache::ForgetTexture() {
@@ -24,6 +30,12 @@ void FrameCache::ForgetTexture() {
 bool FrameCache::EnsureTexture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (keep_ == Keep::InTarget) {
+        if (w != width_ || h != height_) valid_ = false;  // a new window surface
+        width_ = w;
+        height_ = h;
+        return true;
+    }
     if (triedSize_ && w == width_ && h == height_) return texture_ != nullptr;
     ForgetTexture();
     width_ = w;
@@ -37,7 +49,7 @@ bool FrameCache::EnsureTexture() {
 
 FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<VisibleItem>& items,
                                      const SDL_Rect& viewport, Vec2 canvasSize) {
-    bool haveTexture = EnsureTexture();
+    bool canKeep = EnsureTexture();
     bool sameView = SDL_RectEquals(&viewport, &viewport_) && canvasSize.x == canvas_.x && canvasSize.y == canvas_.y;
     if (!valid_ || !sameView || items.size() != kept_.size()) return DrawAll(scene, items, viewport, canvasSize);
 
@@ -53,16 +65,16 @@ FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<Vis
     }
     SDL_Rect area;
     if (!SDL_IntersectRect(&dirty, &viewport, &area)) return Drawn::Nothing;  // nothing changed on the canvas
-    if (!haveTexture || double(area.w) * area.h > kMaxPartialShare * double(width_) * height_)
+    if (!canKeep || double(area.w) * area.h > kMaxPartialShare * double(width_) * height_)
         return DrawAll(scene, items, viewport, canvasSize);
 
     // Only what overlaps the area can change its pixels; the rest is skipped.
     toDraw_.clear();
     for (size_t i = 0; i < items.size(); ++i)
         if (SDL_HasIntersection(&kept_[i].bounds, &area)) toDraw_.push_back(items[i]);
-    SDL_SetRenderTarget(renderer_, texture_);
+    if (texture_) SDL_SetRenderTarget(renderer_, texture_);
     scene.Draw(toDraw_, viewport, canvasSize, &area);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (texture_) SDL_SetRenderTarget(renderer_, nullptr);
     dirty_ = area;
     return Drawn::Part;
 }
@@ -83,6 +95,17 @@ FrameCache::Drawn FrameCache::DrawAll(SceneRenderer& scene, const std::vector<Vi
 }
 
 void FrameCache::Present() {
-    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (keep_ == Keep::InTexture) {
+        if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    bool whole = dirty_.x <= 0 && dirty_.y <= 0 && dirty_.w >= width_ && dirty_.h >= height_;
+    if (!window || whole) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_RenderFlush(renderer_);  // every drawing in the window's pixels before they go out
+    if (SDL_UpdateWindowSurfaceRects(window, &dirty_, 1) != 0) SDL_RenderPresent(renderer_);
 }

@@ -1,9 +1,13 @@
-// The last drawn frame, kept in a target texture of the window's pixel size,
-// so a frame in which little changed redraws only that part: a ticking
-// second redraws a few digits, not the whole screen. Each frame compares the
-// new visible list with the kept one item by item; a changed item dirties
-// its old and its new place. A different list (an object shown or hidden) or
-// a change over half the screen redraws everything.
+// The last drawn frame, kept so that a frame in which little changed redraws
+// only that part: a ticking second redraws a few digits, not the whole
+// screen, and only they go to the display. SDL's software renderer draws
+// into the window's own pixels, which stay between presents: the frame is
+// kept there and only the changed rectangle is put on the screen. A GPU's
+// back buffer keeps nothing, so there the frame is kept in a target texture
+// of the window's pixel size and copied whole. Each frame compares the new
+// visible list with the kept one item by item; a changed item dirties its
+// old and its new place. A different list (an object shown or hidden) or a
+// change over half the screen redraws everything.
 #pragma once
 #include <SDL_rect.h>
 
@@ -20,7 +24,12 @@ class FrameCache {
 public:
     enum class Drawn { Nothing, Part, All };
 
-    explicit FrameCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // Where the kept frame lives.
+    enum class Keep { InTarget, InTexture };
+    static Keep KeepFor(SDL_Renderer* renderer);
+
+    explicit FrameCache(SDL_Renderer* renderer) : FrameCache(renderer, KeepFor(renderer)) {}
+    FrameCache(SDL_Renderer* renderer, Keep keep) : renderer_(renderer), keep_(keep) {}
     ~FrameCache();
     FrameCache(const FrameCache&) = delete;
     FrameCache& operator=(const FrameCache&) = delete;
@@ -31,8 +40,9 @@ public:
     Drawn Update(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
                  Vec2 canvasSize);
 
-    // The kept frame into the window, then shown; a window's back buffer
-    // keeps nothing between presents, so it is copied whole.
+    // Shows the last update: kept in the target, only the part it drew goes
+    // to the window; kept in a texture, the whole frame is copied to the
+    // window's back buffer and shown.
     void Present();
 
     // The next update draws everything: the kept pixels are stale or lost
@@ -52,11 +62,12 @@ private:
         SDL_Rect bounds;
     };
 
-    bool EnsureTexture();
+    bool EnsureTexture();  // false: nowhere to keep the frame, so every change draws all
     Drawn DrawAll(SceneRenderer& scene, const std::vector<VisibleItem>& items, const SDL_Rect& viewport,
                   Vec2 canvasSize);
 
     SDL_Renderer* renderer_;
+    Keep keep_;
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0;  // the window's pixels the texture was made for
     bool triedSize_ = false;      // a texture that could not be made is not tried again every frame

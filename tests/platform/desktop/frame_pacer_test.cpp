@@ -186,6 +186,30 @@ TEST_F(FramePacerTest, ALookOutFrameAfterADrawnChangeDoesNotPushBackTimedWork) {
     EXPECT_NEAR(pacer.NextFrameAt(false), 2.7, 1e-12);
 }
 
+// The idle clock: a frame at the end of each sleep draws the new second and
+// sleeps again at once, with no look-out frame after it. A change drawn for
+// an event still gets one, even when the event came within a display period
+// of the last frame (no catch-up frame then).
+TEST_F(FramePacerTest, AChangeDrawnAtTheEndOfASleepNeedsNoLookOutFrame) {
+    worker->onUpdate = [](Worker& w) { w.runtime().WakeAfter(1); };  // the next second
+    pacer.Frame(10);
+    ASSERT_DOUBLE_EQ(pacer.NextFrameAt(false), 11);
+    pacer.Frame(11);
+    EXPECT_DOUBLE_EQ(pacer.NextFrameAt(true), 12) << "the second drawn, the loop sleeps until the next";
+
+    pacer.Woke(11.5);  // an event: the catch-up frame, then the event's frame
+    pacer.Frame(11.5 + FramePacer::kFrameSeconds);
+    EXPECT_NEAR(pacer.NextFrameAt(true), 11.5 + 2 * FramePacer::kFrameSeconds, 1e-12);
+    pacer.Frame(11.5 + 2 * FramePacer::kFrameSeconds);
+    ASSERT_NEAR(pacer.NextFrameAt(false), 12.5 + FramePacer::kFrameSeconds, 1e-12) << "asked for by the drawn frame";
+
+    const double early = 11.5 + 3 * FramePacer::kFrameSeconds;
+    pacer.Woke(early - 0.001);  // within a display period: no catch-up frame
+    pacer.Frame(early);
+    EXPECT_NEAR(pacer.NextFrameAt(true), early + FramePacer::kFrameSeconds, 1e-12)
+        << "an event's change is looked out after";
+}
+
 TEST_F(FramePacerTest, AScriptedRunKeepsTheDisplayRate) {
     pacer.SetAlwaysAnimate(true);
     pacer.Frame(3);
