@@ -136,14 +136,19 @@ int RunDesktopApp(const DesktopOptions& options) {
     // One writer per settings file: a second start for the same folder steps aside.
     InstanceLock lock;
     std::string lockError;
+    auto alreadyRunning = [&dataDir](bool raised) {
+        std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")"
+                  << (raised ? "; its window is brought to the front" : "") << "\n";
+        return 0;
+    };
     switch (lock.Acquire(dataDir, &lockError)) {
     case InstanceLock::Result::Acquired: break;
-    case InstanceLock::Result::HeldByOther:
-        std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")"
-                  << (RaiseChannel::Ring(dataDir) ? "; its window is brought to the front" : "") << "\n";
-        return 0;
+    case InstanceLock::Result::HeldByOther: return alreadyRunning(RaiseChannel::Ring(dataDir));
     case InstanceLock::Result::Failed: std::cerr << "luminabel: " << lockError << "\n"; return 1;
     }
+    // The folder (and the lock in it) may have been removed under a running
+    // app: its channel, kept elsewhere, still answers.
+    if (RaiseChannel::Ring(dataDir)) return alreadyRunning(true);
 
     std::optional<Script> script;
     if (!app.scriptPath.empty()) {

@@ -1,7 +1,10 @@
 // The built app with a real (off-screen) window, driven by a script.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +15,7 @@
 #include "platform/engine/resources.h"
 #include "support/pictures.h"
 #include "support/run_app.h"
+#include "support/scoped_env.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -68,21 +72,30 @@ TEST(DesktopEndToEnd, ASecondStartForTheSameDataFolderStepsAside) {
     EXPECT_EQ(run.out.find("brought to the front"), std::string::npos) << "nobody listens here: " << run.out;
 }
 
+// This test plays the running app, listening as it does; the second start
+// finds it, also when the data folder (and the lock in it) went away.
 TEST(DesktopEndToEnd, ASecondStartBringsTheRunningWindowToTheFront) {
-    TempFolder work;
-    std::string data = work.path + "/data";
-    InstanceLock first;  // this test plays the running app, listening as it does
-    ASSERT_EQ(first.Acquire(data, nullptr), InstanceLock::Result::Acquired);
-    std::atomic<int> rings{0};
-    RaiseChannel channel;
-    ASSERT_TRUE(channel.Listen(
-        data, [&rings] { ++rings; }, nullptr));
-    EXPECT_FALSE(RaiseChannel::Ring(work.path + "/other")) << "another folder's app is another app";
+    for (const bool folderRemoved : {false, true}) {
+        SCOPED_TRACE(folderRemoved ? "the data folder was removed" : "the data folder is there");
+        TempFolder work;
+        const std::string runtimeDir = work.path + "/run";
+        ASSERT_EQ(mkdir(runtimeDir.c_str(), 0700), 0);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.c_str());
+        std::string data = work.path + "/data";
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire(data, nullptr), InstanceLock::Result::Acquired);
+        std::atomic<int> rings{0};
+        RaiseChannel channel;
+        ASSERT_TRUE(channel.Listen(
+            data, [&rings] { ++rings; }, nullptr));
+        EXPECT_FALSE(RaiseChannel::Ring(work.path + "/other")) << "another folder's app is another app";
+        if (folderRemoved) std::filesystem::remove_all(data);
 
-    AppRun run = RunWindowed({"--data-dir", data, "--assets", LUMINABEL_ASSET_DIR}, work.path);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("its window is brought to the front"), std::string::npos) << run.out;
-    EXPECT_EQ(rings.load(), 1);
+        AppRun run = RunWindowed({"--data-dir", data, "--assets", LUMINABEL_ASSET_DIR}, work.path);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("its window is brought to the front"), std::string::npos) << run.out;
+        EXPECT_EQ(rings.load(), 1);
+    }
 }
 
 TEST(DesktopEndToEnd, ABadScriptIsRefusedBeforeAWindowOpens) {
