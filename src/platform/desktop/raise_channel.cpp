@@ -199,12 +199,17 @@ bool RaiseChannel::Ring(const std::string& dataFolder) {
     if (!FillAddress(SocketPath(dataFolder, nullptr), addr)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+    // A full listen queue (others knocking just now) is waited out, not taken for "nobody there".
+    int connected = -1;
+    while ((connected = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr)) != 0 &&
+           (errno == EAGAIN || errno == EINTR) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // Only our own user's app is believed, whoever holds the name.
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && SameUser(fd) &&
+    bool ok = connected == 0 && SameUser(fd) &&
               ::send(fd, kMessage, sizeof kMessage - 1, MSG_NOSIGNAL) == ssize_t(sizeof kMessage - 1);
     char reply[sizeof kReply] = {};
     size_t got = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyWaitMs);
     while (ok && got < sizeof kReply - 1) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
