@@ -1,0 +1,90 @@
+// Every message box the app can show, opened in the main scene where its
+// caller puts it, with the caller's font size: the text and the buttons lie
+// inside the frame with a margin and the whole box on the canvas.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_manager.h"
+#include "clock/local_notification_manager.h"
+#include "settings/confirm_panel.h"
+#include "settings/menu_fixture.h"
+#include "settings/save_button.h"
+#include "settings/setting_panel_buttons.h"
+#include "support/box_layout.h"
+#include "ui/dialog.h"
+
+namespace {
+
+struct MessageCase {
+    const char* what;
+    const char* message;
+    std::vector<std::string> labels;  // one or two buttons
+    const char* parent;               // where its caller puts it
+    Vec2 pos;
+    int fontSize;
+};
+
+const std::vector<MessageCase>& Messages() {
+    static const std::vector<MessageCase> cases = {
+        {"alarm notice", LocalNotificationManager::ALERT_SUPPORTED, {"はい"}, "SettingMenu/TopPanel", {0, -400}, 40},
+        {"alarm notice, no notifications",
+         LocalNotificationManager::ALERT_UNSUPPORTED,
+         {"はい"},
+         "SettingMenu/TopPanel",
+         {0, -400},
+         40},
+        {"character confirmation", ConfirmPanel::MESSAGE, {"いいえ", "はい"}, "SettingMenu/CharDialog", {0, -400}, 54},
+        {"background confirmation", ConfirmPanel::MESSAGE, {"いいえ", "はい"}, "SettingMenu/BGDialog", {0, -400}, 54},
+        {"photo reset",
+         SettingPanelButtons::PHOTO_RESET_MESSAGE,
+         {"いいえ", "はい"},
+         "SettingMenu/TopPanel",
+         {0, -400},
+         54},
+        {"keep the camera picture", SaveButton::MESSAGE, {"いいえ", "はい"}, "CameraObj/CameraControls", {0, 0}, 54},
+        {"camera picture not kept", SaveButton::FAILED_MESSAGE, {"OK"}, "CameraObj/CameraControls", {0, 0}, 54},
+    };
+    return cases;
+}
+
+class MessageBoxesTest : public MenuFixture {};
+
+TEST_F(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
+    for (const MessageCase& c : Messages()) {
+        SCOPED_TRACE(c.what);
+        GameObject& parent = Obj(c.parent);
+        bool shown = parent.activeSelf();
+        parent.SetActive(true);
+        GameObject* box = c.labels.size() == 2
+                              ? DialogManager::Instance->Create(parent, c.pos, c.message, c.labels[0], c.labels[1], {},
+                                                                TextAnchor::MiddleCenter, c.fontSize)
+                              : DialogManager::Instance->Create(parent, c.pos, c.message, c.labels[0], {},
+                                                                TextAnchor::MiddleCenter, c.fontSize);
+        ASSERT_NE(box, nullptr);
+        Run(0.3f);  // zoomed in
+        EXPECT_EQ(BoxLayoutFaults(*box->GetComponent<Dialog>(), rt.referenceResolution()), std::vector<std::string>{});
+        rt.Destroy(*box);
+        parent.SetActive(shown);
+        Run(0.1f);
+    }
+}
+
+// The notice through its own caller, after the alarm switch: its button
+// inside the box, not over the rows under it.
+TEST_F(MessageBoxesTest, TheAlarmNoticeHoldsItsButton) {
+    AppManager::SaveData.AlarmAlert = false;
+    Tap("SettingMenu/TopPanel/Frame/ClockTab");
+    Tap("SettingMenu/TopPanel/Frame/ClockPage/Alarm/Switch");
+    Run(0.3f);
+    GameObject* box = rt.root().Find("SettingMenu/TopPanel/Dialog");
+    ASSERT_NE(box, nullptr);
+    Dialog& d = *box->GetComponent<Dialog>();
+    EXPECT_EQ(BoxLayoutFaults(d, rt.referenceResolution()), std::vector<std::string>{});
+    Rect frame = CanvasRect(*d.Message);
+    EXPECT_FALSE(Overlaps(frame, CanvasRect(Obj("SettingMenu/TopPanel/Frame/ClockPage/Alarm"))));
+    EXPECT_FALSE(Overlaps(frame, CanvasRect(Obj("SettingMenu/TopPanel/Frame/CloseBtn"))));
+}
+
+}  // namespace
