@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "character/char_anim.h"
 #include "character/char_motions.h"
@@ -191,6 +192,31 @@ void CharManager::CopySettings(const CharManager& from, bool bPosMove) {
 void CharManager::SetPosScale(Vec2 pos, float scale) {
     gameObject().rect.anchoredPosition = pos;
     gameObject().rect.localScale = {scale, scale, scale};
+}
+
+GameObject* CharManager::_shownFaceArea() const {
+    if (!charParts_) return nullptr;
+    for (GameObject* group : charParts_->hits)
+        if (group && group->activeSelf())
+            if (GameObject* face = group->Find("Face")) return face;
+    return nullptr;
+}
+
+bool CharManager::FrameFace(float share) {
+    GameObject* face = _shownFaceArea();
+    GameObject* parent = gameObject().parent();
+    Affine2 toSelf;
+    if (!face || !parent || !gameObject().LocalToWorld().Invert(toSelf)) return false;
+    // The face area in her own units, wherever and however large she stands now.
+    Affine2 m = toSelf * face->LocalToWorld();
+    Rect area = face->LocalRect();
+    Vec2 centre = m.Apply(area.Center());
+    float height = std::fabs(m.d) * area.h;
+    float room = parent->Size().y * share;
+    if (!(height > 0) || !(room > 0)) return false;
+    float scale = room / height;
+    SetPosScale({-centre.x * scale, -centre.y * scale}, scale);
+    return true;
 }
 
 void CharManager::GetPosScale(Vec2& pos, float& scale) const {

@@ -154,6 +154,9 @@ public:
     void GetPosScale(Vec2& pos, float& scale) const;
     // Eases position and scale over `time` seconds; returns the position tween.
     TweenPtr MovePosScale(Vec2 pos, float scale, float time);
+    // Places her so that her face (the face hit area of her pose) is centred
+    // on her parent and `share` of its height; false, and unmoved, without one.
+    bool FrameFace(float share);
 
     CharParts* charParts() const { return charParts_; }
     CharAnim* charAnim() const { return charAnim_; }
@@ -186,6 +189,7 @@ private:
     Routine _reaction(CharHitType hitType, HitFacialData entry);
 
     TemplatePtr _template(int no);
+    GameObject* _shownFaceArea() const;
 
     PoseFacial charSetting{-1, 0, 0, 0, 0, 0};
     CharParts* charParts_ = nullptr;

@@ -674,13 +674,18 @@ void BuildConfirmPanel(GameObject& menu, SettingMenuManager& manager, const char
     manager.Panels.push_back(&AddPanel<Panel>(menu, name));
 }
 
-// Where a tile's small character stands: full length, or the face close up.
+// Where a tile's small character stands: full length (the character tiles
+// leave room for her name under her feet), or the face close up, which the
+// panel frames on her face once she is loaded.
 struct TileFraming {
     Vec2 pos;
     float scale;
+    bool face = false;
 };
 constexpr TileFraming kFullLength{{0, 78}, 0.27f};
-constexpr TileFraming kFaceCloseUp{{0, -100}, 0.62f};
+constexpr TileFraming kNamedFullLength{{0, 104}, 0.25f};
+constexpr TileFraming kFaceCloseUp{{0, -100}, 0.62f, true};
+constexpr float kNameHeight = 52;
 
 // A tile with a small character of its own, cut to the tile: touches go to the tile.
 void AddCharTile(Runtime& rt, PanelBase& panel, GameObject& parent, int i, Vec2 pos, Vec2 size, TileFraming framing) {
@@ -695,11 +700,21 @@ void AddCharTile(Runtime& rt, PanelBase& panel, GameObject& parent, int i, Vec2 
     figure.AddComponent<CharManager>().SetPosScale(framing.pos, framing.scale);
 }
 
+// The heroine's name along the bottom of her tile.
+void AddNameLabel(GameObject& tile, int character) {
+    Vec2 size = tile.rect.sizeDelta;
+    Text& name = AddLabel(tile, "Name", std::string(ArrayExtension::SafeGet(CharManager::charName, character, {})),
+                          {0, (kNameHeight - size.y) / 2 + 14}, {size.x - 24, kNameHeight}, 36, kRowInk);
+    name.outlineColor = {1, 1, 1, 0.9f};
+    name.outlineWidth = 3;
+}
+
 // A row of `count` character tiles centred on the sheet, or two rows when they do not fit.
 template<class Panel> void BuildCharPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name,
                                           const char* title, PanelButton back, PanelButton next, int count,
                                           TileFraming framing) {
     Panel& panel = BuildChoicePanel<Panel>(rt, menu, manager, name, title, back, next);
+    panel.FaceTiles = framing.face;
     GameObject& sheet = *panel.gameObject().Find("Sheet");
     constexpr int kPerRow = 5;
     bool twoRows = count > kPerRow;
@@ -715,7 +730,10 @@ template<class Panel> void BuildCharPanel(Runtime& rt, GameObject& menu, Setting
 
 void BuildCharPanels(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     BuildCharPanel<CharaPanel>(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
-                               PanelButton::キャラ選択_次へ, CharManager::CharMax, kFullLength);
+                               PanelButton::キャラ選択_次へ, CharManager::CharMax, kNamedFullLength);
+    // Tile i is character i.
+    for (int i = 0; i < CharManager::CharMax; ++i)
+        AddNameLabel(*menu.Find("CharaPanel/Sheet/Tile" + std::to_string(i)), i);
     BuildCharPanel<ClothPanel>(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る,
                                PanelButton::服装選択_次へ, CharManager::ClothMax, kFullLength);
     BuildCharPanel<OptionPanel>(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,

@@ -31,8 +31,11 @@ void CharChoicePanel::In(float moveTime, int from) {
     CharManager* preview = CharPreview::Char();
     PoseFacial look = preview ? preview->CharSetting() : PoseFacial{};
     _btnSelect(_numOf(look));
-    for (size_t i = 0; i < chars.size(); ++i)
-        if (chars[i]) chars[i]->SetChar(_withChoice(look, int(i)));
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (!chars[i]) continue;
+        chars[i]->SetChar(_withChoice(look, int(i)));
+        if (FaceTiles) chars[i]->FrameFace(FACE_SHARE);
+    }
     InToLeft(moveTime);
     _frame(moveTime);
 }

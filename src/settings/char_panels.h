@@ -15,6 +15,10 @@ public:
     static constexpr int NC = CharManager::NO_CHANGE;
 
     std::vector<CharManager*> chars;  // per selection button, the tile's small character (may be null)
+    // Set by the scene: each tile shows her face close up, framed on it
+    // whatever her character and pose; else the tiles keep the scene's framing.
+    bool FaceTiles = false;
+    static constexpr float FACE_SHARE = 0.62f;  // of a tile's height
 
     void OnInit() override;
     void In(float moveTime, int from) override;

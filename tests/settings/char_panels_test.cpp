@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/app_manager.h"
+#include "character/char_parts.h"
 #include "settings/char_preview.h"
 #include "settings/menu_fixture.h"
+#include "support/box_layout.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -180,6 +182,57 @@ TEST_F(CharPanelsTest, EscapeClosesTheMenuAndDropsTheChoice) {
     EXPECT_FALSE(SettingMenuManager::IsOpen());
     EXPECT_FALSE(Obj("SettingMenu/CharPreview").activeSelf());
     EXPECT_EQ(Clock().CharNo(), 0);
+}
+
+// The face tiles frame her face whatever her character and pose. Selma's
+// second hit group (pose 2) puts her face lower and to the side.
+class FaceTilesTest : public CharPanelsTest {
+protected:
+    void BeforeStart() override {
+        std::string json = FakeCharTemplateJson("slm");
+        const std::string face = R"("rect":[270,100,100,100])";
+        size_t second = json.rfind(face);
+        ASSERT_NE(second, json.find(face));
+        json.replace(second, face.size(), R"("rect":[60,420,160,180])");
+        rt.resources().RegisterText("Prefab/Char/Char_slm.json", json);
+    }
+};
+
+TEST_F(FaceTilesTest, EachTileIsFramedOnHerFace) {
+    const PoseFacial looks[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0}, {3, 2, 1, 0, 1, 0}};
+    for (const PoseFacial& look : looks) {
+        SCOPED_TRACE("character " + std::to_string(look.character) + " pose " + std::to_string(look.pose));
+        Clock().SetChar(look);
+        Enter();
+        ToFacePanel();
+        auto& faces = *static_cast<FacePanel*>(menu->GetPanel(Panel::FacePanel));
+        ASSERT_EQ(faces.chars.size(), size_t(CharManager::FacialMax));
+        for (CharManager* tile : faces.chars) {
+            ASSERT_NE(tile->charParts(), nullptr);
+            GameObject* area = tile->charParts()->hits.at(look.pose == 2 ? 1 : 0)->Find("Face");
+            ASSERT_NE(area, nullptr);
+            Rect face = CanvasRect(*area), window = CanvasRect(*tile->gameObject().parent());
+            EXPECT_NEAR(face.Center().x, window.Center().x, 1);
+            EXPECT_NEAR(face.Center().y, window.Center().y, 1);
+            EXPECT_NEAR(face.h, FacePanel::FACE_SHARE * window.h, 1);
+        }
+        menu->Close();
+        Run(0.4f);
+        menu->Open();
+        Run(0.4f);
+    }
+}
+
+TEST_F(CharPanelsTest, CharacterTilesCarryTheHeroinesNames) {
+    for (int i = 0; i < CharManager::CharMax; ++i) {
+        GameObject& name = Obj("SettingMenu/CharaPanel/Sheet/Tile" + std::to_string(i) + "/Name");
+        ASSERT_NE(name.GetComponent<Text>(), nullptr);
+        EXPECT_EQ(name.GetComponent<Text>()->text, CharManager::charName[size_t(i)]);
+        // Under her feet, inside the tile.
+        Rect tile = CanvasRect(*name.parent()), label = CanvasRect(name);
+        EXPECT_GE(label.y, tile.y);
+        EXPECT_LE(label.y + label.h, tile.y + tile.h);
+    }
 }
 
 }  // namespace
