@@ -1,7 +1,8 @@
 // The window's kept frame, brought up to date frame by frame through a run
 // of changes on the real clock screen (the seconds, a tap effect, the side
-// menu sliding in, the fade into the fortune screen), must show what a full
-// drawing of each frame the same way shows, wherever the frame is kept.
+// menu sliding in, the settings and the time picker fading in, a step of
+// the picker), must show what a full drawing of each frame the same way
+// shows, wherever the frame is kept.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 class PartialRedrawSequenceTest : public ::testing::TestWithParam<FrameCache::Keep> {
 protected:
-    static constexpr int kWidth = 540, kHeight = 960;
+    static constexpr int kWidth = 518, kHeight = 921;  // the window on a 1280 x 1024 screen
 
     // A window: its renderer, the textures of its scene and its kept frame.
     struct Window {
@@ -37,6 +38,7 @@ protected:
             renderer = SDL_CreateSoftwareRenderer(surface);
             ASSERT_TRUE(renderer);
             scene.emplace(renderer, fonts);
+            scene->SetScaleOnce(true);  // as the app's window does with this renderer
             frames.emplace(renderer, keep);
         }
         FrameCache::Drawn Show(const std::vector<VisibleItem>& items, Vec2 canvas) {
@@ -118,9 +120,15 @@ TEST_P(PartialRedrawSequenceTest, EveryFrameLooksLikeAFreshFullDrawing) {
     Tap("UIFadeGroup/SideMenu/Panel/Tab");
     Frames("menu slide", 15);
 
-    Tap("UIFadeGroup/SideMenu/Panel/Buttons/Omikuji");
-    Frames("fade", 40);
-    EXPECT_GT(drawnFrames, 40);
+    Tap("UIFadeGroup/SideMenu/Panel/Buttons/Setting");
+    Frames("settings fading in", 40);
+    Tap("SettingMenu/TopPanel/Frame/ClockTab");
+    Frames("clock page", 5);
+    Tap("SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker");
+    Frames("time picker fading in", 40);
+    Tap("SettingMenu/TopPanel/TimeSelector/Selector/LeftUp");  // a few controls change in the box
+    Frames("hour up", 10);
+    EXPECT_GT(drawnFrames, 80);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keeps, PartialRedrawSequenceTest,

@@ -278,9 +278,13 @@ int RunDesktopApp(const DesktopOptions& options) {
                                             },
                                             &raiseError))
             log.Line(raiseError);
+        // The software renderer redraws parts of the window under a clip, which
+        // cuts a picture scaled as it is drawn differently from the whole.
+        const bool scaleOnce = FrameCache::KeepFor(renderer) == FrameCache::Keep::InTarget;
         auto newScene = [&] {
             scene.emplace(renderer, fonts);
             scene->SetReleasePixels(true);
+            scene->SetScaleOnce(scaleOnce);
         };
         newScene();
         FrameCache frames(renderer);

@@ -167,6 +167,17 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
+void SceneRenderer::SetScaleOnce(bool on) {
+    if (on && !scaled_ && SDL_RenderTargetSupported(renderer_)) scaled_.emplace(renderer_);
+    if (!on) scaled_.reset();
+}
+
+void SceneRenderer::DestroyTexture(SDL_Texture* texture) {
+    if (!texture) return;
+    if (scaled_) scaled_->Forget(texture);
+    SDL_DestroyTexture(texture);
+}
+
 SceneRenderer::Mapping SceneRenderer::MappingFor(const SDL_Rect& viewport, Vec2 canvasSize) {
     return {float(viewport.x), float(viewport.y), float(viewport.w) / canvasSize.x, float(viewport.h) / canvasSize.y,
             canvasSize.y};
@@ -291,7 +302,17 @@ void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std
             continue;
         }
         QuadSource from = SourceOf(&verts_[i], on, textureW, textureH);
-        if (from.flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, &from.texels, &to);
+        const bool scaled = from.texels.w != to.w || from.texels.h != to.h;
+        if (SDL_Texture* copy = scaled_ && scaled && from.flip == SDL_FLIP_NONE
+                                    ? scaled_->Get(texture, from.texels, to.w, to.h)
+                                    : nullptr) {
+            SDL_BlendMode blend;
+            SDL_GetTextureBlendMode(texture, &blend);
+            SDL_SetTextureBlendMode(copy, blend);
+            SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(copy, c.a);
+            SDL_RenderCopy(renderer_, copy, nullptr, &to);
+        } else if (from.flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, &from.texels, &to);
         else SDL_RenderCopyEx(renderer_, texture, &from.texels, &to, 0, nullptr, SDL_RendererFlip(from.flip));
     }
     if (texture) {  // triangles carry their tint in their points
@@ -364,7 +385,7 @@ const SceneRenderer::SpriteTexture& SceneRenderer::SpriteTextureFor(const Sprite
     if (it != sprites_.end()) {
         if (!it->second.sprite.expired()) return it->second;
         // A new sprite at the address of a dead one (a camera picture each frame): not its texture.
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        DestroyTexture(it->second.texture);
         sprites_.erase(it);
     }
 
@@ -417,7 +438,7 @@ bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budget
 void SceneRenderer::ForgetDeadSprites() {
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (it->second.sprite.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            DestroyTexture(it->second.texture);
             it = sprites_.erase(it);
         } else {
             ++it;
@@ -491,8 +512,8 @@ void SceneRenderer::EvictTexts() {
         auto it = texts_.find(textLru_.back());
         textLru_.pop_back();
         if (it == texts_.end()) continue;
-        if (it->second.fill) SDL_DestroyTexture(it->second.fill);
-        if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+        DestroyTexture(it->second.fill);
+        DestroyTexture(it->second.outline);
         textBytes_ -= it->second.bytes;
         texts_.erase(it);
     }

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render/font_library.h"
 #include "platform/render/image_mesh.h"
+#include "platform/render/scaled_copies.h"
 #include "platform/render/visible_tree.h"
 
 struct SDL_Renderer;
@@ -37,6 +39,11 @@ public:
     // The target pixels `item` can touch when drawn so: its turned corners,
     // a text's real extent and outline, rounded outwards. Empty when it draws nothing.
     SDL_Rect Bounds(const VisibleItem& item, const SDL_Rect& viewport, Vec2 canvasSize);
+
+    // Scaled pictures are drawn from copies scaled once to their drawn size
+    // (for SDL's software renderer when parts of a frame are redrawn: see
+    // ScaledCopies).
+    void SetScaleOnce(bool on);
 
     // Pictures put into textures drop their decoded pixels: the texture is
     // the one copy (a picture is read again should its texture be lost).
@@ -84,6 +91,7 @@ private:
     const SpriteTexture& SpriteTextureFor(const SpritePtr& sprite);
     const TextTexture* TextTextureFor(const Text& text, int pixelSize, int outlinePx);
     void EvictTexts();
+    void DestroyTexture(SDL_Texture* texture);  // and any scaled copies of it
     void ForgetDeadSprites();
 
     SDL_Renderer* renderer_;
@@ -94,6 +102,7 @@ private:
     std::unordered_map<std::string, TextTexture> texts_;
     std::list<std::string> textLru_;  // most recent first
     size_t textBytes_ = 0;
+    std::optional<ScaledCopies> scaled_;
     std::vector<MeshPoint> mesh_;
     std::vector<SDL_Vertex> verts_;
     std::vector<uint8_t> scratch_;
