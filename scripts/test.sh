@@ -48,12 +48,22 @@ fuzz_build() {
   build_in build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLUMINABEL_FUZZ=ON \
     -DLUMINABEL_FUZZ_SECONDS=10 -- fuzz
 }
-# What a packager builds.
-release_build() { build_and_test build-release -DCMAKE_BUILD_TYPE=Release; }
+# What a packager builds, and the Debian package made from it: linted,
+# installed, run and purged (scripts/check_package.sh).
+release_build() {
+  # A tree made before it was the package's gets the package's prefix.
+  if [[ -f build-release/CMakeCache.txt ]] && ! grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' build-release/CMakeCache.txt; then
+    cmake -S . -B build-release -DCMAKE_INSTALL_PREFIX=/usr
+  fi
+  build_and_test build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+  bash scripts/check_package.sh build-release
+}
+# The window on real Wayland compositors (scripts/check_wayland.sh).
+wayland_run() { bash scripts/check_wayland.sh "$MAIN_BUILD/luminabel" "$MAIN_BUILD/assets"; }
 # Debian's clang, with its debug build.
 clang_build() { build_and_test build-clang -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++; }
 
-EXTRA_STEPS=(soak sanitized_build fuzz_build release_build clang_build)
+EXTRA_STEPS=(soak wayland_run sanitized_build fuzz_build release_build clang_build)
 
 # --- the run ---------------------------------------------------------------------------
 

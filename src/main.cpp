@@ -162,10 +162,12 @@ std::string ExecutableDir() {
 }
 
 // --assets, $LUMINABEL_ASSETS, the build tree, the install prefix, next to the executable.
+// The build tree is found beside the binary, not by a path baked in: a packaged
+// binary must never read the assets of the tree it was built in.
 std::string FindAssetDir(const std::string& fromCommandLine) {
     if (!fromCommandLine.empty()) return fromCommandLine;
     if (const char* env = std::getenv("LUMINABEL_ASSETS"); env && *env) return env;
-    if (IsDirectory(LUMINABEL_BUILD_ASSET_DIR)) return LUMINABEL_BUILD_ASSET_DIR;
+    if (std::string built = ExecutableDir() + "/assets"; IsDirectory(built)) return built;
     if (IsDirectory(LUMINABEL_INSTALL_ASSET_DIR)) return LUMINABEL_INSTALL_ASSET_DIR;
     return ExecutableDir() + "/../share/luminabel/assets";
 }

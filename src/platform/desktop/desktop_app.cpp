@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_input.h"
@@ -19,6 +20,7 @@
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
+#include "platform/desktop/video_driver.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
@@ -87,8 +89,13 @@ void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
 }
 
 // SDL backs a window surface with a GL texture when it can; for the
-// software renderer that would bring the GL rasteriser back.
-void UseSoftwareFramebuffer() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
+// software renderer that would bring the GL rasteriser back. SDL's Wayland
+// driver has no window framebuffer of its own: there the picture can only
+// reach the window through that texture.
+void UseSoftwareFramebuffer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 // The GL renderer, unless its GL turns out to be a software rasteriser
 // after all (then null, and `choice` says why). No vsync: the loop paces
@@ -116,14 +123,35 @@ SDL_Renderer* CreateGlRenderer(SDL_Window* window, RendererChoice& choice) {
 
 struct SdlSession {
     bool ok = false;
-    SdlSession() {
+    std::string error;  // why no window can open
+    explicit SdlSession(Log& log) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as touches, not also as a mouse
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        VideoDriverChoice choice = ChooseVideoDriver(ReadVideoFacts());
+        if (!choice.error.empty()) {
+            error = choice.error;
+            return;
+        }
+        if (!choice.note.empty()) log.Line(choice.note);
+        ok = Start(choice.driver);
+        if (!ok && choice.x11Fallback) {
+            log.Line("SDL's " + choice.driver + " driver did not start (" + SDL_GetError() +
+                     "); the window runs on X11 (XWayland)");
+            ok = Start("x11");
+        }
+        if (!ok) error = std::string("cannot open a window: ") + SDL_GetError();
+        else log.Line(std::string("video driver: ") + SDL_GetCurrentVideoDriver());
     }
     ~SdlSession() { SDL_Quit(); }
+
+    // Over the user's SDL_VIDEODRIVER too: the choice has read it. A failed
+    // start is tried again without SDL_Quit, which would drop the hints.
+    static bool Start(const std::string& driver) {
+        if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+        return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    }
 };
 
 }  // namespace
@@ -163,9 +191,10 @@ int RunDesktopApp(const DesktopOptions& options) {
     if (!TraceWriter::OpenFile(app.traceFile, traceFile)) return 1;
 
     FileLog log(DefaultLogPath());
-    SdlSession sdl;
+    SdlSession sdl(log);
     if (!sdl.ok) {
-        std::cerr << "luminabel: cannot open a window: " << SDL_GetError() << "\n";
+        std::cerr << "luminabel: " << sdl.error << "\n";
+        log.Line(sdl.error);
         return 1;
     }
     FontLibrary fonts;
