@@ -17,6 +17,7 @@
 #include "platform/desktop/desktop_app.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/voice_pack_check.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
@@ -41,6 +42,8 @@ constexpr std::string_view kUsage =
     "  --trace FILE          write the trace to FILE (default: standard output)\n"
     "  --seed N              seed of the random numbers (default 1)\n"
     "  --assets DIR          assets folder\n"
+    "  --voices DIR          offer the voice pack in DIR beside those in the data folder's voices/\n"
+    "  --check-voices DIR    list what the voice pack in DIR holds; exit 1 when it cannot be used\n"
     "  --camera test|DEVICE  camera mode films a moving test picture, or uses DEVICE first\n"
     "                        (a /dev/video path or a name from the list below); headless\n"
     "                        runs always use the test picture\n"
@@ -53,6 +56,7 @@ struct CommandLine {
     bool alarmAgent = false;
     bool help = false;
     bool version = false;
+    std::string checkVoices;  // a pack folder to report on
 };
 
 // False with *error set on an unknown option or a bad value.
@@ -136,6 +140,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 *error = "--camera needs test or a device";
                 return false;
             }
+        } else if (option == "--voices" || option == "--check-voices") {
+            std::string& dir = option == "--voices" ? out.app.voicesDir : out.checkVoices;
+            if (!value(dir)) return false;
+            if (dir.empty()) {
+                *error = option + " needs a folder";
+                return false;
+            }
         } else if (option == "--assets") {
             if (!value(out.app.assetDir)) return false;
             if (out.app.assetDir.empty()) {
@@ -214,6 +225,11 @@ int main(int argc, char** argv) {
         std::cerr << "luminabel: no assets in " << cl.app.assetDir << " (" << kAssetMarker
                   << " is missing); give the assets folder with --assets DIR\n";
         return 2;
+    }
+    if (!cl.checkVoices.empty()) {
+        VoicePackCheck check = CheckVoicePack(cl.checkVoices, cl.app.assetDir);
+        (check.usable() ? std::cout : std::cerr) << FormatVoicePackCheck(check);
+        return check.usable() ? 0 : 1;
     }
     if (cl.app.dataDir.empty()) cl.app.dataDir = DefaultDataDir();
 

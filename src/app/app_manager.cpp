@@ -10,6 +10,7 @@
 #include "platform/engine/runtime.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
+#include "sound/voice_pack_choice.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ void AppManager::Start() {
     ActiveChar = _gameChar;
     TouchEnable(true);
     SettingsLoad();
+    VoicePackChoice::Restore(runtime());
     if (SaveData.AlarmAlert && DateManager::Instance) DateManager::Instance->ApplyAlarmVoice();
     SetShown(TitleObj, true);
     if (FadeImage) {

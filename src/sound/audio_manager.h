@@ -106,18 +106,22 @@ private:
         if (bTouchGuard) AppManager::TouchEnable(false);
 
         std::vector<AudioClipPtr> clips;
-        nlohmann::json loaded = nlohmann::json::array();
+        nlohmann::json loaded = nlohmann::json::array(), files = nlohmann::json::array();
         if (src) {
             for (const std::string& name : request.names) {
                 if (AudioClipPtr clip = runtime().resources().LoadAudioClip(name)) {
-                    clips.push_back(std::move(clip));
                     loaded.push_back(name);
+                    files.push_back(clip->file);  // a voice pack's file, or the built-in one
+                    clips.push_back(std::move(clip));
                 }
             }
         }
-        runtime().trace().Event(
-            "play",
-            {{"channel", T::ChannelName}, {"clips", loaded}, {"vol", vol}, {"loop", bLoop}, {"guard", bTouchGuard}});
+        runtime().trace().Event("play", {{"channel", T::ChannelName},
+                                         {"clips", loaded},
+                                         {"vol", vol},
+                                         {"loop", bLoop},
+                                         {"guard", bTouchGuard},
+                                         {"files", files}});
 
         // A loop with nothing to play would restart without end in one frame; it ends like a single pass.
         do {

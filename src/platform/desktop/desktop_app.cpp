@@ -289,6 +289,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         else runtime.random().Seed(std::random_device{}());
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
         runtime.SetAudioDevicePulls(audio.available());
+        runtime.resources().SetExtraVoicePack(app.voicesDir);
         if (options.buildScene) options.buildScene(runtime);
         share.Attach(&runtime);
         runtime.Boot();

@@ -17,6 +17,7 @@ struct AppOptions {
     uint32_t seed = 1;              // fixed by default so that runs repeat
     std::string assetDir;           // resolved by main.cpp
     std::string camera;             // "test": the test camera; else a device to put first in the list
+    std::string voicesDir;          // a voice pack folder offered beside those in the data folder
 };
 
 // $XDG_DATA_HOME/luminabel, else ~/.local/share/luminabel, else ./luminabel-data.

@@ -17,6 +17,8 @@ struct AudioClip {
     int sampleRate = 22050;
     int channels = 1;
     std::vector<int16_t> samples;  // interleaved
+    double loudness = 0;           // LUFS as measured before scaling; 0: not measured
+    double gainDb = 0;             // the scale applied to bring it to the voices' loudness
     // Length in seconds; a clip registered without samples (tests) gives it directly.
     double length = 0;
     int64_t FrameCount() const;  // sample frames, from samples or from length

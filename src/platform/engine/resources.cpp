@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/loudness.h"
 #include "platform/engine/services.h"
+#include "platform/engine/voice_packs.h"
 
 // Misses are not cached: a missing file costs one failed open, and a file
 // that appears later (a freshly generated asset) is then found.
@@ -100,14 +102,47 @@ std::string Resources::FilePath(const std::string& path, const char* ext) const 
     return root_ + "/" + path + ext;
 }
 
-std::string Resources::AudioFile(const std::string& path) const {
-    const std::string stem = FilePath(path, "");
+std::string FindAudioFile(const std::string& stem) {
     if (stem.empty()) return "";
     for (const char* ext : kAudioExtensions) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(stem + ext, ec)) return stem + ext;
     }
     return "";
+}
+
+std::string Resources::AudioFile(const std::string& path) const { return FindAudioFile(FilePath(path, "")); }
+
+void Resources::UseVoicePack(const std::string& code, const std::string& dir) {
+    if (dir.empty()) voicePacks_.erase(code);
+    else voicePacks_[code] = dir;
+    const std::string folder = "Voice/Char_" + code + "/";
+    std::erase_if(clips_, [&](const auto& entry) { return entry.first.starts_with(folder); });
+}
+
+std::string Resources::VoicePackOf(const std::string& code) const {
+    auto it = voicePacks_.find(code);
+    return it == voicePacks_.end() ? std::string() : it->second;
+}
+
+// The pack's clip when the chosen pack has one that plays; else none, and
+// the built-in clip is used.
+AudioClipPtr Resources::LoadVoiceFromPack(const std::string& path) {
+    const std::string dir = VoicePackOf(VoiceCodeOf(path));
+    if (dir.empty()) return nullptr;
+    const std::string file = FindAudioFile(dir + "/" + path.substr(std::string_view("Voice/").size()));
+    if (file.empty()) return nullptr;
+    std::string why;
+    AudioClipPtr clip = LoadAudioFile(path, file, &why);
+    if (clip && clip->FrameCount() == 0) {
+        why = file + ": holds no sound";
+        clip = nullptr;
+    } else if (clip && clip->length > MaxVoiceClipSeconds(path)) {
+        why = file + ": plays longer than " + std::to_string(int(MaxVoiceClipSeconds(path))) + " s";
+        clip = nullptr;
+    }
+    if (!clip && log_) log_->Line("Voice pack: " + why + "; playing the built-in clip");
+    return clip;
 }
 
 AudioClipPtr Resources::LoadAudioClip(const std::string& path, std::string* error) {
@@ -118,12 +153,17 @@ AudioClipPtr Resources::LoadAudioClip(const std::string& path, std::string* erro
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     if (path == kBuiltInAlarmTone) return clips_[path] = MakeAlarmTone(path);
     if (!SafePath(path)) return fail(path + ": not a resource path");
-    if (root_.empty()) return fail(path + ": no asset folder");
-    const std::string file = AudioFile(path);
-    if (file.empty()) return fail(path + ": no sound file " + FilePath(path, ".*"));
-    std::string why;
-    AudioClipPtr clip = LoadAudioFile(path, file, &why);
-    if (!clip) return fail(why);
+    AudioClipPtr clip = LoadVoiceFromPack(path);
+    if (!clip) {
+        if (root_.empty()) return fail(path + ": no asset folder");
+        const std::string file = AudioFile(path);
+        if (file.empty()) return fail(path + ": no sound file " + FilePath(path, ".*"));
+        std::string why;
+        clip = LoadAudioFile(path, file, &why);
+        if (!clip) return fail(why);
+    }
+    // Voices of every pack and the built-in ones play equally loud.
+    if (path.starts_with("Voice/")) clip = NormaliseLoudness(std::move(clip), kVoiceLoudnessLufs);
     clips_[path] = clip;
     return clip;
 }

@@ -14,6 +14,7 @@
 #include "platform/engine/graphics.h"
 
 class GameObject;
+class Log;
 class Storage;
 
 // A named recipe that builds a subtree under a fresh root object.
@@ -34,6 +35,16 @@ public:
     AudioClipPtr LoadAudioClip(const std::string& path, std::string* error = nullptr);
     // The file a clip would be read from (the first extension found); empty when none.
     std::string AudioFile(const std::string& path) const;
+
+    // Voices of heroine `code` ("vne") come from the pack folder `dir` where it
+    // has the clip (empty: the built-in voices). Clips already loaded are let go.
+    void UseVoicePack(const std::string& code, const std::string& dir);
+    std::string VoicePackOf(const std::string& code) const;
+    // The one pack folder given on the command line (--voices), offered beside the installed ones.
+    void SetExtraVoicePack(std::string dir) { extraVoicePack_ = std::move(dir); }
+    const std::string& extraVoicePack() const { return extraVoicePack_; }
+    // Where a pack's clip that cannot be played is reported; may stay null.
+    void SetLog(Log* log) { log_ = log; }
     // Served from memory, so an alarm always has something to ring with.
     static constexpr const char* kBuiltInAlarmTone = "Builtin/AlarmTone";
     SpritePtr LoadSprite(const std::string& path);
@@ -56,7 +67,11 @@ public:
 
 private:
     std::string FilePath(const std::string& path, const char* ext) const;
+    AudioClipPtr LoadVoiceFromPack(const std::string& path);
     std::string root_;
+    std::string extraVoicePack_;
+    std::map<std::string, std::string> voicePacks_;  // voice code -> pack folder
+    Log* log_ = nullptr;
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, SpritePtr> sprites_;
     std::map<std::string, std::vector<SpritePtr>> sheets_;
@@ -67,6 +82,8 @@ private:
 
 // Sound file kinds a clip is looked for as, in this order.
 inline constexpr const char* kAudioExtensions[] = {".opus", ".flac", ".ogg", ".mp3", ".wav"};
+// `stem` + the first of kAudioExtensions that names a regular file; empty when none does.
+std::string FindAudioFile(const std::string& stem);
 constexpr size_t kMaxAudioFileBytes = size_t(64) << 20;
 // Reads and decodes one sound file (within kMaxAudioFileBytes) at the mixer's
 // rate; null with *error naming the file when it cannot be had.

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 Runtime::Runtime(Services services, std::string assetRoot) : services_(services), resources_(std::move(assetRoot)) {
+    resources_.SetLog(services_.log);
     root_ = std::make_unique<GameObject>(*this, "Canvas");
     root_->rect.anchorMin = root_->rect.anchorMax = {0, 0};
     root_->rect.pivot = {0, 0};

@@ -57,6 +57,7 @@ int RunHeadless(const HeadlessOptions& options) {
         Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share, &camera},
         app.assetDir);
     runtime.random().FixSeed(app.seed);
+    runtime.resources().SetExtraVoicePack(app.voicesDir);
     if (options.buildScene) options.buildScene(runtime);
     runtime.Boot();
 

@@ -9,25 +9,14 @@
 #include <vector>
 
 #include "platform/engine/resources.h"
-#include "support/run_app.h"
 #include "support/test_runtime.h"
+#include "support/voice_pack_maker.h"
 
 namespace {
 
-// Half a second of 440 Hz at `rate` into `file`, in the format its extension names.
+// Half a second of 440 Hz at -6 dBFS.
 void MakeTone(const std::string& file, int rate, int channels) {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    const std::string folder = std::filesystem::path(file).parent_path().string();
-    const bool opus = file.ends_with(".opus");
-    const std::string made = opus ? file + ".wav" : file;
-    AppRun sox = RunProgram({"/usr/bin/sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels), "-b",
-                             "16", made, "synth", "0.5", "sine", "440", "vol", "0.5"},
-                            folder);
-    ASSERT_EQ(sox.exitCode, 0) << sox.err;
-    if (!opus) return;
-    AppRun enc = RunProgram({"/usr/bin/opusenc", "--quiet", made, file}, folder);
-    ASSERT_EQ(enc.exitCode, 0) << enc.err;
-    std::filesystem::remove(made);
+    ASSERT_TRUE(MakeToneFile(file, rate, 0.5, -6, 440, channels)) << file;
 }
 
 TEST(SoundFiles, EveryFormatLoadsAtTheMixerRate) {
@@ -41,7 +30,7 @@ TEST(SoundFiles, EveryFormatLoadsAtTheMixerRate) {
         {".flac", 44100, 1}, {".ogg", 22050, 2}, {".opus", 48000, 1}, {".mp3", 44100, 2}, {".wav", 44100, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
-        const std::string name = std::string("Voice/tone_") + (c.ext + 1);
+        const std::string name = std::string("SE/tone_") + (c.ext + 1);
         MakeTone(assets.path + "/" + name + c.ext, c.rate, c.channels);
         std::string error;
         AudioClipPtr clip = res.LoadAudioClip(name, &error);

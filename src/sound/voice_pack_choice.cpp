@@ -1,0 +1,84 @@
+#include "sound/voice_pack_choice.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_manager.h"
+#include "platform/engine/runtime.h"
+
+namespace {
+constexpr size_t kMaxChoiceFileBytes = size_t(64) << 10;
+}  // namespace
+
+std::string VoicePackChoice::_packsFolder(Runtime& rt) { return rt.storage().DataFolder() + "/voices"; }
+
+std::string VoicePackChoice::_filePath(Runtime& rt) {
+    return rt.storage().DataFolder() + "/" + AppManager::SAVE_FOLDER_NAME + "/" + FILE_NAME;
+}
+
+std::vector<VoicePack> VoicePackChoice::Packs(Runtime& rt) {
+    std::vector<std::string> problems;
+    std::vector<VoicePack> packs = FindVoicePacks(_packsFolder(rt), rt.resources().extraVoicePack(), &problems);
+    for (const std::string& problem : problems) rt.log().Line("Voice pack: not used: " + problem);
+    return packs;
+}
+
+std::vector<VoicePack> VoicePackChoice::PacksFor(Runtime& rt, const std::string& code) {
+    std::vector<VoicePack> packs = Packs(rt);
+    std::erase_if(packs, [&](const VoicePack& p) { return !p.Covers(code); });
+    return packs;
+}
+
+void VoicePackChoice::Restore(Runtime& rt) {
+    const std::string path = _filePath(rt);
+    if (!rt.storage().Exists(path)) return;
+    std::string error;
+    auto text = rt.storage().ReadText(path, kMaxChoiceFileBytes, &error);
+    auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!json.is_object()) {
+        rt.log().Line("Voice pack: " + path + ": " + (text ? "not a JSON object" : error) + "; every heroine speaks " +
+                      BUILT_IN_NAME);
+        return;
+    }
+    const std::vector<VoicePack> packs = Packs(rt);
+    for (const char* code : kVoiceCodes) {
+        auto it = json.find(code);
+        if (it == json.end() || !it->is_string() || it->get<std::string>().empty()) continue;
+        const std::string dir = it->get<std::string>();
+        auto pack = std::find_if(packs.begin(), packs.end(),
+                                 [&](const VoicePack& p) { return p.dir == dir && p.Covers(code); });
+        if (pack == packs.end()) {
+            rt.log().Line("Voice pack: " + dir + " for " + code + " is gone; " + code + " speaks " + BUILT_IN_NAME);
+            continue;
+        }
+        rt.resources().UseVoicePack(code, dir);
+    }
+}
+
+void VoicePackChoice::Choose(Runtime& rt, const std::string& code, const std::string& dir) {
+    rt.resources().UseVoicePack(code, dir);
+    nlohmann::json json = nlohmann::json::object();
+    for (const char* c : kVoiceCodes)
+        if (std::string chosen = rt.resources().VoicePackOf(c); !chosen.empty()) json[c] = chosen;
+    const std::string folder = rt.storage().DataFolder() + "/" + AppManager::SAVE_FOLDER_NAME;
+    std::string error;
+    if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error)) {
+        rt.log().Line("Voice pack: " + folder + ": " + error);
+        return;
+    }
+    const std::string text = json.dump();
+    if (!rt.storage().WriteTextAtomic(_filePath(rt), text, &error)) {
+        rt.log().Line("Voice pack: " + _filePath(rt) + ": " + error);
+        return;
+    }
+    rt.trace().Event("voice_pack", {{"heroine", code}, {"pack", dir}});
+}
+
+std::string VoicePackChoice::ChosenName(Runtime& rt, const std::string& code) {
+    const std::string dir = rt.resources().VoicePackOf(code);
+    if (dir.empty()) return BUILT_IN_NAME;
+    for (const VoicePack& p : Packs(rt))
+        if (p.dir == dir) return p.name;
+    return BUILT_IN_NAME;
+}

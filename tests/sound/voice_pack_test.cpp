@@ -1,0 +1,162 @@
+// Voice packs made at test time with sox: a pack's clip replaces the
+// built-in one, a clip it lacks or cannot play is the built-in one, voices
+// of every level play at one loudness, and the choice of pack per heroine is
+// kept in a file of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/app_manager.h"
+#include "platform/engine/loudness.h"
+#include "platform/engine/voice_pack_check.h"
+#include "sound/voice_pack_choice.h"
+#include "support/test_runtime.h"
+#include "support/voice_pack_maker.h"
+
+namespace {
+
+class VoicePackTest : public ::testing::Test {
+protected:
+    TempFolder assets;
+    std::unique_ptr<TestRuntime> t;
+    std::string packs, pack;
+
+    void SetUp() override {
+        for (const char* clip : {"slm_alarm_01", "slm_alarm_02", "slm_alarm_03", "slm_time_01", "slm_touch_01"})
+            ASSERT_TRUE(MakeToneFile(BuiltIn(clip), 22050, 0.5));
+        t = std::make_unique<TestRuntime>(assets.path);
+        packs = t->folder.path + "/voices";
+        pack = packs + "/real";
+        WritePackJson(pack, "本物の声", {"slm"});
+        // One format each, at 44.1 kHz where the format allows it.
+        ASSERT_TRUE(MakeToneFile(pack + "/Char_slm/slm_alarm_01.flac", 44100, 1.0, -30));
+        ASSERT_TRUE(MakeToneFile(pack + "/Char_slm/slm_time_01.ogg", 44100, 0.3, -4));
+        ASSERT_TRUE(MakeToneFile(pack + "/Char_slm/slm_touch_01.opus", 48000, 0.6, -20));
+        std::ofstream(pack + "/Char_slm/slm_alarm_03.flac") << "fLaC, then nothing a decoder wants";
+    }
+    std::string BuiltIn(const std::string& clip) const { return assets.path + "/Voice/Char_slm/" + clip + ".wav"; }
+    Resources& res() { return t->rt.resources(); }
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : t->log.lines)
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(VoicePackTest, ThePacksClipsReplaceTheBuiltInOnesAndTheRestStay) {
+    res().UseVoicePack("slm", pack);
+    struct Case {
+        const char* clip;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"slm_alarm_01", pack + "/Char_slm/slm_alarm_01.flac"},
+        {"slm_time_01", pack + "/Char_slm/slm_time_01.ogg"},
+        {"slm_touch_01", pack + "/Char_slm/slm_touch_01.opus"},
+        {"slm_alarm_02", BuiltIn("slm_alarm_02")},  // the pack has none
+        {"slm_alarm_03", BuiltIn("slm_alarm_03")},  // the pack's cannot be read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        std::string error;
+        AudioClipPtr clip = res().LoadAudioClip(std::string("Voice/Char_slm/") + c.clip, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->file, c.file);
+        EXPECT_EQ(clip->sampleRate, kMixerRate);
+    }
+    EXPECT_TRUE(Logged("in " + pack + "/Char_slm/slm_alarm_03.flac; playing the built-in clip"));
+    // 44.1 kHz in, the mixer's rate out, the length kept.
+    EXPECT_NEAR(res().LoadAudioClip("Voice/Char_slm/slm_alarm_01")->length, 1.0, 0.002);
+    // Another heroine is not touched by her pack.
+    EXPECT_EQ(res().VoicePackOf("vne"), "");
+    res().UseVoicePack("slm", "");
+    EXPECT_EQ(res().LoadAudioClip("Voice/Char_slm/slm_alarm_01")->file, BuiltIn("slm_alarm_01"));
+}
+
+TEST_F(VoicePackTest, VoicesOfAnyLevelPlayWithinOneLuOfTheTarget) {
+    res().UseVoicePack("slm", pack);
+    // Recorded at -30, -4 and -20 dBFS; the short word is measured too.
+    for (const char* clip : {"slm_alarm_01", "slm_time_01", "slm_touch_01", "slm_alarm_02"}) {
+        SCOPED_TRACE(clip);
+        AudioClipPtr played = res().LoadAudioClip(std::string("Voice/Char_slm/") + clip);
+        ASSERT_TRUE(played);
+        EXPECT_NEAR(MeasureLoudness(*played), kVoiceLoudnessLufs, 1.0);
+    }
+    // Effects are left as they are.
+    ASSERT_TRUE(MakeToneFile(assets.path + "/SE/quiet.wav", 22050, 0.5, -30));
+    EXPECT_LT(MeasureLoudness(*res().LoadAudioClip("SE/quiet")), kVoiceLoudnessLufs - 5);
+}
+
+TEST_F(VoicePackTest, TheChoiceIsKeptInItsOwnFileAndAVanishedPackGivesWayToTheBuiltInVoices) {
+    const std::string settingsFolder = t->folder.path + "/SaveData";
+    VoicePackChoice::Choose(t->rt, "slm", pack);
+    std::ifstream saved(settingsFolder + "/" + VoicePackChoice::FILE_NAME);
+    std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(nlohmann::json::parse(text), (nlohmann::json{{"slm", pack}}));
+    EXPECT_FALSE(std::filesystem::exists(settingsFolder + "/settings.json"));
+    EXPECT_EQ(VoicePackChoice::ChosenName(t->rt, "slm"), "本物の声");
+    EXPECT_EQ(VoicePackChoice::ChosenName(t->rt, "vne"), "標準");
+
+    // A new start over the same data folder speaks with the pack.
+    res().UseVoicePack("slm", "");
+    VoicePackChoice::Restore(t->rt);
+    EXPECT_EQ(res().VoicePackOf("slm"), pack);
+
+    // The pack is gone by the next start: 標準, with a line in the log.
+    std::filesystem::remove_all(pack);
+    res().UseVoicePack("slm", "");
+    VoicePackChoice::Restore(t->rt);
+    EXPECT_EQ(res().VoicePackOf("slm"), "");
+    EXPECT_TRUE(Logged("Voice pack: " + pack + " for slm is gone"));
+    EXPECT_EQ(res().LoadAudioClip("Voice/Char_slm/slm_alarm_01")->file, BuiltIn("slm_alarm_01"));
+}
+
+TEST_F(VoicePackTest, PacksAreFoundPerHeroineAndBadFoldersAreLeftOut) {
+    WritePackJson(packs + "/other", "別の声", {"vne", "slm", "nobody"});
+    std::filesystem::create_directories(packs + "/empty");  // no pack.json
+    WritePackJson(packs + "/none", "誰も", {"nobody"});
+    TempFolder extra;
+    WritePackJson(extra.path, "渡された声", {"tlk"});
+    res().SetExtraVoicePack(extra.path);
+    auto names = [&](const std::string& code) {
+        std::vector<std::string> out;
+        for (const VoicePack& p : VoicePackChoice::PacksFor(t->rt, code)) out.push_back(p.name);
+        return out;
+    };
+    EXPECT_EQ(names("slm"), (std::vector<std::string>{"別の声", "本物の声"}));
+    EXPECT_EQ(names("vne"), (std::vector<std::string>{"別の声"}));
+    EXPECT_EQ(names("tlk"), (std::vector<std::string>{"渡された声"}));
+    EXPECT_TRUE(names("yrn").empty());
+    EXPECT_TRUE(Logged(packs + "/empty: no readable pack.json"));
+    EXPECT_TRUE(Logged(packs + "/none: \"heroines\" names none"));
+}
+
+TEST_F(VoicePackTest, ACheckListsFoundMissingUnreadableAndTooLong) {
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_slm/slm_alarm_02.mp3", 44100, 0.5));
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_slm/slm_time_01.ogg", 44100, 3.5));  // longer than a time word may be
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_slm/slm_typo_01.flac", 44100, 0.5));
+    VoicePackCheck check = CheckVoicePack(pack, assets.path);
+    ASSERT_TRUE(check.usable()) << check.error;
+    ASSERT_EQ(check.heroines.size(), 1u);
+    const auto& h = check.heroines[0];
+    EXPECT_EQ(h.found, (std::vector<std::string>{"slm_alarm_01.flac", "slm_alarm_02.mp3", "slm_touch_01.opus"}));
+    ASSERT_EQ(h.unreadable.size(), 1u);
+    EXPECT_EQ(h.unreadable[0].clip, "slm_alarm_03.flac");
+    ASSERT_EQ(h.tooLong.size(), 1u);
+    EXPECT_EQ(h.tooLong[0].clip, "slm_time_01.ogg");
+    EXPECT_TRUE(h.missing.empty());
+    EXPECT_EQ(check.unknown, (std::vector<std::string>{"Char_slm/slm_typo_01"}));
+    // At run time the too long word is not used either.
+    res().UseVoicePack("slm", pack);
+    EXPECT_EQ(res().LoadAudioClip("Voice/Char_slm/slm_time_01")->file, BuiltIn("slm_time_01"));
+
+    TempFolder hollow;
+    WritePackJson(hollow.path, "空", {"slm"});
+    EXPECT_FALSE(CheckVoicePack(hollow.path, assets.path).usable());
+    EXPECT_FALSE(CheckVoicePack(hollow.path + "/nowhere", assets.path).usable());
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "support/voice_pack_maker.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_app.h"
+
+bool MakeToneFile(const std::string& file, int rate, double seconds, double dbfs, int hz, int channels) {
+    const std::filesystem::path path(file);
+    std::filesystem::create_directories(path.parent_path());
+    const std::string folder = path.parent_path().string();
+    const bool opus = file.ends_with(".opus");
+    const std::string made = opus ? file + ".wav" : file;
+    AppRun sox =
+        RunProgram({"/usr/bin/sox", "-n", "-r", std::to_string(rate), "-c", std::to_string(channels), "-b", "16", made,
+                    "synth", std::to_string(seconds), "sine", std::to_string(hz), "gain", std::to_string(dbfs)},
+                   folder);
+    if (sox.exitCode != 0) return false;
+    if (!opus) return true;
+    AppRun enc = RunProgram({"/usr/bin/opusenc", "--quiet", made, file}, folder);
+    std::filesystem::remove(made);
+    return enc.exitCode == 0;
+}
+
+void WritePackJson(const std::string& dir, const std::string& name, const std::vector<std::string>& heroines) {
+    std::filesystem::create_directories(dir);
+    nlohmann::json json = {{"name", name}, {"author", "テスト"}, {"licence", "CC0"}, {"heroines", heroines}};
+    std::ofstream(dir + "/pack.json") << json.dump();
+}
