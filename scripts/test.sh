@@ -31,21 +31,27 @@ build_in() {
 }
 
 # A build of its own in DIR with the given options, then every test in it.
+# The benchmarks and the soak are the main build's alone.
 build_and_test() {
-  build_in "$@"
-  (cd "$1" && ctest --output-on-failure -j "$JOBS")
+  local dir=$1
+  shift
+  build_in "$dir" -DLUMINABEL_BENCHMARKS=OFF -DLUMINABEL_SOAK=OFF "$@"
+  (cd "$dir" && ctest --output-on-failure -j "$JOBS")
 }
+# Sanitized code at -O1 with line tables only: it compiles and links in far
+# less time than -O2 -g; the reports keep their file and line.
+SANITIZER_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 # --- extra builds and long runs ------------------------------------------------------
 
 # Thirty simulated days of the main build, with and without an answer to each alarm.
 soak() { cmake --build "$MAIN_BUILD" -j "$JOBS" --target soak; }
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (GCC).
-sanitized_build() { build_and_test build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMINABEL_SANITIZE=ON; }
+sanitized_build() { build_and_test build-asan "${SANITIZER_FLAGS[@]}" -DLUMINABEL_SANITIZE=ON; }
 # The libFuzzer targets (clang), each run briefly from its seed corpus;
 # `cmake --build build-fuzz --target fuzz` with LUMINABEL_FUZZ_SECONDS for longer runs.
 fuzz_build() {
-  build_in build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DLUMINABEL_FUZZ=ON \
+  build_in build-fuzz "${SANITIZER_FLAGS[@]}" -DCMAKE_CXX_COMPILER=clang++ -DLUMINABEL_FUZZ=ON \
     -DLUMINABEL_FUZZ_SECONDS=10 -- fuzz
 }
 # What a packager builds, and the Debian package made from it: linted,
