@@ -159,5 +159,14 @@ class VoiceTableTest(unittest.TestCase):
                         self.assertNotIn(bad, text)
 
 
+class VoicePackDocTest(unittest.TestCase):
+    def test_the_voice_pack_doc_lists_every_clip_as_the_table_says(self):
+        import voice_pack_doc
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "voice-packs.md")
+        with open(path, encoding="utf-8") as doc:
+            self.assertEqual(doc.read(), voice_pack_doc.document(),
+                             "docs/voice-packs.md is stale: python3 assets/sounds/voice_pack_doc.py > docs/voice-packs.md")
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -17,6 +17,7 @@
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/voice_packs.h"
 #include "scene/dialog_template.h"
 #include "scene/omikuji_screen.h"
 #include "scene/scene_parts.h"
@@ -31,6 +32,7 @@
 #include "settings/side_menu_buttons.h"
 #include "settings/side_menu_tab.h"
 #include "settings/top_panel.h"
+#include "settings/voice_pack_button.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/bgm_manager.h"
 #include "sound/se_manager.h"
@@ -560,6 +562,17 @@ void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
     top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", "占いの音量", -10, TopPanel::SliderType::占い音量);
     AddPanelRow(rt, page, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
                 "撮影した写真を削除", -220);
+    // A row per heroine: the voice pack she speaks with. Narrow rows, so that
+    // the four fit above the close button.
+    for (int i = 0; i < int(CharManager::charName.size()); ++i) {
+        const std::string code = ArrayExtension::SafeGet(kVoiceCodes, i, static_cast<const char*>(""));
+        const std::string title = std::string(CharManager::charName[size_t(i)]) + "の声";
+        GameObject& row =
+            AddControlRow(rt, page, ("VoicePack_" + code).c_str(), title.c_str(), -335 - 95 * float(i), 88);
+        auto& button = AddButton<VoicePackButton>(rt, row, "Pack", "UI/Controls/number_field", {200, 0}, {400, 74});
+        button.charNo = i;
+        button.valueText = &AddLabel(button.gameObject(), "Value", "", {0, 2}, {380, 74}, 34, kRowInk);
+    }
 }
 
 void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {

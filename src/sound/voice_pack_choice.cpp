@@ -77,8 +77,6 @@ void VoicePackChoice::Choose(Runtime& rt, const std::string& code, const std::st
 
 std::string VoicePackChoice::ChosenName(Runtime& rt, const std::string& code) {
     const std::string dir = rt.resources().VoicePackOf(code);
-    if (dir.empty()) return BUILT_IN_NAME;
-    for (const VoicePack& p : Packs(rt))
-        if (p.dir == dir) return p.name;
-    return BUILT_IN_NAME;
+    auto pack = dir.empty() ? std::nullopt : ReadVoicePack(dir, nullptr);
+    return pack && pack->Covers(code) ? pack->name : BUILT_IN_NAME;
 }

@@ -1,0 +1,107 @@
+// The built binary, headless: a pack dropped into the data folder's voices/
+// is chosen in the app settings, and the next alarm and time signal play its
+// files; a clip it lacks plays the built-in one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/run_app.h"
+#include "support/test_runtime.h"
+#include "support/voice_pack_maker.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> PlaysOn(const std::vector<nlohmann::json>& events, const std::string& channel) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events)
+        if (e.value("ev", "") == "play" && e.value("channel", "") == channel) out.push_back(e);
+    return out;
+}
+
+TEST(VoicePackHeadless, APackChosenInTheSettingsIsHeardAtTheNextAlarmAndTimeSignal) {
+    TempFolder folder;
+    const fs::path dir = folder.path;
+    const std::string pack = (dir / "data" / "voices" / "mine").string();
+    WritePackJson(pack, "わたしの声", {"vne"});
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_vne/vne_alarm_01.flac", 44100, 1.0));
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_vne/vne_time_01.ogg", 44100, 0.4));
+    fs::create_directories(dir / "data" / "SaveData");
+    // The alarm at 7:00 every day, the time signal every minute.
+    std::ofstream(dir / "data" / "SaveData" / "settings.json")
+        << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":7,"AlarmMin":0,"AlarmDow":127,"CurAutoPlayMode":1}})";
+    const std::string row = "SettingMenu/TopPanel/Frame/AppPage/VoicePack_vne/Pack";
+    std::ofstream(dir / "script.txt") << "wait 5\n"
+                                         "tap UIFadeGroup/SideMenu/Panel/Tab\nwait 0.5\n"
+                                         "tap UIFadeGroup/SideMenu/Panel/Buttons/Setting\nwait 0.5\n"
+                                         "tap SettingMenu/TopPanel/Frame/AppTab\nwait 0.3\n"
+                                         "tap "
+                                      << row
+                                      << "\nwait 0.3\n"
+                                         "dump\n"
+                                         "screenshot "
+                                      << (dir / "app_page.png").string()
+                                      << "\n"
+                                         "key escape\n"
+                                         "wait 22\n"  // 7:00:00 at 20 s
+                                         "tap 100 1000\n"
+                                         "wait 55\n";  // 7:01:00 at 80 s
+    AppRun run = RunApp({"--headless", (dir / "script.txt").string(), "--data-dir", (dir / "data").string(), "--clock",
+                         "2024-03-15 06:59:40"},
+                        dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<nlohmann::json> events = ParseTraceLines(run.out);
+
+    const auto* value = [&]() -> const nlohmann::json* {
+        for (const auto& e : events)
+            if (e.value("ev", "") == "dump")
+                if (const nlohmann::json* o = DumpedObject(e, row + "/Value")) return o;
+        return nullptr;
+    }();
+    ASSERT_TRUE(value);
+    EXPECT_NE(value->dump().find("わたしの声"), std::string::npos) << value->dump();
+    EXPECT_TRUE(fs::exists(dir / "data" / "SaveData" / "voice-packs.json"));
+
+    auto alarms = PlaysOn(events, "AlarmVoiceManager");
+    ASSERT_FALSE(alarms.empty());
+    EXPECT_EQ(alarms.back()["files"], nlohmann::json::array({pack + "/Char_vne/vne_alarm_01.flac"}));
+
+    auto voices = PlaysOn(events, "VoiceManager");
+    ASSERT_FALSE(voices.empty());
+    const nlohmann::json& files = voices.back()["files"];
+    ASSERT_GE(files.size(), 4u);
+    EXPECT_EQ(files[0], pack + "/Char_vne/vne_time_01.ogg");
+    // 7:01: the hour word is not in the pack, so the built-in one plays.
+    EXPECT_NE(files[1].get<std::string>().find("/Voice/Char_vne/vne_time_09."), std::string::npos) << files;
+}
+
+TEST(VoicePackHeadless, CheckVoicesReportsASamplePackAndRefusesOneThatCannotBeUsed) {
+    TempFolder folder;
+    const std::string pack = folder.path + "/sample";
+    WritePackJson(pack, "見本", {"tlk"});
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_02.mp3", 44100, 0.5));
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_time_20.opus", 48000, 4.0));
+    std::ofstream(pack + "/Char_tlk/tlk_alarm_01.ogg") << "OggS and no more";
+    AppRun run = RunApp({"--check-voices", pack}, folder.path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& line :
+         {std::string("pack: 見本 by テスト, licence CC0, in ") + pack, std::string("tlk: 1 found, "),
+          std::string("missing (built-in used), 1 unreadable, 1 too long"), std::string("found       tlk_touch_02.mp3"),
+          std::string("missing     Char_tlk/tlk_time_01 (built-in used)"),
+          std::string("unreadable  tlk_alarm_01.ogg: Voice/Char_tlk/tlk_alarm_01: "),
+          std::string("too long    tlk_time_20.opus: 4.0 s, at most 3.0 s")})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+
+    AppRun none = RunApp({"--check-voices", folder.path + "/nowhere"}, folder.path);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("cannot be used: " + folder.path + "/nowhere: no readable pack.json"), std::string::npos)
+        << none.err;
+}
+
+}  // namespace
