@@ -131,7 +131,10 @@ QuadSource SourceOf(const SDL_Vertex* verts, const SDL_FRect& on, int textureW, 
         if (p.x == on.x && p.y == on.y) first = &verts[i];
         if (p.x == on.x + on.w && p.y == on.y + on.h) last = &verts[i];
     }
-    auto texel = [](float uv, int size) { return std::clamp(int(std::lround(uv * float(size))), 0, size); };
+    auto texel = [](float uv, int size) {
+        float inside = uv >= 0 ? std::min(uv, 1.0f) : 0.0f;  // NaN too
+        return int(std::lround(inside * float(size)));
+    };
     int u0 = texel(first->tex_coord.x, textureW), u1 = texel(last->tex_coord.x, textureW);
     int v0 = texel(first->tex_coord.y, textureH), v1 = texel(last->tex_coord.y, textureH);
     QuadSource s;

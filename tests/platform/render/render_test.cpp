@@ -10,6 +10,7 @@
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
+#include "platform/render/scaled_copies.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
 #include "support/test_runtime.h"
@@ -666,6 +667,37 @@ TEST(FontLibraryTest, ASecondLibraryClosingLeavesTheFirstWorking) {
     FontLibrary fresh;  // sizes not opened before must still open
     EXPECT_EQ(metrics.Measure("時計", 40, false).x, before);
     EXPECT_NE(app.Get(41, false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Scaled copies go with the picture they were made from and stay within
+// their budget however many sizes a picture is drawn at.
+TEST(ScaledCopiesTest, GoWithTheirPictureAndStayWithinTheBudget) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    {
+        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+        ASSERT_TRUE(picture);
+        ScaledCopies copies(renderer);
+        const SDL_Rect all{0, 0, 8, 8};
+        SDL_Texture* first = copies.Get(picture, all, 16, 16);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(copies.Get(picture, all, 16, 16), first) << "made once";
+        EXPECT_EQ(copies.Get(picture, all, 0, 16), nullptr);
+        EXPECT_EQ(copies.Get(picture, all, ScaledCopies::kMaxSide + 1, 4), nullptr);
+        for (int w = 1; w <= int(ScaledCopies::kEntries) + 20; ++w) copies.Get(picture, all, w, 3);
+        EXPECT_LE(copies.count(), ScaledCopies::kEntries);
+        copies.Forget(picture);
+        EXPECT_EQ(copies.count(), 0u);
+        SDL_DestroyTexture(picture);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
