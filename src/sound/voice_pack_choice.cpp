@@ -13,9 +13,7 @@ constexpr size_t kMaxChoiceFileBytes = size_t(64) << 10;
 
 std::string VoicePackChoice::_packsFolder(Runtime& rt) { return rt.storage().DataFolder() + "/voices"; }
 
-std::string VoicePackChoice::_filePath(Runtime& rt) {
-    return rt.storage().DataFolder() + "/" + AppManager::SAVE_FOLDER_NAME + "/" + FILE_NAME;
-}
+std::string VoicePackChoice::_filePath(Runtime& rt) { return rt.storage().DataFolder() + "/" + kVoicePackChoiceFile; }
 
 std::vector<VoicePack> VoicePackChoice::Packs(Runtime& rt) {
     std::vector<std::string> problems;
@@ -31,29 +29,7 @@ std::vector<VoicePack> VoicePackChoice::PacksFor(Runtime& rt, const std::string&
 }
 
 void VoicePackChoice::Restore(Runtime& rt) {
-    const std::string path = _filePath(rt);
-    if (!rt.storage().Exists(path)) return;
-    std::string error;
-    auto text = rt.storage().ReadText(path, kMaxChoiceFileBytes, &error);
-    auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!json.is_object()) {
-        rt.log().Line("Voice pack: " + path + ": " + (text ? "not a JSON object" : error) + "; every heroine speaks " +
-                      BUILT_IN_NAME);
-        return;
-    }
-    const std::vector<VoicePack> packs = Packs(rt);
-    for (const char* code : kVoiceCodes) {
-        auto it = json.find(code);
-        if (it == json.end() || !it->is_string() || it->get<std::string>().empty()) continue;
-        const std::string dir = it->get<std::string>();
-        auto pack = std::find_if(packs.begin(), packs.end(),
-                                 [&](const VoicePack& p) { return p.dir == dir && p.Covers(code); });
-        if (pack == packs.end()) {
-            rt.log().Line("Voice pack: " + dir + " for " + code + " is gone; " + code + " speaks " + BUILT_IN_NAME);
-            continue;
-        }
-        rt.resources().UseVoicePack(code, dir);
-    }
+    UseChosenVoicePacks(rt.resources(), rt.storage().DataFolder(), rt.resources().extraVoicePack(), &rt.log());
 }
 
 void VoicePackChoice::Choose(Runtime& rt, const std::string& code, const std::string& dir) {

@@ -1,8 +1,6 @@
 // Which voice pack each heroine speaks with. Packs live in the data folder's
 // voices/ (one folder each) and one more may be given with --voices; the
-// choice is kept in SaveData/voice-packs.json beside the settings file, as
-// {"vne": "<pack folder>", ...}. A heroine without an entry speaks with the
-// built-in voices (標準).
+// choice is kept in kVoicePackChoiceFile beside the settings file.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,8 +11,7 @@ class Runtime;
 
 class VoicePackChoice {
 public:
-    static constexpr const char* FILE_NAME = "voice-packs.json";
-    static constexpr const char* BUILT_IN_NAME = "標準";
+    static constexpr const char* BUILT_IN_NAME = kBuiltInVoicesName;
 
     // Every pack found now, installed ones first.
     static std::vector<VoicePack> Packs(Runtime& rt);

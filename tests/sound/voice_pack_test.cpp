@@ -93,7 +93,7 @@ TEST_F(VoicePackTest, VoicesOfAnyLevelPlayWithinOneLuOfTheTarget) {
 TEST_F(VoicePackTest, TheChoiceIsKeptInItsOwnFileAndAVanishedPackGivesWayToTheBuiltInVoices) {
     const std::string settingsFolder = t->folder.path + "/SaveData";
     VoicePackChoice::Choose(t->rt, "slm", pack);
-    std::ifstream saved(settingsFolder + "/" + VoicePackChoice::FILE_NAME);
+    std::ifstream saved(t->folder.path + "/" + kVoicePackChoiceFile);
     std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_EQ(nlohmann::json::parse(text), (nlohmann::json{{"slm", pack}}));
     EXPECT_FALSE(std::filesystem::exists(settingsFolder + "/settings.json"));

@@ -22,6 +22,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/voice_packs.h"
 #include "platform/services/file_storage.h"
 
 namespace {
@@ -218,8 +219,16 @@ void DesktopAgent::StartSound(const std::string& sound) {
     StopSound();
     const std::string path = VoicePath(sound);
     std::string error;
-    clip_ = path.empty() ? nullptr : Resources(options_.assetDir).LoadAudioClip(path, &error);
-    Event("sound", {{"on", true}, {"sound", sound}, {"clip", path}, {"loaded", clip_ != nullptr}});
+    // The voice pack chosen for her in the app, where it has the clip.
+    Resources voices(options_.assetDir);
+    voices.SetLog(&log_);
+    UseChosenVoicePacks(voices, options_.dataDir, "", &log_);
+    clip_ = path.empty() ? nullptr : voices.LoadAudioClip(path, &error);
+    Event("sound", {{"on", true},
+                    {"sound", sound},
+                    {"clip", path},
+                    {"loaded", clip_ != nullptr},
+                    {"file", clip_ ? clip_->file : std::string()}});
     if (!clip_) {
         log_.Line("alarm: the voice " + path + " cannot be played (" + error + ")");
         return;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/resources.h"
 #include "platform/engine/services.h"
 
 namespace {
@@ -84,4 +85,35 @@ double MaxVoiceClipSeconds(const std::string& clipName) {
     if (clipName.find("_time_") != std::string::npos) return 3.0;
     if (clipName.find("_alarm_") != std::string::npos) return 30.0;
     return 10.0;
+}
+
+void UseChosenVoicePacks(Resources& resources, const std::string& dataDir, const std::string& extraPack, Log* log) {
+    auto say = [&](const std::string& line) {
+        if (log) log->Line("Voice pack: " + line);
+    };
+    const std::string file = dataDir + "/" + kVoicePackChoiceFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::string why;
+    auto bytes = ReadRegularFile(file, kMaxPackFileBytes, &why);
+    auto json = bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false) : nlohmann::json();
+    if (!json.is_object()) {
+        say(file + ": " + (bytes ? "not a JSON object" : why) + "; every heroine speaks " + kBuiltInVoicesName);
+        return;
+    }
+    std::vector<std::string> problems;
+    const std::vector<VoicePack> packs = FindVoicePacks(dataDir + "/voices", extraPack, &problems);
+    for (const std::string& problem : problems) say("not used: " + problem);
+    for (const char* code : kVoiceCodes) {
+        auto it = json.find(code);
+        if (it == json.end() || !it->is_string() || it->get<std::string>().empty()) continue;
+        const std::string dir = it->get<std::string>();
+        const bool found =
+            std::any_of(packs.begin(), packs.end(), [&](const VoicePack& p) { return p.dir == dir && p.Covers(code); });
+        if (!found) {
+            say(dir + " for " + code + " is gone; " + code + " speaks " + kBuiltInVoicesName);
+            continue;
+        }
+        resources.UseVoicePack(code, dir);
+    }
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class Log;
+class Resources;
+
 struct VoicePack {
     std::string dir;  // the pack's folder
     std::string name, author, licence;
@@ -31,6 +34,17 @@ std::vector<VoicePack> FindVoicePacks(const std::string& packsFolder, const std:
 // a long time word drags the announcement, and every voice but the alarm
 // blocks touches while it plays.
 double MaxVoiceClipSeconds(const std::string& clipName);
+
+// The choice of pack per heroine, in the data folder: {"vne": "<pack folder>", ...};
+// a heroine without an entry speaks with the built-in voices (標準).
+inline constexpr const char* kVoicePackChoiceFile = "SaveData/voice-packs.json";
+inline constexpr const char* kBuiltInVoicesName = "標準";
+
+// Hands `resources` the pack chosen in `dataDir`'s choice file for each
+// heroine, where that pack is still found (in `dataDir`/voices or as
+// `extraPack`) and covers her. Every other choice gives way to the built-in
+// voices with a line in `log` (may be null); so does an unreadable file.
+void UseChosenVoicePacks(Resources& resources, const std::string& dataDir, const std::string& extraPack, Log* log);
 
 // "Voice/Char_vne/vne_alarm_01" -> "vne"; empty for a path that is not a heroine's voice.
 std::string VoiceCodeOf(const std::string& resourcePath);
