@@ -166,7 +166,8 @@ bool IsControl(char c) { return c == '\b' || c == '\r' || c == '\x1b' || c == '\
 // (bit 1: the right one); then 0x08 is Backspace, 0x0D Return, 0x1B Escape,
 // 0x1E Up, 0x1F Down, and every run of other bytes is typed as one text.
 // Text or Backspace begins an edit as a click on the field does; Up and Down
-// without one step the picker.
+// without one step the picker, within one they step and the edit goes on;
+// Return and Escape in one go on to the picker, which closes (and opens again).
 void TypedNumber(const uint8_t* data, size_t size) {
     if (size == 0) return;
     const bool dayPicker = data[0] & 1, right = data[0] & 2;
@@ -176,14 +177,17 @@ void TypedNumber(const uint8_t* data, size_t size) {
     Runtime rt(Services{&clock, &log});
     TimerSelector& popup = BuildTimerSelector(rt.root(), "Picker", !dayPicker);
     rt.Boot();
-    if (dayPicker) popup.OpenDay(2, 14, nullptr);
-    else popup.OpenTime(7, 5, 0, nullptr);
     auto frames = [&](int n) {
         while (n-- > 0) rt.Frame(1 / 60.f);
     };
-    frames(15);  // open: the box has its full size
+    auto open = [&] {
+        if (dayPicker) popup.OpenDay(2, 14, nullptr);
+        else popup.OpenTime(7, 5, 0, nullptr);
+        frames(15);  // open: the box has its full size
+    };
+    open();
     InputField& field = right ? *popup.RightNumText : *popup.LeftNumText;
-    TextEditSession edit(rt);
+    TextEditSession& edit = rt.textEdit();
     std::string before;  // the field's text when the edit began
     auto begin = [&] {
         if (edit.Active()) return;
@@ -218,6 +222,18 @@ void TypedNumber(const uint8_t* data, size_t size) {
                 const PickerNumber n = Number(popup, right);
                 Require(!n.InRange(typedValue) || n.value == typedValue);  // within range it is taken as typed
             }
+            if (k == Key::Return || k == Key::Escape) {
+                // The key goes on to the picker: it confirms or cancels, and closes.
+                frames(1);
+                Require(popup.IsClosing());
+                RequireShown(popup);
+                open();
+                continue;
+            }
+            frames(1);
+            if (edit.Active()) before = field.text;  // after a step the edit goes on, from the stepped number
+            RequireShown(popup);
+            continue;
         } else if (k == Key::Up || k == Key::Down) {
             rt.input().PressKey(k);
         }

@@ -45,7 +45,7 @@ InputField& NumberField(GameObject& box, const char* name, float x, float y) {
     GameObject& o = Child(box, name, {x, y}, {240, 150});
     AddArt(o, "UI/Controls/number_field");
     InputField& field = o.AddComponent<InputField>();
-    field.characterLimit = 4;
+    field.characterLimit = 2;  // two digits: typing over a full field cannot spill out of it
     GameObject& text = o.AddChild("Text");
     text.rect.Stretch();
     field.textComponent = &Label(text, "", 92, kInk);

@@ -80,8 +80,18 @@ void SettingMenuManager::_fadeClockControls(bool in) {
 }
 
 bool SettingMenuManager::OnKeyDown(Key key) {
+    if (key == Key::Preferences) return _openFromKeyboard();
     if (key != Key::Escape || !isOpen) return false;
     Close();
+    return true;
+}
+
+// Ctrl+, does what the side menu's settings button does, where that button is: on the clock screen.
+bool SettingMenuManager::_openFromKeyboard() {
+    AppManager* app = AppManager::Instance;
+    if (isOpen || !app || app->CurMode() != AppManager::Mode::Game || !app->CanModeChange()) return isOpen;
+    Open();
+    if (::SideMenuTab* tab = AppManager::SideMenuTab()) tab->Close(0);
     return true;
 }
 

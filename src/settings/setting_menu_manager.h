@@ -58,7 +58,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // Escape closes the open menu.
+    // Escape closes the menu; Ctrl+, (Key::Preferences) opens it from the clock screen.
     bool OnKeyDown(Key key) override;
 
 protected:
@@ -67,6 +67,7 @@ protected:
 private:
     void _initPanels();
     void _fadeClockControls(bool in);
+    bool _openFromKeyboard();
 
     static inline bool isOpen = false;
     int activePanel = -1;

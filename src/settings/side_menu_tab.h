@@ -7,7 +7,7 @@
 #include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
-class SideMenuTab : public ImageButtonBase, public KeyHandler {
+class SideMenuTab : public ImageButtonBase, public KeyHandler, public Focusable {
 public:
     static constexpr float MoveTime = 0.15f;
 
@@ -31,6 +31,7 @@ public:
     void FadeIn(float time);
     // Escape closes the open menu.
     bool OnKeyDown(Key key) override;
+    void Activate() override { OnClick(); }
 
 protected:
     void OnClick() override;

@@ -1,5 +1,7 @@
 #include "ui/check_box.h"
 
+#include <algorithm>
+
 #include "platform/engine/runtime.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/top_panel.h"
@@ -19,10 +21,26 @@ void AnimateCheck(Image& image, bool bCheck, TweenPtr& running) {
 }  // namespace
 
 void CheckBox::Check(bool bCheck) {
-    if (CheckMarkImg) AnimateCheck(*CheckMarkImg, bCheck, fill_);
+    if (!CheckMarkImg) return;
+    state_ = bCheck ? 1 : 0;
+    AnimateCheck(*CheckMarkImg, bCheck, fill_);
 }
 
-bool CheckBox::IsCheck() const { return CheckMarkImg && CheckMarkImg->fillAmount > 0; }
+bool CheckBox::IsCheck() const {
+    if (!CheckMarkImg) return false;
+    return state_ < 0 ? CheckMarkImg->fillAmount > 0 : state_ == 1;
+}
+
+bool CheckBox::Nudge(int step) {
+    auto* group = gameObject().parent() ? gameObject().parent()->GetComponent<CheckBoxGroup>() : nullptr;
+    if (!group) return false;
+    auto it = std::find(group->Boxies.begin(), group->Boxies.end(), this);
+    if (it == group->Boxies.end()) return false;
+    const int index = int(it - group->Boxies.begin()) + step;
+    if (CheckBox* next = ArrayExtension::SafeGet(group->Boxies, index, static_cast<CheckBox*>(nullptr)))
+        runtime().focus().Set(next);
+    return true;  // at either end the focus stays
+}
 
 uint32_t CheckBoxGroup::GetCheck() const {
     uint32_t mask = 0;
@@ -42,6 +60,16 @@ void CheckMark::Check(bool bCheck) {
 }
 
 bool CheckMark::IsCheck() const { return CheckMarkImg && CheckMarkImg->fillAmount > 0; }
+
+bool CheckMark::Nudge(int step) {
+    if (!group) return false;
+    CheckMark* next = ArrayExtension::SafeGet(group->Marks, myIndex + step, static_cast<CheckMark*>(nullptr));
+    if (next && next != this) {
+        next->OnClick();
+        runtime().focus().Set(next);
+    }
+    return true;  // at either end the choice stays
+}
 
 void CheckMark::OnClick() {
     if (group) group->SelectOne(myIndex, ID);

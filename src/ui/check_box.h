@@ -1,7 +1,8 @@
 // Check boxes (independent, read and written as a bit mask by their group)
-// and check marks (one of many, radio buttons). The state of each lives in
-// its image's fill amount: checked whenever the fill is above 0, so a box
-// still unchecking counts as checked until its fill reaches 0.
+// and check marks (one of many, radio buttons). A mark's state lives in its
+// image's fill amount: checked whenever the fill is above 0. A box is what
+// it was last set to, while its fill is still on the way: a day unticked
+// just before 決定 is not in the alarm, as the user sees.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,7 @@
 // The fill animation of boxes and marks.
 constexpr float CHECK_TIME = 0.2f;
 
-class CheckBox : public ImageButtonBase {
+class CheckBox : public ImageButtonBase, public Focusable {
 public:
     Image* CheckMarkImg = nullptr;  // fillable (scene)
 
@@ -20,11 +21,17 @@ public:
     void Check(bool bCheck);
     bool IsCheck() const;
 
+    // Space ticks it; Return is the picker's (決定); Left and Right go to the neighbouring box.
+    void Activate() override { OnClick(); }
+    bool TakesReturn() const override { return false; }
+    bool Nudge(int step) override;
+
 protected:
     void OnClick() override { Check(!IsCheck()); }
 
 private:
     TweenPtr fill_;
+    int state_ = -1;  // -1: never set, the fill tells
 };
 
 class CheckBoxGroup : public Component {
@@ -39,7 +46,7 @@ public:
 
 class CheckMarkGroup;
 
-class CheckMark : public ImageButtonBase {
+class CheckMark : public ImageButtonBase, public Focusable {
 public:
     Image* CheckMarkImg = nullptr;  // fillable (scene); may be absent
     int ID = 0;                     // the value the choice stands for (scene)
@@ -52,6 +59,10 @@ public:
     }
     void Check(bool bCheck);
     bool IsCheck() const;
+
+    // Space picks it; Left and Right pick the neighbouring mark and take the focus there.
+    void Activate() override { OnClick(); }
+    bool Nudge(int step) override;
 
 protected:
     void OnClick() override;

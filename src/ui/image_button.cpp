@@ -21,6 +21,12 @@ void ImageButton::OnClick() {
     execTime = now;
 }
 
+void ImageButton::Activate() {
+    OnDown();
+    OnUp();
+    OnClick();
+}
+
 void ImageButton::OnDown() {
     if (!targetTransform) return;
     float s = baseScale * downScale;

@@ -25,7 +25,7 @@ protected:
     virtual void OnUp() {}
 };
 
-class ImageButton : public ImageButtonBase {
+class ImageButton : public ImageButtonBase, public Focusable {
 public:
     // Release easings, strongest spring-back first; all end at exactly 1.
     static constexpr std::array<HermiteCurve, 4> kUpCurves = {{
@@ -49,6 +49,9 @@ public:
     void Awake() override;
 
     virtual void Exec() {}
+
+    // The keyboard presses it as a tap would: feedback, then the click.
+    void Activate() override;
 
     void FadeOut(float time);
     void FadeIn(float time);
@@ -78,6 +81,8 @@ public:
     float decay = 0.8f;
 
     void Reset();
+    // Tab passes it by: the keyboard steps with Up and Down.
+    bool TakesFocus() const override { return false; }
     void SetFirstInterval(float val) { firstInterval = val; }
     void SetLastInterval(float val) { lastInterval = val; }
     void SetDecay(float val) { decay = val; }

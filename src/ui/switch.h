@@ -8,7 +8,7 @@
 #include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
-class Switch : public ImageButtonBase {
+class Switch : public ImageButtonBase, public Focusable {
 public:
     static constexpr float SwitchTime = 0.2f;
 
@@ -27,6 +27,8 @@ public:
     void _initTrans();
     // Shows the state; with bSend the top panel stores it.
     void Select(bool bOn, bool bSend);
+
+    void Activate() override { OnClick(); }
 
 protected:
     void OnClick() override { Select(!IsOn, true); }

@@ -272,15 +272,23 @@ void TimerSelector::_close() {
     boxScale_->SetEase(Ease::OutSine).OnComplete([popup] { popup->SetActive(false); });
 }
 
+bool TimerSelector::_rightStepped() const {
+    const Component* focused = runtime().focus().Current();
+    if (focused && focused == LeftNumText) return false;
+    if (focused && focused == RightNumText) return true;
+    return rightFocused_;
+}
+
 bool TimerSelector::OnKeyDown(Key key) {
     if (closing_) return true;  // still modal while it closes
     switch (key) {
     case Key::Return: OnSubmit(); return true;
     case Key::Escape: OnCancel(); return true;
-    case Key::Up: rightFocused_ ? OnRightUp() : OnLeftUp(); return true;
-    case Key::Down: rightFocused_ ? OnRightDown() : OnLeftDown(); return true;
+    case Key::Up: _rightStepped() ? OnRightUp() : OnLeftUp(); return true;
+    case Key::Down: _rightStepped() ? OnRightDown() : OnLeftDown(); return true;
+    case Key::Preferences: return true;  // the settings are open under it already
+    default: return false;
     }
-    return false;
 }
 
 // --- buttons --------------------------------------------------------------------------------

@@ -125,7 +125,8 @@ public:
     void OnSubmit();
     void OnCancel();
 
-    // Return confirms, Escape cancels, Up and Down step the field last typed into (the left one at first).
+    // Return confirms, Escape cancels, Up and Down step the focused field,
+    // else the one last typed into (the left one at first).
     bool OnKeyDown(Key key) override;
 
     bool IsClosing() const { return closing_; }
@@ -135,6 +136,7 @@ public:
 
 private:
     void _forward(void (ITimerSelector::*op)(TimerSelector&));
+    bool _rightStepped() const;
     void _close();
     TweenPtr maskFade_, boxScale_;
     bool closing_ = false;

@@ -119,6 +119,23 @@ TEST_F(PickerTest, TypedTimeIsParsedAndBroughtIntoRange) {
         {false, "１９", "19|30|19 : 30"},  // typed through a Japanese input method
         {false, "", "0|30|0 : 30"},
     };
+    // The logic's rule, for any text; a field holds two characters of it (below).
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        OpenTime(12, 30);
+        auto logic = time->sel;
+        c.right ? logic->OnRightEdit(*time, c.text) : logic->OnLeftEdit(*time, c.text);
+        EXPECT_EQ(Shown(*time), c.shown);
+    }
+}
+
+TEST_F(PickerTest, AFieldTakesTwoCharactersAndShowsWhatWillBeStored) {
+    const TypedCase cases[] = {
+        {true, "530", "12|53|12 : 53"},  // was 0530, shown and stored as 00
+        {true, "75", "12|15|12 : 15"},
+        {false, "-30", "21|30|21 : 30"},
+        {false, "7", "7|30|7 : 30"},
+    };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.text);
         OpenTime(12, 30);
@@ -305,10 +322,11 @@ struct Desk {
         rt.Frame(kFrame);
         input.AfterFrame();
     }
-    void Key(SDL_Keycode sym) {
+    void Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
         Send(e);
         rt.Frame(kFrame);
         input.AfterFrame();
@@ -342,6 +360,107 @@ TEST_F(PickerTest, ArrowKeysAfterTypingStepTheTypedNumber) {
     Advance(0.3f);
     desk.Key(SDLK_UP);  // nothing takes it now: the tilt does
     EXPECT_NE(rt.input().acceleration(), level);
+}
+
+TEST_F(PickerTest, TypingOverAFieldReplacesItsDigits) {
+    struct Case {
+        const char* typed;
+        const char* whileTyping;
+        const char* shown;  // after Tab left the field
+    } cases[] = {
+        {"30", "30", "7|30|7 : 30"},   // was 0530, and 決定 stored 00
+        {"530", "53", "7|53|7 : 53"},  // two digits at most
+        {"9", "9", "7|09|7 : 09"},     // shown as it will be stored
+        {"75", "75", "7|15|7 : 15"},   // the picker's own wrap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        OpenTime(7, 5);
+        Advance(0.3f);
+        Desk desk(rt);
+        desk.Click(time->RightNumText->gameObject().WorldCenter());
+        ASSERT_TRUE(rt.textEdit().Active());
+        EXPECT_TRUE(rt.textEdit().Selected());
+        desk.Type(c.typed);
+        EXPECT_EQ(time->RightNumText->text, c.whileTyping);
+        desk.Key(SDLK_TAB);
+        EXPECT_EQ(Shown(*time), c.shown);
+        desk.Key(SDLK_ESCAPE);
+        Advance(0.3f);
+    }
+}
+
+TEST_F(PickerTest, TabMovesBetweenTheFieldsAndReturnConfirmsWhatIsShown) {
+    OpenTime(7, 5);
+    Advance(0.3f);
+    Desk desk(rt);
+    desk.Click(time->LeftNumText->gameObject().WorldCenter());
+    desk.Type("6");
+    desk.Key(SDLK_TAB);  // to the minute, its text selected
+    EXPECT_EQ(rt.textEdit().Field(), time->RightNumText);
+    EXPECT_TRUE(rt.textEdit().Selected());
+    desk.Type("45");
+    desk.Key(SDLK_TAB, KMOD_SHIFT);  // back to the hour
+    EXPECT_EQ(rt.textEdit().Field(), time->LeftNumText);
+    EXPECT_EQ(Shown(*time), "6|45|6 : 45");
+    desk.Key(SDLK_UP);  // steps the focused field and edits on
+    EXPECT_EQ(Shown(*time), "7|45|7 : 45");
+    EXPECT_EQ(rt.textEdit().Field(), time->LeftNumText);
+    desk.Type("8");
+    desk.Key(SDLK_RETURN);
+    EXPECT_EQ(submits, (std::vector<Submitted>{{8, 45, 0}}));
+    EXPECT_TRUE(time->IsClosing());
+}
+
+TEST_F(PickerTest, EscapeInAFieldCancelsThePicker) {
+    OpenTime(7, 5);
+    Advance(0.3f);
+    Desk desk(rt);
+    desk.Click(time->RightNumText->gameObject().WorldCenter());
+    desk.Type("30");
+    desk.Key(SDLK_ESCAPE);
+    EXPECT_TRUE(time->IsClosing());
+    Advance(0.3f);
+    EXPECT_TRUE(submits.empty());
+    EXPECT_FALSE(rt.textEdit().Active());
+    EXPECT_FALSE(time->gameObject().activeSelf());
+}
+
+TEST_F(PickerTest, TabGoesOnThroughTheDaysAndTheButtons) {
+    OpenTime(7, 5, 0x3E);
+    Advance(0.3f);
+    Desk desk(rt);
+    std::vector<std::string> order;
+    for (int i = 0; i < 12; ++i) {
+        desk.Key(SDLK_TAB);
+        Component* focused = rt.focus().Current();
+        order.push_back(focused ? focused->gameObject().name() : "-");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"LeftNumText", "RightNumText", "Dow0", "Dow1", "Dow2", "Dow3", "Dow4",
+                                               "Dow5", "Dow6", "Cancel", "Ok", "LeftNumText"}));
+    EXPECT_TRUE(rt.focus().RingShown());
+}
+
+TEST_F(PickerTest, SpaceTicksTheFocusedDayAndReturnStillConfirms) {
+    OpenTime(7, 5, 0x3E);
+    Advance(0.3f);
+    Desk desk(rt);
+    for (int i = 0; i < 3; ++i) desk.Key(SDLK_TAB);  // hour, minute, Sunday
+    desk.Key(SDLK_SPACE);                            // Sunday on
+    desk.Key(SDLK_RIGHT);                            // to Monday
+    desk.Key(SDLK_SPACE);                            // Monday off
+    desk.Key(SDLK_RETURN);                           // a focused day leaves Return to 決定
+    EXPECT_EQ(submits, (std::vector<Submitted>{{7, 5, 0x3D}}));
+}
+
+// 決定 stores the days as the user left them, even while a tick still runs out.
+TEST_F(PickerTest, ADayUntickedJustBeforeOkIsNotInTheAlarm) {
+    OpenTime(7, 5, 0x3E);  // Monday to Friday
+    Advance(0.3f);
+    time->DowCheckGroup->Boxies[5]->OnPointerClick({});  // Friday off
+    Advance(0.1f);
+    time->OnSubmit();
+    EXPECT_EQ(submits, (std::vector<Submitted>{{7, 5, 0x1E}}));
 }
 
 }  // namespace

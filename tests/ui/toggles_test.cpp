@@ -96,7 +96,10 @@ TEST_F(TogglesTest, WritingIsOnChangesNoDisplay) {
     EXPECT_FALSE(s.IsOn);
 }
 
-TEST_F(TogglesTest, BoxCountsAsCheckedUntilItsFillReachesZero) {
+// What the user sees being set is the state: a box unticked a moment ago is
+// unticked while its fill still runs out, and a second tap during that
+// ticks it again.
+TEST_F(TogglesTest, BoxIsWhatItWasLastSetToWhileItsFillRuns) {
     GameObject& row = rt.root().AddChild("Row");
     CheckBox& box = MakeCheck<CheckBox>(row, "Box");
     rt.Boot();
@@ -106,9 +109,21 @@ TEST_F(TogglesTest, BoxCountsAsCheckedUntilItsFillReachesZero) {
     box.OnPointerClick({});
     Advance(0.1f);
     EXPECT_GT(box.CheckMarkImg->fillAmount, 0);
-    EXPECT_TRUE(box.IsCheck());
-    Advance(0.15f);
     EXPECT_FALSE(box.IsCheck());
+    box.OnPointerClick({});
+    EXPECT_TRUE(box.IsCheck());
+    Advance(0.3f);
+    EXPECT_FLOAT_EQ(box.CheckMarkImg->fillAmount, 1);
+    EXPECT_TRUE(box.IsCheck());
+}
+
+TEST_F(TogglesTest, ABoxNeverSetTellsItsStateByItsFill) {
+    GameObject& row = rt.root().AddChild("Row");
+    CheckBox& box = MakeCheck<CheckBox>(row, "Box");
+    rt.Boot();
+    EXPECT_FALSE(box.IsCheck());
+    box.CheckMarkImg->fillAmount = 1;
+    EXPECT_TRUE(box.IsCheck());
 }
 
 struct MaskCase {

@@ -55,7 +55,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
             {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
         int id = FreeTouchId();
         touchIds_[e.tfinger.fingerId] = id;
-        if (id == 0 && edit_.Active()) EndEdit(true);
+        if (id == 0 && edit().Active()) EndEdit(true);
         runtime_.input().SetFinger(id, p);
         break;
     }
@@ -79,16 +79,22 @@ void DesktopInput::Handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
-        if (edit_.Active()) {
+        if (Shortcut(e.key)) break;
+        if (edit().Active()) {
             HandleTextKey(e.key);
             break;
         }
         switch (e.key.keysym.sym) {
-        case SDLK_LEFT: Tilt(-1, 0); break;
-        case SDLK_RIGHT: Tilt(1, 0); break;
-        // Up and Down go to the controls first; the tilt gets those no control took.
+        // The arrows go to the controls first (a slider, a check group, a
+        // picker); the tilt gets those no control took.
+        case SDLK_LEFT: runtime_.input().PressKey(Key::Left); break;
+        case SDLK_RIGHT: runtime_.input().PressKey(Key::Right); break;
         case SDLK_UP: runtime_.input().PressKey(Key::Up); break;
         case SDLK_DOWN: runtime_.input().PressKey(Key::Down); break;
+        case SDLK_TAB: runtime_.input().PressKey((e.key.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab); break;
+        case SDLK_SPACE:
+            if (!e.key.repeat) runtime_.input().PressKey(Key::Space);
+            break;
         case SDLK_HOME: Tilt(-tiltX_, -tiltY_); break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -105,7 +111,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
         }
         break;
     case SDL_TEXTINPUT:
-        edit_.Type(e.text.text);
+        edit().Type(e.text.text);
         FollowEdit();
         break;
     case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
@@ -126,15 +132,16 @@ void DesktopInput::AfterFrame() {
     for (Key key : runtime_.input().unhandledKeys()) {
         if (key == Key::Up) Tilt(0, 1);
         if (key == Key::Down) Tilt(0, -1);
+        if (key == Key::Left) Tilt(-1, 0);
+        if (key == Key::Right) Tilt(1, 0);
     }
-    edit_.ForgetIfGone();
     FollowEdit();
 }
 
 // --- mouse --------------------------------------------------------------------
 
 void DesktopInput::MouseDown(Vec2 p, bool ctrl) {
-    if (edit_.Active()) EndEdit(true);
+    if (edit().Active()) EndEdit(true);
     if (touchIds_.size() > 0) return;  // a finger on the touchscreen owns finger 0 now
     mouseDown_ = true;
     mouse_ = p;
@@ -235,33 +242,57 @@ void DesktopInput::ControllerSensor(const SDL_ControllerSensorEvent& e) {
 
 // --- text fields ----------------------------------------------------------------
 
+TextEditSession& DesktopInput::edit() { return runtime_.textEdit(); }
+
+// The desktop's shortcuts, also during an edit: Ctrl+, the settings, Ctrl+Q
+// quits as closing the window does (the alarm agent rings on without it).
+bool DesktopInput::Shortcut(const SDL_KeyboardEvent& e) {
+    if (!(e.keysym.mod & KMOD_CTRL) || e.repeat) return false;
+    if (e.keysym.sym == SDLK_q) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return true;
+    }
+    if (e.keysym.sym == SDLK_COMMA) {
+        if (edit().Active()) EndEdit(true);
+        runtime_.input().PressKey(Key::Preferences);
+        return true;
+    }
+    return false;
+}
+
 void DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
     switch (e.keysym.sym) {
-    case SDLK_BACKSPACE: edit_.Backspace(); break;
+    case SDLK_BACKSPACE: edit().Backspace(); break;
+    case SDLK_DELETE: edit().Delete(); break;
+    case SDLK_LEFT: edit().KeyDown(Key::Left); break;
+    case SDLK_RIGHT: edit().KeyDown(Key::Right); break;
+    case SDLK_TAB: edit().KeyDown((e.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab); break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: edit_.KeyDown(Key::Return); break;
-    case SDLK_ESCAPE: edit_.KeyDown(Key::Escape); break;
-    case SDLK_UP: edit_.KeyDown(Key::Up); break;
-    case SDLK_DOWN: edit_.KeyDown(Key::Down); break;
+    case SDLK_KP_ENTER: edit().KeyDown(Key::Return); break;
+    case SDLK_ESCAPE: edit().KeyDown(Key::Escape); break;
+    case SDLK_UP: edit().KeyDown(Key::Up); break;
+    case SDLK_DOWN: edit().KeyDown(Key::Down); break;
     default: break;  // keys belong to the edit while it lasts
     }
     FollowEdit();
 }
 
 void DesktopInput::BeginEdit(Vec2 canvasPoint) {
-    edit_.BeginAt(canvasPoint);
+    edit().BeginAt(canvasPoint);
     FollowEdit();
 }
 
 void DesktopInput::EndEdit(bool commit) {
-    edit_.End(commit);
+    edit().End(commit);
     FollowEdit();
 }
 
 // The system's text input (and its input method) is on exactly while an edit runs.
 void DesktopInput::FollowEdit() {
-    if (edit_.Active() == textInput_) return;
-    textInput_ = edit_.Active();
+    if (edit().Active() == textInput_) return;
+    textInput_ = edit().Active();
     if (textInput_) SDL_StartTextInput();
     else SDL_StopTextInput();
 }

@@ -2,12 +2,14 @@
 // primary pointer); touchscreen fingers are touches (the first one on an
 // empty screen is finger 0 too, so taps press buttons); Ctrl+drag, or the
 // wheel while the button is held, adds a mirrored second finger for
-// pinching; arrow keys tilt the accelerometer reading (Home levels it; Up
-// and Down only when no control takes them, e.g. a number picker); a
+// pinching; arrow keys tilt the accelerometer reading (Home levels it)
+// when no control takes them (a number picker, a slider, a check group); a
 // game controller's accelerometer replaces the keys while one reports.
-// A click on a text field starts a keyboard edit (TextEditSession); keys and
-// typed text go to it while it lasts. Outside an edit, Return and Escape go
-// to the controls (a dialog's answers).
+// A click on a text field starts a keyboard edit (the runtime's
+// TextEditSession); keys and typed text go to it while it lasts. Outside an
+// edit, Tab, Shift+Tab, Space, Return, Escape and the arrows go to the
+// controls (KeyboardFocus, then the key handlers: a dialog's answers);
+// Ctrl+, opens the settings and Ctrl+Q quits.
 #pragma once
 #include <SDL.h>
 
@@ -30,8 +32,8 @@ public:
     // pixels and the canvas viewport in pixels.
     void SetView(Vec2 windowPoints, Vec2 drawablePixels, SDL_Rect viewport);
     void Handle(const SDL_Event& e);
-    // Once per frame right after Runtime::Frame (which destroys objects at
-    // its end): drops a text edit whose field went away.
+    // Once per frame right after Runtime::Frame: the tilt takes the arrows
+    // no control took, and the system's text input follows the edit.
     void AfterFrame();
 
     Vec2 WindowToCanvas(Vec2 windowPoint) const;
@@ -53,7 +55,9 @@ private:
     void ApplyKeyTilt();
     void OpenController(int index);
     void ControllerSensor(const SDL_ControllerSensorEvent& e);
+    bool Shortcut(const SDL_KeyboardEvent& e);
     void HandleTextKey(const SDL_KeyboardEvent& e);
+    TextEditSession& edit();
     void BeginEdit(Vec2 canvasPoint);
     void EndEdit(bool commit);
     void FollowEdit();
@@ -78,6 +82,5 @@ private:
     SDL_GameController* controller_ = nullptr;
     bool controllerAccel_ = false;
 
-    TextEditSession edit_{runtime_};
     bool textInput_ = false;  // SDL text input is on
 };

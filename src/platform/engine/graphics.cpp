@@ -74,7 +74,19 @@ void InputField::SetTextWithoutNotify(std::string newText) {
     text = std::move(newText);
 }
 
+void InputField::Activate() { runtime().textEdit().Begin(*this); }
+
 // --- Slider --------------------------------------------------------------------------
+
+bool Slider::Nudge(int step) {
+    const float unit = wholeNumbers ? 1.0f : (maxValue - minValue) / 10;
+    SetValue(value_ + float(step) * unit);
+    if (onRelease) {
+        auto handler = onRelease;
+        handler();
+    }
+    return true;
+}
 
 float Slider::Clamp(float v) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

@@ -120,7 +120,7 @@ public:
 
 // Editable text; the headless `edit` command and the desktop keyboard end an
 // edit with EndEdit, which fires onEndEdit.
-class InputField : public Component {
+class InputField : public Component, public Focusable {
 public:
     std::string text;
     Text* textComponent = nullptr;  // shows `text` (the typing too); may be absent
@@ -129,11 +129,15 @@ public:
     void EndEdit(std::string newText);
     // Text and its display, without the end-of-edit event.
     void SetTextWithoutNotify(std::string newText);
+
+    // Focused, it is edited; Return goes on to its box.
+    void Activate() override;
+    bool TakesReturn() const override { return false; }
 };
 
 // A horizontal slider over its own rectangle: a press or a drag sets the
 // value from the pointer's place; the handle and the fill follow the value.
-class Slider : public Component, public PointerHandler {
+class Slider : public Component, public PointerHandler, public Focusable {
 public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
@@ -148,6 +152,12 @@ public:
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
     void Update() override;
+
+    // Left and Right move it a step (a whole number, or a tenth of its
+    // range) and let go of it as a drag would.
+    void Activate() override {}
+    bool TakesReturn() const override { return false; }
+    bool Nudge(int step) override;
 
 private:
     float Clamp(float v) const;

@@ -22,7 +22,8 @@ struct PointerEventData {
 };
 
 // Keys that controls answer to; the backends map their own keys to these.
-enum class Key { Return, Escape, Up, Down };
+// BackTab is Shift+Tab; Preferences is the desktop's Ctrl+, (the settings).
+enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences };
 
 // Components that take keys implement this. A pressed key goes to the
 // topmost handler first (the last in tree order, drawn over the others)
@@ -31,6 +32,20 @@ class KeyHandler {
 public:
     virtual ~KeyHandler() = default;
     virtual bool OnKeyDown(Key key) = 0;
+};
+
+// Controls that Tab can reach implement this (KeyboardFocus moves among
+// them). Space activates the focused one; Return does too, unless the
+// control leaves Return to its box (a check box in a picker: Return
+// confirms the picker); Left and Right nudge it.
+class Focusable {
+public:
+    virtual ~Focusable() = default;
+    virtual bool TakesFocus() const { return true; }
+    virtual void Activate() = 0;
+    virtual bool TakesReturn() const { return true; }
+    // step -1 (Left) or +1 (Right); true when the control took it.
+    virtual bool Nudge(int /*step*/) { return false; }
 };
 
 // Components that want press, release and click implement this.

@@ -140,6 +140,7 @@ void Runtime::FlushDestroys() {
 }
 
 void Runtime::DestroyNow(GameObject& object) {
+    focus_.Forget(object);
     std::vector<Component*> comps;
     std::vector<GameObject*> objs;
     ForEachObject(object, [&](GameObject& o) {
@@ -220,6 +221,8 @@ void Runtime::Frame(float dt, float realDt) {
         if (c && c->HasRoutines() && runnable(c)) c->ResumeRoutines();
     }
     FlushDestroys();
+    textEdit_.ForgetIfGone();
+    focus_.PlaceRing();
     if (!audioDevicePulls_) mixer_.Advance(dt);
     inFrame_ = false;
 }
@@ -307,6 +310,12 @@ bool TakesTouches(const GameObject& o) {
 
 void Runtime::DispatchKeys() {
     for (Key key : input_.keysDown()) {
+        // A script's keys during an edit; the desktop hands them to the edit itself.
+        if (textEdit_.Active()) {
+            textEdit_.KeyDown(key);
+            continue;
+        }
+        if (focus_.OnKey(key)) continue;
         bool handled = false;
         // Topmost first: the last in tree order is drawn over the others.
         for (size_t i = frameList_.size(); i-- > 0 && !handled;) {
@@ -318,11 +327,13 @@ void Runtime::DispatchKeys() {
         }
         if (!handled) input_.KeyUnhandled(key);
     }
+    focus_.AfterKeys();
 }
 
 void Runtime::DispatchPointer() {
     PointerEventData ev{input_.primaryPosition(), 0};
     if (input_.primaryDown()) {
+        focus_.PointerPressed();  // a mouse user sees no ring
         pressed_ = HandlerAt(ev.position);
         pressedComponent_ = dynamic_cast<Component*>(pressed_);
         if (pressed_) pressed_->OnPointerDown(ev);

@@ -6,11 +6,13 @@
 //   1. time advances; input builds this frame's touches
 //   2. Start for components that have not started
 //   3. pointer press / release / click to the control under the pointer,
-//      then keys to the topmost key handler
+//      then keys: to a running text edit, else the keyboard focus, else
+//      the topmost key handler
 //   4. Update of every active component, in tree order
 //   5. tweens, then routines (so a routine waiting on a tween resumes in
 //      the frame the tween ends)
-//   6. deferred destroys; the mixer advances when no device pulls it
+//   6. deferred destroys; the mixer advances when no device pulls it; the
+//      focus ring follows the focus
 //
 // Between frames a backend may sleep until NextTimedWork() says a frame has
 // something to do, or an event comes; the headless backend never sleeps.
@@ -24,11 +26,13 @@
 
 #include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/focus.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/services.h"
+#include "platform/engine/text_edit.h"
 #include "platform/engine/tween.h"
 
 struct FrameTime {
@@ -112,6 +116,9 @@ public:
     // Services.
     const FrameTime& time() const { return time_; }
     Input& input() { return input_; }
+    // The keyboard edit of a text field and the keyboard focus, one each for the run.
+    TextEditSession& textEdit() { return textEdit_; }
+    KeyboardFocus& focus() { return focus_; }
     TweenSystem& tweens() { return tweens_; }
     Resources& resources() { return resources_; }
     AudioMixer& mixer() { return mixer_; }
@@ -122,6 +129,7 @@ public:
     Storage& storage() { return *services_.storage; }
     NotificationService& notifications() { return *services_.notifications; }
     const FontMetrics& fonts() const { return *services_.fonts; }
+    bool HasFonts() const { return services_.fonts != nullptr; }
     PicturePtr Capture(LayerMask layers, int width, int height);  // null without a capture service
     bool CanCapture() const { return bool(services_.capture); }
     Gallery* gallery() { return services_.gallery; }
@@ -151,6 +159,8 @@ private:
     Trace nullTrace_;
     FrameTime time_;
     Input input_;
+    TextEditSession textEdit_{*this};
+    KeyboardFocus focus_{*this};
     TweenSystem tweens_;
     Resources resources_;
     AudioMixer mixer_;

@@ -99,7 +99,8 @@ constexpr Usage kUsages[] = {
     {"pause", "pause on|off"},
     {"edit", "edit NAME TEXT"},
     {"slider", "slider NAME VALUE"},
-    {"key", "key return|escape|up|down"},
+    {"key", "key return|escape|up|down|tab|shift+tab|space|left|right"},
+    {"type", "type TEXT"},
     {"dump", "dump"},
     {"screenshot", "screenshot FILE [UI|Screen|Camera ...]"},
     {"quit", "quit"},
@@ -197,6 +198,11 @@ private:
             cmd_.op = ScriptOp::Edit;
             return true;
         }
+        if (name == "type") {
+            cmd_.text = w_.RestAfter(0);
+            cmd_.op = ScriptOp::Type;
+            return true;
+        }
         if (name == "slider") {
             float value = 0;
             if (!Count(args, 2) || !Float(2, value)) return false;
@@ -212,6 +218,11 @@ private:
             else if (k == "escape") cmd_.key = Key::Escape;
             else if (k == "up") cmd_.key = Key::Up;
             else if (k == "down") cmd_.key = Key::Down;
+            else if (k == "tab") cmd_.key = Key::Tab;
+            else if (k == "shift+tab") cmd_.key = Key::BackTab;
+            else if (k == "space") cmd_.key = Key::Space;
+            else if (k == "left") cmd_.key = Key::Left;
+            else if (k == "right") cmd_.key = Key::Right;
             else return Problem("key: unknown key '" + std::string(k) + "'");
             cmd_.op = ScriptOp::Key;
             return true;
@@ -365,6 +376,8 @@ Vec2 ScriptRunner::ToCanvas(Vec2 p) const { return {p.x, runtime_.referenceResol
 void ScriptRunner::Run(const ScriptCommand& c) {
     Input& input = runtime_.input();
     auto press = [&](Vec2 canvasPoint) {
+        // A tap elsewhere ends a running edit, keeping what was typed, as a click does.
+        if (runtime_.textEdit().Active()) runtime_.textEdit().End(true);
         input.SetFinger(0, canvasPoint);
         framesLeft_ = 1;
         releaseTapNext_ = true;
@@ -400,6 +413,9 @@ void ScriptRunner::Run(const ScriptCommand& c) {
         if (!o) return;
         auto* field = o->GetComponent<InputField>();
         if (!field) return Fail(c, "edit: " + c.name + " has no text field");
+        // The text replaces a running edit of this field; one of another field ends first.
+        TextEditSession& session = runtime_.textEdit();
+        if (session.Active()) session.End(session.Field() != field);
         field->EndEdit(c.text);
         break;
     }
@@ -412,6 +428,7 @@ void ScriptRunner::Run(const ScriptCommand& c) {
         break;
     }
     case ScriptOp::Key: input.PressKey(c.key); break;
+    case ScriptOp::Type: runtime_.textEdit().Type(c.text); break;
     case ScriptOp::Dump: Dump(); break;
     case ScriptOp::Screenshot: {
         if (!hooks_.screenshot) return Fail(c, "screenshot: no renderer in this build");

@@ -32,6 +32,7 @@ enum class ScriptOp {
     Edit,      // name, text
     Slider,    // name, number
     Key,       // key
+    Type,      // text
     Dump,
     Screenshot,  // text (file), layers
     Quit,

@@ -212,10 +212,14 @@ void ShareSheetPanel::Finish(ShareStatus status, const std::string& target) {
 bool ShareSheetPanel::OnKeyDown(Key key) {
     if (finished_) return true;
     switch (key) {
-    case Key::Up: Highlight(highlighted_ - 1); break;
-    case Key::Down: Highlight(highlighted_ + 1); break;
-    case Key::Return: Choose(highlighted_); break;
+    case Key::Up:
+    case Key::BackTab: Highlight(highlighted_ - 1); break;
+    case Key::Down:
+    case Key::Tab: Highlight(highlighted_ + 1); break;
+    case Key::Return:
+    case Key::Space: Choose(highlighted_); break;
     case Key::Escape: Cancel(); break;
+    default: break;
     }
     return true;  // modal: nothing under it gets keys
 }

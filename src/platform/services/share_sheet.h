@@ -1,8 +1,9 @@
 // The share sheet drawn in the scene, for backends without a system one: a
 // modal panel over a dimmed screen with a preview of the post and a list of
-// targets. A tap or Return picks the highlighted target, Up and Down move
-// the highlight, Escape or a tap beside the panel cancels. The panel is in
-// the "UI" layer, so it never shows in a captured picture.
+// targets. A tap, Return or Space picks the highlighted target, Up and Down
+// (or Tab and Shift+Tab) move the highlight, Escape or a tap beside the
+// panel cancels. The panel is in the "UI" layer, so it never shows in a
+// captured picture.
 #pragma once
 #include <functional>
 #include <string>

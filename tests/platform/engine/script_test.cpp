@@ -36,6 +36,7 @@ std::string Describe(const ScriptCommand& c) {
     case ScriptOp::Edit: return "edit " + c.name + " [" + c.text + "]";
     case ScriptOp::Slider: return "slider " + c.name + " " + Num(c.number);
     case ScriptOp::Key: return "key " + std::to_string(int(c.key));
+    case ScriptOp::Type: return "type [" + c.text + "]";
     case ScriptOp::Dump: return "dump";
     case ScriptOp::Screenshot: return "screenshot " + c.text + " mask " + std::to_string(c.layers);
     case ScriptOp::Quit: return "quit";
@@ -80,6 +81,14 @@ TEST(ScriptParse, EveryCommandReadsItsArguments) {
         {"key escape", "key 1"},
         {"key up", "key 2"},
         {"key down", "key 3"},
+        {"key tab", "key 4"},
+        {"key shift+tab", "key 5"},
+        {"key space", "key 6"},
+        {"key left", "key 7"},
+        {"key right", "key 8"},
+        {"type 05", "type [05]"},
+        {"type  7 ", "type [7]"},
+        {"type", "type []"},
         {"dump", "dump"},
         {"screenshot out.png", "screenshot out.png mask 4294967295"},
         {"screenshot out.png UI", "screenshot out.png mask 1"},

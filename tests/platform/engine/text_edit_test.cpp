@@ -70,7 +70,7 @@ protected:
     GameObject* fieldObj = nullptr;
     InputField* field = nullptr;
     std::vector<std::string> ended;
-    TextEditSession edit{rt};
+    TextEditSession& edit = rt.textEdit();  // the one the runtime's keys and focus reach
 };
 
 TEST_F(TextEditTest, BeginsOnlyOnAnEnabledFieldAndOnlyOnce) {
@@ -85,7 +85,8 @@ TEST_F(TextEditTest, BeginsOnlyOnAnEnabledFieldAndOnlyOnce) {
 
 TEST_F(TextEditTest, TypingKeepsToTheLimitInCodePointsAndReturnCommits) {
     ASSERT_TRUE(edit.BeginAt(centre()));
-    edit.Type("dあい");  // room for two more
+    edit.KeyDown(Key::Right);  // to the end of the text, which stays
+    edit.Type("dあい");        // room for two more
     EXPECT_EQ(field->text, "abcdあ");
     edit.Type("z");
     EXPECT_EQ(field->text, "abcdあ");
@@ -99,6 +100,7 @@ TEST_F(TextEditTest, TypingKeepsToTheLimitInCodePointsAndReturnCommits) {
 
 TEST_F(TextEditTest, EscapeEndsTheEditWithTheOldTextBack) {
     ASSERT_TRUE(edit.BeginAt(centre()));
+    edit.KeyDown(Key::Right);
     edit.Backspace();
     edit.Type("Z");
     EXPECT_EQ(field->text, "abZ");
@@ -110,6 +112,7 @@ TEST_F(TextEditTest, EscapeEndsTheEditWithTheOldTextBack) {
 
 TEST_F(TextEditTest, UpAndDownCommitThenStepTheControl) {
     ASSERT_TRUE(edit.BeginAt(centre()));
+    edit.KeyDown(Key::Right);
     edit.Type("1");
     edit.KeyDown(Key::Down);
     EXPECT_EQ(ended, (std::vector<std::string>{"abc1"}));
@@ -117,13 +120,113 @@ TEST_F(TextEditTest, UpAndDownCommitThenStepTheControl) {
     EXPECT_EQ(rt.input().keysDown(), (std::vector<Key>{Key::Down}));
 }
 
+TEST_F(TextEditTest, TypingReplacesTheSelectedTextAndEditsAtTheCaret) {
+    struct Step {
+        const char* what;
+        void (*feed)(TextEditSession&);
+        const char* text;
+        size_t caret;
+        bool selected;
+    };
+    const Step steps[] = {
+        {"begin selects all", [](TextEditSession&) {}, "abc", 3, true},
+        {"typing replaces", [](TextEditSession& e) { e.Type("xy"); }, "xy", 2, false},
+        {"left", [](TextEditSession& e) { e.KeyDown(Key::Left); }, "xy", 1, false},
+        {"typed at the caret", [](TextEditSession& e) { e.Type("あ"); }, "xあy", 2, false},
+        {"delete after", [](TextEditSession& e) { e.Delete(); }, "xあ", 2, false},
+        {"backspace before", [](TextEditSession& e) { e.Backspace(); }, "x", 1, false},
+        {"right stops at the end", [](TextEditSession& e) { e.KeyDown(Key::Right); }, "x", 1, false},
+        {"left twice stops at 0",
+         [](TextEditSession& e) {
+             e.KeyDown(Key::Left);
+             e.KeyDown(Key::Left);
+         },
+         "x", 0, false},
+        {"backspace at 0", [](TextEditSession& e) { e.Backspace(); }, "x", 0, false},
+    };
+    ASSERT_TRUE(edit.BeginAt(centre()));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.feed(edit);
+        EXPECT_EQ(field->text, step.text);
+        EXPECT_EQ(edit.Caret(), step.caret);
+        EXPECT_EQ(edit.Selected(), step.selected);
+    }
+}
+
+TEST_F(TextEditTest, ASelectionGoesWithBackspaceOrDeleteAndLeftRightDropIt) {
+    struct Case {
+        Key key;
+        bool backspace, del;
+        const char* text;
+        size_t caret;
+    } cases[] = {
+        {Key::Left, false, false, "abc", 0},
+        {Key::Right, false, false, "abc", 3},
+        {Key::Left, true, false, "", 0},
+        {Key::Left, false, true, "", 0},
+    };
+    for (const Case& c : cases) {
+        TextEditSession& session = rt.textEdit();
+        ASSERT_TRUE(session.BeginAt(centre()));
+        if (c.backspace) session.Backspace();
+        else if (c.del) session.Delete();
+        else session.KeyDown(c.key);
+        EXPECT_EQ(field->text, c.text);
+        EXPECT_EQ(session.Caret(), c.caret);
+        EXPECT_FALSE(session.Selected());
+        session.End(false);
+    }
+}
+
+TEST_F(TextEditTest, TheCaretAndTheSelectionShowWhileTheEditLasts) {
+    GameObject& label = fieldObj->AddChild("Text");
+    label.rect.Stretch();
+    field->textComponent = &label.AddComponent<Text>();
+    field->textComponent->fontSize = 40;  // 20 pixels per ASCII letter in the test metrics
+    ASSERT_TRUE(edit.BeginAt(centre()));
+    GameObject* caret = label.Find("Caret");
+    GameObject* selection = label.Find("Selection");
+    ASSERT_TRUE(caret && selection);
+    EXPECT_TRUE(selection->activeSelf());
+    EXPECT_FALSE(caret->activeSelf());
+    edit.KeyDown(Key::Left);  // caret before "abc", 60 wide and centred
+    EXPECT_FALSE(selection->activeSelf());
+    EXPECT_TRUE(caret->activeSelf());
+    EXPECT_FLOAT_EQ(caret->rect.anchoredPosition.x, -30);
+    edit.KeyDown(Key::Right);
+    EXPECT_FLOAT_EQ(caret->rect.anchoredPosition.x, -10);
+    edit.End(true);
+    rt.Frame(1 / 60.f);
+    EXPECT_EQ(label.Find("Caret"), nullptr);
+    EXPECT_EQ(label.Find("Selection"), nullptr);
+}
+
+TEST_F(TextEditTest, ReturnTabAndEscapeEndTheEditAndGoOnToTheControls) {
+    const Key keys[] = {Key::Return, Key::Tab, Key::BackTab, Key::Escape};
+    for (Key key : keys) {
+        SCOPED_TRACE(int(key));
+        ended.clear();
+        field->SetTextWithoutNotify("abc");
+        ASSERT_TRUE(edit.BeginAt(centre()));
+        edit.Type("9");
+        edit.KeyDown(key);
+        EXPECT_FALSE(edit.Active());
+        EXPECT_EQ(field->text, key == Key::Escape ? "abc" : "9");
+        EXPECT_EQ(ended.size(), key == Key::Escape ? 0u : 1u);
+        rt.Frame(1 / 60.f);
+        EXPECT_EQ(rt.input().keysDown(), (std::vector<Key>{key}));
+        edit.End(false);  // Tab came back to the only field and edits it again
+    }
+}
+
 TEST_F(TextEditTest, AFieldDestroyedDuringTheEditEndsItUntouched) {
     ASSERT_TRUE(edit.BeginAt(centre()));
     EXPECT_FALSE(edit.ForgetIfGone());
     rt.Destroy(*fieldObj);
-    rt.Frame(1 / 60.f);
-    EXPECT_TRUE(edit.ForgetIfGone());
+    rt.Frame(1 / 60.f);  // the frame forgets it at its end
     EXPECT_FALSE(edit.Active());
+    EXPECT_FALSE(edit.ForgetIfGone());
     EXPECT_TRUE(ended.empty());
 }
 
