@@ -182,6 +182,8 @@ void CameraManager::ShowButton(bool bPlay) {
 void CameraManager::ShowShotButton(bool bShow) { SetShown(ShotButton, bShow); }
 
 void CameraManager::ShowHelp(bool bShow) {
+    Text* caution = Caution ? Caution->GetComponent<Text>() : nullptr;
+    if (bShow && caution) caution->text = runtime().input().pointerIsMouse() ? CAUTION_MOUSE : CAUTION_TOUCH;
     SetShown(YubiButton, bShow);
     SetShown(Caution, bShow);
 }

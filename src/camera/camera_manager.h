@@ -27,7 +27,13 @@ public:
     GameObject* SaveButton = nullptr;
     GameObject* YubiButton = nullptr;
     GameObject* LogoIcon = nullptr;
-    GameObject* Caution = nullptr;
+    GameObject* Caution = nullptr;  // its text says how to move her, for a finger or a mouse
+
+    static constexpr const char* CAUTION_TOUCH =
+        "指でドラッグしてキャラクターを動かせます\n2本の指で広げると大きくなります";
+    static constexpr const char* CAUTION_MOUSE =
+        "マウスでドラッグしてキャラクターを動かせます\nボタンを押したままホイールを回すか\nCtrl+"
+        "ドラッグで大きさが変わります";
 
     State state = State::Start;
     bool bRotate = false;  // a further 180 degrees; kept for the run
@@ -39,6 +45,7 @@ public:
     void PlayShotSE();
     void ShowButton(bool bPlay);
     void ShowShotButton(bool bShow);
+    // The hint and the caution; the caution names the gestures of the pointer in use.
     void ShowHelp(bool bShow);
     void ChangeRotate();
     bool IsPlay() const { return state == State::Play; }

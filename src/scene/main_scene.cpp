@@ -131,12 +131,14 @@ GameObject& CameraPicture(Runtime& rt, GameObject& parent, const char* name, con
     return o;
 }
 
-// The finger hint over her: a finger rocking above a double arrow.
+// The finger hint beside her, right of her waist where the clock puts her, so
+// that her face and the shutter stay clear: a finger rocking above a double arrow.
 GameObject& BuildYubiButton(Runtime& rt, GameObject& camera) {
     GameObject& hint = camera.AddChild("YubiButton");
     hint.layer = Layer::UI;
-    hint.rect.anchoredPosition = {0, -120};
+    hint.rect.anchoredPosition = {370, -140};
     hint.rect.sizeDelta = {360, 360};
+    hint.rect.localScale = {0.8f, 0.8f, 1};
     GameObject& arrow = CameraPicture(rt, hint, "yajirushi", "UI/Camera/yajirushi", {0.5f, 0.5f}, {0, -60}, {360, 120});
     // Turns about the heel of the hand.
     GameObject& finger = CameraPicture(rt, hint, "yubi", "UI/Camera/yubi", {0.5f, 0.5f}, {0, -40}, {180, 240});
@@ -173,11 +175,11 @@ void BuildCameraObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& caution = controls.AddChild("Caution");
     caution.layer = Layer::UI;
     caution.rect.anchorMin = caution.rect.anchorMax = caution.rect.pivot = {0.5f, 1};
-    caution.rect.anchoredPosition = {0, -230};
-    caution.rect.sizeDelta = {980, 150};
+    caution.rect.anchoredPosition = {0, -220};
+    caution.rect.sizeDelta = {1000, 180};  // three lines for the mouse's gestures
     Text& note = caution.AddComponent<Text>();
-    note.text = "指でドラッグしてキャラクターを動かせます\n2本の指で広げると大きくなります";
-    note.fontSize = 44;
+    note.text = CameraManager::CAUTION_TOUCH;  // the camera names the pointer in use
+    note.fontSize = 42;
     note.bold = true;
     note.outlineColor = {0.29f, 0.20f, 0.50f, 0.8f};
     note.outlineWidth = 4;

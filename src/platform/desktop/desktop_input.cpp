@@ -13,6 +13,8 @@ constexpr float kWheelStep = 20;      // canvas pixels of finger spread per whee
 
 }  // namespace
 
+DesktopInput::DesktopInput(Runtime& runtime) : runtime_(runtime) { runtime_.input().SetPointerIsMouse(true); }
+
 DesktopInput::~DesktopInput() {
     if (textInput_) SDL_StopTextInput();
     if (controller_) SDL_GameControllerClose(controller_);
@@ -36,6 +38,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        runtime_.input().SetPointerIsMouse(true);
         MouseDown(WindowToCanvas({float(e.button.x), float(e.button.y)}), (SDL_GetModState() & KMOD_CTRL) != 0);
         break;
     case SDL_MOUSEMOTION:
@@ -53,6 +56,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN: {
         Vec2 p = WindowToCanvas(
             {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        runtime_.input().SetPointerIsMouse(false);
         int id = FreeTouchId();
         touchIds_[e.tfinger.fingerId] = id;
         if (id == 0 && edit().Active()) EndEdit(true);

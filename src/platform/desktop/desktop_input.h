@@ -23,7 +23,8 @@ class Runtime;
 
 class DesktopInput {
 public:
-    explicit DesktopInput(Runtime& runtime) : runtime_(runtime) {}
+    // A desktop has a mouse: the pointer is one until a touch screen is used.
+    explicit DesktopInput(Runtime& runtime);
     ~DesktopInput();
     DesktopInput(const DesktopInput&) = delete;
     DesktopInput& operator=(const DesktopInput&) = delete;

@@ -70,6 +70,9 @@ public:
     Vec3 acceleration() const { return acceleration_; }                   // in g; lying flat, screen up: (0, 0, -1)
     const std::vector<Key>& keysDown() const { return keys_; }            // pressed since the last frame, in order
     const std::vector<Key>& unhandledKeys() const { return unhandled_; }  // of those, the ones no control took
+    // The pointer is a mouse (the desktop's, until a touch screen is used),
+    // not a finger: hints name the mouse's gestures.
+    bool pointerIsMouse() const { return pointerIsMouse_; }
     // A finger is down, or one went up this frame: the next frame has work.
     bool Busy() const { return !fingers_.empty() || !touches_.empty(); }
 
@@ -78,6 +81,7 @@ public:
     void ReleaseFinger(int id);
     void CancelAll();
     void SetAcceleration(Vec3 a) { acceleration_ = a; }
+    void SetPointerIsMouse(bool mouse) { pointerIsMouse_ = mouse; }
     void PressKey(Key key) { pendingKeys_.push_back(key); }
     void KeyUnhandled(Key key) { unhandled_.push_back(key); }  // by the runtime's key dispatch
     // Builds this frame's touches from the fingers set since the last frame.
@@ -97,5 +101,6 @@ private:
     bool primaryDown_ = false, primaryUp_ = false, primaryHeld_ = false;
     Vec2 primaryPosition_;
     Vec3 acceleration_{0, 0, -1};
+    bool pointerIsMouse_ = false;
     std::vector<Key> keys_, pendingKeys_, unhandled_;
 };

@@ -104,6 +104,7 @@ constexpr Usage kUsages[] = {
     {"dump", "dump"},
     {"screenshot", "screenshot FILE [UI|Screen|Camera ...]"},
     {"quit", "quit"},
+    {"pointer", "pointer mouse|touch"},
 };
 
 std::string_view UsageOf(std::string_view command) {
@@ -189,6 +190,15 @@ private:
         if (name == "focus" || name == "pause") {
             if (!Count(args, 1) || !OnOff(1)) return false;
             cmd_.op = name == "focus" ? ScriptOp::Focus : ScriptOp::Pause;
+            return true;
+        }
+        if (name == "pointer") {
+            if (!Count(args, 1)) return false;
+            std::string_view v = w_.words[1];
+            if (v != "mouse" && v != "touch")
+                return Problem("pointer: expected mouse or touch, got '" + std::string(v) + "'");
+            cmd_.on = v == "mouse";
+            cmd_.op = ScriptOp::Pointer;
             return true;
         }
         if (name == "edit") {
@@ -400,6 +410,7 @@ void ScriptRunner::Run(const ScriptCommand& c) {
     case ScriptOp::Touch: input.SetFinger(c.finger, ToCanvas(c.point)); break;
     case ScriptOp::Untouch: input.ReleaseFinger(c.finger); break;
     case ScriptOp::Accel: input.SetAcceleration(c.accel); break;
+    case ScriptOp::Pointer: input.SetPointerIsMouse(c.on); break;
     case ScriptOp::Focus:
         if (hooks_.setFocus) hooks_.setFocus(c.on);
         else runtime_.SetFocus(c.on);

@@ -36,6 +36,7 @@ enum class ScriptOp {
     Dump,
     Screenshot,  // text (file), layers
     Quit,
+    Pointer,  // on: the pointer is a mouse
 };
 
 // One command. Only the fields its op names are meaningful.

@@ -40,6 +40,7 @@ std::string Describe(const ScriptCommand& c) {
     case ScriptOp::Dump: return "dump";
     case ScriptOp::Screenshot: return "screenshot " + c.text + " mask " + std::to_string(c.layers);
     case ScriptOp::Quit: return "quit";
+    case ScriptOp::Pointer: return std::string("pointer ") + (c.on ? "mouse" : "touch");
     }
     return "?";
 }
@@ -68,6 +69,8 @@ TEST(ScriptParse, EveryCommandReadsItsArguments) {
         {"accel 0 -1 0.5", "accel 0,-1,0.5"},
         {"focus on", "focus on"},
         {"focus off", "focus off"},
+        {"pointer mouse", "pointer mouse"},
+        {"pointer touch", "pointer touch"},
         {"pause on", "pause on"},
         {"pause off", "pause off"},
         {"edit Name hello world", "edit Name [hello world]"},
@@ -158,6 +161,7 @@ TEST(ScriptParse, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"accel 1e300 0 0", "line 1: accel: '1e300' is out of range"},
         {"slider Vol 1e39", "line 1: slider: '1e39' is out of range"},
         {"focus maybe", "line 1: focus: expected on or off, got 'maybe'"},
+        {"pointer pen", "line 1: pointer: expected mouse or touch, got 'pen'"},
         {"pause", "line 1: pause: expected 1 argument, got 0"},
         {"edit", "line 1: edit: missing NAME"},
         {"key", "line 1: key: expected 1 argument, got 0"},
