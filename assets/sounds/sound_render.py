@@ -36,6 +36,7 @@ def _run(argv):
 # Voices ship as Opus: speech stays clear at this rate in a seventh of the
 # WAV's size. A fixed stream serial keeps the output repeatable.
 OPUS_BITRATE_KBPS = 48
+OPUS_INPUT_RATE = 48000
 
 
 def render_voice(path, text, voice, pitch, speed):
@@ -48,8 +49,12 @@ def render_voice(path, text, voice, pitch, speed):
               "-w", raw, "--", text])
         _run(["sox", "-D", "-V1", raw, "-b", "16", "-e", "signed-integer", "-c", "1",
               done] + SOX_EFFECTS)
+        # Given at 48 kHz, the app's mixing rate: the file then says so, and
+        # its decoder gives that rate with nothing left to resample.
+        wide = os.path.join(tmp, "done48.wav")
+        _run(["sox", "-D", "-V1", done, "-r", str(OPUS_INPUT_RATE), wide])
         _run(["opusenc", "--quiet", "--bitrate", str(OPUS_BITRATE_KBPS), "--serial", "1",
-              done, coded])
+              wide, coded])
         os.replace(coded, path)
     return path
 

@@ -240,7 +240,7 @@ AudioClipPtr ResampleClip(AudioClipPtr clip, int rate, std::string* error) {
     data.data_out = out.data();
     data.output_frames = long(outFrames);
     data.src_ratio = ratio;
-    if (int status = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, clip->channels); status != 0)
+    if (int status = src_simple(&data, SRC_SINC_FASTEST, clip->channels); status != 0)
         return Fail(error, clip->name, std::string("cannot resample (") + src_strerror(status) + ")");
     auto resampled = std::make_shared<AudioClip>();
     resampled->name = clip->name;
