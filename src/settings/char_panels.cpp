@@ -7,10 +7,6 @@
 
 namespace {
 using Panel = SettingMenuManager::Panel;
-
-void Appear(Panel panel) {
-    if (SettingMenuManager::Instance) SettingMenuManager::Instance->AppearPanel(panel);
-}
 }  // namespace
 
 // --- the choice panels ----------------------------------------------------------------------
@@ -106,7 +102,7 @@ void CharDialog::In(float moveTime, int from) {
 
 void CharDialog::_onAnswer(int answer, float moveTime) {
     if (answer != 1) {
-        Appear(Panel::FacePanel);
+        SettingMenuManager::Appear(Panel::FacePanel);
         return;
     }
     CharManager* preview = CharPreview::Char();
@@ -116,6 +112,6 @@ void CharDialog::_onAnswer(int answer, float moveTime) {
         dm->ResetAlarm();
         dm->ApplyNotification();
     }
-    Appear(Panel::TopPanel);
+    SettingMenuManager::Appear(Panel::TopPanel);
     CharPreview::Hide(moveTime);
 }

@@ -40,6 +40,10 @@ public:
 
     // True while the settings menu is open, from Open() to Close().
     static bool IsOpen() { return isOpen; }
+    // Slides the panel in when the menu exists (panels' buttons call it).
+    static void Appear(Panel no) {
+        if (Instance) Instance->AppearPanel(no);
+    }
     int ActivePanel() const { return activePanel; }
 
     void Open();

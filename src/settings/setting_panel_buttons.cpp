@@ -9,10 +9,6 @@
 
 namespace {
 using Panel = SettingMenuManager::Panel;
-
-void Appear(Panel panel) {
-    if (SettingMenuManager::Instance) SettingMenuManager::Instance->AppearPanel(panel);
-}
 }  // namespace
 
 bool SettingPanelButtons::HasOptionPanel() {
@@ -26,29 +22,33 @@ void SettingPanelButtons::Exec() {
     SettingMenuManager* menu = SettingMenuManager::Instance;
     ::TopPanel* top = menu ? menu->TopPanel : nullptr;
     switch (type) {
-    case Type::キャラ変更: Appear(Panel::CharaPanel); break;
-    case Type::背景変更: Appear(Panel::BGPanel); break;
+    case Type::キャラ変更: SettingMenuManager::Appear(Panel::CharaPanel); break;
+    case Type::背景変更: SettingMenuManager::Appear(Panel::BGPanel); break;
     case Type::閉じる:
         if (menu) menu->Close();
         break;
-    case Type::背景変更_戻る: Appear(Panel::TopPanel); break;
-    case Type::背景変更_次へ: Appear(Panel::BGDialog); break;
+    case Type::背景変更_戻る: SettingMenuManager::Appear(Panel::TopPanel); break;
+    case Type::背景変更_次へ: SettingMenuManager::Appear(Panel::BGDialog); break;
     case Type::時計設定_アラーム時刻:
         if (top) top->OpenTimeSelector();
         break;
     case Type::時計設定_誕生日ボイス:
         if (top) top->OpenDaySelector();
         break;
-    case Type::キャラ選択_戻る: Appear(Panel::TopPanel); break;
-    case Type::キャラ選択_次へ: Appear(Panel::ClothPanel); break;
-    case Type::服装選択_戻る: Appear(Panel::CharaPanel); break;
-    case Type::服装選択_次へ: Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::PosePanel); break;
-    case Type::オプション選択_戻る: Appear(Panel::ClothPanel); break;
-    case Type::オプション選択_次へ: Appear(Panel::PosePanel); break;
-    case Type::ポーズ選択_戻る: Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::ClothPanel); break;
-    case Type::ポーズ選択_次へ: Appear(Panel::FacePanel); break;
-    case Type::表情選択_戻る: Appear(Panel::PosePanel); break;
-    case Type::表情選択_次へ: Appear(Panel::CharDialog); break;
+    case Type::キャラ選択_戻る: SettingMenuManager::Appear(Panel::TopPanel); break;
+    case Type::キャラ選択_次へ: SettingMenuManager::Appear(Panel::ClothPanel); break;
+    case Type::服装選択_戻る: SettingMenuManager::Appear(Panel::CharaPanel); break;
+    case Type::服装選択_次へ:
+        SettingMenuManager::Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::PosePanel);
+        break;
+    case Type::オプション選択_戻る: SettingMenuManager::Appear(Panel::ClothPanel); break;
+    case Type::オプション選択_次へ: SettingMenuManager::Appear(Panel::PosePanel); break;
+    case Type::ポーズ選択_戻る:
+        SettingMenuManager::Appear(HasOptionPanel() ? Panel::OptionPanel : Panel::ClothPanel);
+        break;
+    case Type::ポーズ選択_次へ: SettingMenuManager::Appear(Panel::FacePanel); break;
+    case Type::表情選択_戻る: SettingMenuManager::Appear(Panel::PosePanel); break;
+    case Type::表情選択_次へ: SettingMenuManager::Appear(Panel::CharDialog); break;
     case Type::アプリ設定_Photoリセット: _openPhotoResetDialog(); break;
     default: break;
     }

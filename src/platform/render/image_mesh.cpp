@@ -62,25 +62,26 @@ void Fan(Rect r, Vec2 c, float start, float sweep, std::vector<MeshPoint>& out) 
     }
 }
 
+// The share of `r` a linear fill shows: from its left or bottom edge, or
+// from the far one.
+Rect LinearPart(Rect r, bool horizontal, float amount, bool fromFarEdge) {
+    float& length = horizontal ? r.w : r.h;
+    float& start = horizontal ? r.x : r.y;
+    const float full = length;
+    length = full * amount;
+    if (fromFarEdge) start += full - length;
+    return r;
+}
+
 void Filled(const Image& img, Rect r, std::vector<MeshPoint>& out) {
     float amount = std::clamp(img.fillAmount, 0.0f, 1.0f);
     if (amount <= 0) return;
     float turn = img.fillClockwise ? -1.0f : 1.0f;
     switch (img.fillMethod) {
-    case FillMethod::Horizontal: {
-        Rect part = r;
-        part.w = r.w * amount;
-        if (img.fillOrigin == 1) part.x = r.x + r.w - part.w;
-        Quad(r, part, out);
+    case FillMethod::Horizontal:
+    case FillMethod::Vertical:
+        Quad(r, LinearPart(r, img.fillMethod == FillMethod::Horizontal, amount, img.fillOrigin == 1), out);
         return;
-    }
-    case FillMethod::Vertical: {
-        Rect part = r;
-        part.h = r.h * amount;
-        if (img.fillOrigin == 1) part.y = r.y + r.h - part.h;
-        Quad(r, part, out);
-        return;
-    }
     case FillMethod::Radial90: {
         // Origin corner: 0 bottom left, 1 top left, 2 top right, 3 bottom right.
         static constexpr float kInward[4] = {45, -45, -135, 135};
