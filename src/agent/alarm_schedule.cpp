@@ -325,6 +325,12 @@ bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
     return written;
 }
 
+void AlarmScheduleFile::RemoveLeftovers() {
+    Lock lock(folder_);
+    for (const std::string& name : storage_.RemoveTempFilesOf(path()))
+        log_.Line("alarm schedule: removed the unfinished write " + folder_ + name);
+}
+
 // A disk that stays full would otherwise fill the log with the same line.
 void AlarmScheduleFile::_reportWrite(const std::string& error) {
     if (error == failedWith_) return;

@@ -79,6 +79,9 @@ public:
         return s == before || Write(s);
     }
     bool Write(const AlarmSchedule& schedule);
+    // Removes what writes that died half way left; under the lock every
+    // writer takes, so none of them is in progress.
+    void RemoveLeftovers();
 
 private:
     void _reportWrite(const std::string& error);

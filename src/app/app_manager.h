@@ -2,6 +2,7 @@
 // and their fades, the auto-hide of the controls, the touch blocker, the
 // volumes, the settings file and the photo background.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,10 +74,11 @@ public:
     static SwitchButton* SwitchBtn() { return Instance ? Instance->_switchBtn : nullptr; }
     static HomeUploadButton* ShareBtnObj() { return Instance ? Instance->_shareBtnObj : nullptr; }
 
-    // A stored level 0..VOL_MAX plays with gain level / 5, unclamped.
-    static float AlarmVol() { return float(SaveData.VolAlarm) / float(::SaveData::VOL_MAX); }
-    static float VoiceVol() { return float(SaveData.VolVoice) / float(::SaveData::VOL_MAX); }
-    static float UranaiVol() { return float(SaveData.VolUranai) / float(::SaveData::VOL_MAX); }
+    // A stored level 0..VOL_MAX plays with gain level / 5; whatever the file
+    // says, a level outside that range plays as its nearest end.
+    static float AlarmVol() { return _volumeGain(SaveData.VolAlarm); }
+    static float VoiceVol() { return _volumeGain(SaveData.VolVoice); }
+    static float UranaiVol() { return _volumeGain(SaveData.VolUranai); }
 
     // Private data folder + "/SaveData/"; empty while no controller exists.
     static std::string GetSaveFolderPath();
@@ -111,6 +113,9 @@ public:
     void OnDestroy() override;
 
 private:
+    static float _volumeGain(int level) {
+        return float(std::clamp(level, 0, ::SaveData::VOL_MAX)) / float(::SaveData::VOL_MAX);
+    }
     Routine _fadeTitle();
     Routine _changeModeAndFadeCol(Mode mode, float fadeTime, float waitTime, std::function<void()> action);
     TweenPtr _fadeTo(float alpha, float duration);

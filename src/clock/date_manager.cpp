@@ -170,14 +170,7 @@ bool DateManager::PlayAlarmVoice(DateSave::AlarmVoice voice) {
 // An alarm is never silent: a voice that cannot be played gives way to the
 // character's other alarm voices, and those to the built-in tone.
 std::string DateManager::_playableAlarmClip(int number) {
-    for (const std::string& name : AlarmVoiceCandidates(ActiveVoicePrefix(), number)) {
-        std::string error;
-        AudioClipPtr clip = runtime().resources().LoadAudioClip(name, &error);
-        if (clip && clip->FrameCount() > 0) return name;
-        runtime().log().Line("Alarm: " + (clip ? name + ": the clip holds no sound" : error));
-    }
-    runtime().log().Line("Alarm: no alarm voice of the character can be played, ringing the built-in tone");
-    return Resources::kBuiltInAlarmTone;
+    return PlayableAlarmClip(runtime().resources(), AlarmVoiceCandidates(ActiveVoicePrefix(), number), runtime().log());
 }
 
 bool DateManager::PlayBirthdayVoice() {

@@ -55,14 +55,3 @@ std::vector<std::string> TimeVoiceClips(const std::string& prefix, int hour, int
     for (int number : TimeVoiceClipNumbers(hour, minute)) names.push_back(Numbered(base, number));
     return names;
 }
-
-std::string AlarmVoiceClip(const std::string& prefix, int number) {
-    return Numbered("Voice/" + prefix + "_alarm_", number);
-}
-
-std::vector<std::string> AlarmVoiceCandidates(const std::string& prefix, int number) {
-    std::vector<std::string> names = {AlarmVoiceClip(prefix, number)};
-    for (int other = 1; other <= kAlarmVoiceCount; ++other)
-        if (other != number) names.push_back(AlarmVoiceClip(prefix, other));
-    return names;
-}

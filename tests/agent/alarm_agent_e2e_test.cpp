@@ -153,4 +153,57 @@ TEST_F(AlarmAgentSession, AKilledAppLeavesTheAgentToRing) {
     EXPECT_NE(agentLog.find("alarm: playing Voice/Char_vne/vne_alarm_0"), std::string::npos) << agentLog;
 }
 
+// A damaged alarm voice, or a channel that names no voice: the agent rings
+// with her other alarm voice, or the built-in tone, never in silence.
+TEST_F(AlarmAgentSession, ADamagedVoiceRingsWithAnotherOrTheBuiltInTone) {
+    struct Case {
+        const char* sound;
+        const char* clip;
+    };
+    for (const Case c : {Case{"vne_alarm_01", "Voice/Char_vne/vne_alarm_02"}, Case{"vne", "Builtin/AlarmTone"}}) {
+        SCOPED_TRACE(c.sound);
+        TempFolder caseFolder;
+        const std::string data = caseFolder.path + "/data", assets = caseFolder.path + "/assets";
+        std::filesystem::create_directories(assets + "/Voice/Char_vne");
+        std::filesystem::create_directories(assets + "/Prefab/Char");
+        std::filesystem::copy_file(std::string(LUMINABEL_ASSET_DIR) + "/Prefab/Char/Char_vne.json",
+                                   assets + "/Prefab/Char/Char_vne.json");
+        std::ofstream(assets + "/Voice/Char_vne/vne_alarm_01.opus") << "OggS but not really";
+        std::filesystem::copy_file(std::string(LUMINABEL_ASSET_DIR) + "/Voice/Char_vne/vne_alarm_02.opus",
+                                   assets + "/Voice/Char_vne/vne_alarm_02.opus");
+        FileStorage storage(data);
+        MemoryLog memoryLog;
+        AlarmScheduleFile file(storage, memoryLog, data + "/SaveData/");
+        file.Update([&](AlarmSchedule& s) {
+            NotificationChannel channel;
+            channel.id = "vne_alarm";
+            channel.sound = c.sound;
+            channel.name = channel.description = "ヴィオネのアラーム";
+            s.channels = {channel};
+            ScheduledNotification n;
+            n.id = 1;
+            n.channelId = "vne_alarm";
+            n.title = "ヴィオネのアラーム";
+            n.text = "時間だぞ～";
+            n.smallIcon = "small_icon";
+            n.largeIcon = "large_icon_vne";
+            n.intentData = "Week:0x7F";
+            n.fireTime = Plus(SystemLocalTime(), 2);
+            s.alarm = n;
+        });
+        const std::string trace = caseFolder.path + "/agent.jsonl";
+        AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
+                               {"--alarm-agent", "--data-dir", data, "--assets", assets, "--trace", trace}, 60);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        int sounds = 0;
+        for (const auto& e : ParseTraceLines(ReadWholeFile(trace))) {
+            if (e.value("ev", "") != "agent" || e.value("op", "") != "sound" || !e.value("on", false)) continue;
+            ++sounds;
+            EXPECT_EQ(e.value("clip", ""), c.clip);
+            EXPECT_TRUE(e.value("loaded", false)) << "a silent ring";
+        }
+        EXPECT_EQ(sounds, 1) << ReadWholeFile(trace) << run.err;
+    }
+}
+
 }  // namespace

@@ -431,6 +431,24 @@ TEST(HeadlessAlarmAgent, AWaitWithNothingScheduledEnds) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+// An agent killed while writing leaves a temporary file; the next one clears them all at start.
+TEST(HeadlessAlarmAgent, TheLeftoversOfAKilledAgentGoAtStart) {
+    TempFolder dir;
+    const std::string save = dir.path + "/SaveData/";
+    std::filesystem::create_directories(save);
+    for (const char* name : {"alarm_schedule.json.tmp-k1LLd1", "alarm_schedule.json.tmp-k1LLd2", "settings.json"})
+        std::ofstream(save + name) << "{";
+    std::ofstream(dir.path + "/script.txt") << "quit\n";
+    AppRun run =
+        RunApp({"--alarm-agent", "--headless", dir.path + "/script.txt", "--data-dir", dir.path}, dir.path, {}, 30);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(save))
+        if (!e.path().filename().string().starts_with(".")) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.json"});
+}
+
 // The same week through the built binary's headless agent mode.
 TEST(HeadlessAlarmAgent, SimulatedWeekFromTheCommandLine) {
     TempFolder dir;

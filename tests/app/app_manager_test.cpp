@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -445,13 +446,17 @@ TEST_F(AppManagerTest, TheTouchGuardBlocksEveryControl) {
     EXPECT_EQ(rt.HandlerAt(at), button);
 }
 
-TEST_F(AppManagerTest, VolumesAreTheLevelOverFive) {
+// A level the file holds outside 0-5 plays as the nearest end: never a
+// negative (inverted, or wrapped to full-scale) gain, never above full.
+TEST_F(AppManagerTest, VolumesAreTheLevelOverFiveWithinZeroToFive) {
     Build();
     struct Case {
         int level;
         float gain;
     };
-    for (Case c : {Case{0, 0}, Case{3, 0.6f}, Case{5, 1}, Case{7, 1.4f}}) {
+    for (Case c :
+         {Case{0, 0}, Case{3, 0.6f}, Case{5, 1}, Case{7, 1}, Case{-1, 0}, Case{INT_MIN, 0}, Case{INT_MAX, 1}}) {
+        SCOPED_TRACE(c.level);
         AppManager::SaveData.VolAlarm = c.level;
         AppManager::SaveData.VolVoice = c.level;
         AppManager::SaveData.VolUranai = c.level;

@@ -202,10 +202,15 @@ TEST_F(SettingsFileTest, AValidFileWithWrongValuesIsReadAsFarAsItGoesAndNotKept)
 
 TEST_F(SettingsFileTest, StartRemovesTheLeftoversOfSavesThatDied) {
     WriteSettings("{\"VolVoice\":1}");
-    for (const char* name : {"settings.json.tmp-a1B2c3", "screenshot.png.tmp-ZZZZZZ"})
+    for (const char* name : {"settings.json.tmp-a1B2c3", "screenshot.png.tmp-ZZZZZZ"}) {
         ASSERT_TRUE(t.storage.WriteTextAtomic(SaveFolder() + name, "{\"VolVoice\":", nullptr));
+        MakeOlder(SaveFolder() + name, int(Storage::kStaleTempSeconds) + 60);
+    }
+    // The agent writing its schedule just now: its temporary file stays.
+    ASSERT_TRUE(t.storage.WriteTextAtomic(SaveFolder() + "alarm_schedule.json.tmp-n0W123", "{", nullptr));
     Start();
-    EXPECT_EQ(t.storage.List(SaveFolder()), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(t.storage.List(SaveFolder()),
+              (std::vector<std::string>{"alarm_schedule.json.tmp-n0W123", "settings.json"}));
     EXPECT_EQ(AppManager::SaveData.VolVoice, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -36,6 +37,12 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
+}
+
+void MakeOlder(const std::string& path, int seconds) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (!ec) std::filesystem::last_write_time(path, written - std::chrono::seconds(seconds), ec);
 }
 
 TestRuntime::TestRuntime(std::string assetRoot)

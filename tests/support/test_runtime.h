@@ -49,6 +49,9 @@ struct TempFolder {
     std::string path;
 };
 
+// Moves a file's last write back by `seconds`.
+void MakeOlder(const std::string& path, int seconds);
+
 struct TestRuntime {
     explicit TestRuntime(std::string assetRoot = "");
 

@@ -19,6 +19,7 @@
 #include "agent/alarm_agent.h"
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_services.h"
+#include "platform/engine/alarm_voice.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/trace_writer.h"
@@ -47,14 +48,6 @@ double SteadySeconds() {
     timespec t{};
     clock_gettime(CLOCK_BOOTTIME, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// The alarm voice of a channel's sound name: "tlk_alarm_04" is
-// "Voice/Char_tlk/tlk_alarm_04". The name was checked when the file was read.
-std::string VoicePath(const std::string& sound) {
-    const auto underscore = sound.find('_');
-    if (underscore == std::string::npos) return {};
-    return "Voice/Char_" + sound.substr(0, underscore) + "/" + sound;
 }
 
 class DesktopAgent : public AgentEffects {
@@ -217,13 +210,14 @@ void DesktopAgent::OnClosed(NotifyNotification* n, gpointer self) {
 
 void DesktopAgent::StartSound(const std::string& sound) {
     StopSound();
-    const std::string path = VoicePath(sound);
-    std::string error;
     // The voice pack chosen for her in the app, where it has the clip.
     Resources voices(options_.assetDir);
     voices.SetLog(&log_);
     UseChosenVoicePacks(voices, options_.dataDir, "", &log_);
-    clip_ = path.empty() ? nullptr : voices.LoadAudioClip(path, &error);
+    // The app's rule: another of her alarm voices, else the built-in tone.
+    const std::string path = PlayableAlarmClip(voices, AlarmVoiceCandidatesOfSound(sound), log_);
+    std::string error;
+    clip_ = voices.LoadAudioClip(path, &error);
     Event("sound", {{"on", true},
                     {"sound", sound},
                     {"clip", path},
@@ -338,6 +332,7 @@ int DesktopAgent::Run() {
         log_.Line(error);
         return 1;
     }
+    file_.RemoveLeftovers();  // of an agent that was killed while writing
     saveWatch_ = inotify_add_watch(inotify_, saveFolder.c_str(),
                                    IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (saveWatch_ < 0) log_.Line("alarm agent: cannot watch " + saveFolder + ": " + std::strerror(errno));

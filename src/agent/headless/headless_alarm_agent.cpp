@@ -125,6 +125,7 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
     AlarmScheduleFile file(storage, log, storage.DataFolder() + "/SaveData/");
     TracedEffects effects(trace, clock);
     AlarmAgent agent(file, effects, [&elapsed] { return elapsed; });  // a clock command moves no virtual time
+    file.RemoveLeftovers();
     agent.Reload(clock.Now());
 
     for (const Command& command : *script) {

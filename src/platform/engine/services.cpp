@@ -174,8 +174,22 @@ std::vector<std::string> Storage::RemoveStaleTempFiles(const std::string& folder
     std::vector<std::string> removed;
     for (const std::string& name : List(folder)) {
         if (!IsAtomicWriteTemp(name)) continue;
-        if (Remove(JoinPath(folder, name), nullptr)) removed.push_back(name);
+        const std::string path = JoinPath(folder, name);
+        const std::optional<int64_t> age = SecondsSinceWritten(path);
+        if (age && *age > kStaleTempSeconds && Remove(path, nullptr)) removed.push_back(name);
     }
+    return removed;
+}
+
+std::vector<std::string> Storage::RemoveTempFilesOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + std::string(kTempMark);
+    std::vector<std::string> removed;
+    for (const std::string& name : List(folder))
+        if (IsAtomicWriteTemp(name) && name.size() == prefix.size() + kTempRandomChars && name.starts_with(prefix) &&
+            Remove(JoinPath(folder, name), nullptr))
+            removed.push_back(name);
     return removed;
 }
 

@@ -103,13 +103,21 @@ public:
     virtual bool Rename(const std::string& from, const std::string& to, std::string* error) = 0;
     // Names of the entries in a folder, sorted; empty when it cannot be read.
     virtual std::vector<std::string> List(const std::string& folder) const = 0;
+    // Seconds since the entry was last written (negative for a time ahead of
+    // the clock); none when there is no such entry.
+    virtual std::optional<int64_t> SecondsSinceWritten(const std::string& path) const = 0;
 
     std::optional<std::string> ReadText(const std::string& path, size_t maxBytes, std::string* error) const;
     bool WriteTextAtomic(const std::string& path, std::string_view text, std::string* error);
-    // Removes what WriteFileAtomic leaves behind when the process dies half
-    // way: "NAME.tmp-XXXXXX" files in `folder`. Call before anything in the
-    // folder is written. Returns the names removed.
+    // Removes what WriteFileAtomic leaves behind when a process dies half
+    // way: "NAME.tmp-XXXXXX" files in `folder` older than kStaleTempSeconds
+    // (a younger one may be another process's write in progress). Returns
+    // the names removed.
     std::vector<std::string> RemoveStaleTempFiles(const std::string& folder);
+    // The same for the temporary files of one file, whatever their age: for
+    // a caller that holds the lock every writer of `path` takes.
+    std::vector<std::string> RemoveTempFilesOf(const std::string& path);
+    static constexpr int64_t kStaleTempSeconds = 10 * 60;
     // True for the temporary names WriteFileAtomic gives.
     static bool IsAtomicWriteTemp(std::string_view name);
 };

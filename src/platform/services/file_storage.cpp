@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -94,6 +95,12 @@ std::vector<std::string> FileStorage::List(const std::string& folder) const {
     for (; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::optional<int64_t> FileStorage::SecondsSinceWritten(const std::string& path) const {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return int64_t(::time(nullptr)) - int64_t(st.st_mtime);
 }
 
 bool FileStorage::Remove(const std::string& path, std::string* error) {

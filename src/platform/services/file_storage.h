@@ -16,6 +16,7 @@ public:
     bool Remove(const std::string& path, std::string* error) override;
     bool Rename(const std::string& from, const std::string& to, std::string* error) override;
     std::vector<std::string> List(const std::string& folder) const override;
+    std::optional<int64_t> SecondsSinceWritten(const std::string& path) const override;
 
 protected:
     // One write(2) call; a test double can fail it half way.

@@ -274,12 +274,31 @@ TEST(AtomicWriteTemp, OnlyTheNamesOfUnfinishedWritesMatch) {
     for (const Case& c : cases) EXPECT_EQ(Storage::IsAtomicWriteTemp(c.name), c.temp) << c.name;
 }
 
+// A young temporary file may be another process's write in progress (the
+// agent writing its schedule while the app starts): only old ones go.
 TEST_F(FileStorageTest, StaleTempFilesAreRemovedAndNothingElse) {
-    for (const char* name : {"settings.json", "settings.json.tmp-Ab3xY9", "screenshot.png.tmp-q1W2e3", "notes.tmp"})
+    for (const char* name : {"settings.json", "settings.json.tmp-Ab3xY9", "screenshot.png.tmp-q1W2e3", "notes.tmp",
+                             "alarm_schedule.json.tmp-y0uNg1"}) {
         ASSERT_TRUE(storage.WriteTextAtomic(Path(name), "x", nullptr));
+        if (std::string_view(name) != "alarm_schedule.json.tmp-y0uNg1")
+            MakeOlder(Path(name), int(Storage::kStaleTempSeconds) + 60);
+    }
+    MakeOlder(Path("alarm_schedule.json.tmp-y0uNg1"), 60);
     EXPECT_EQ(storage.RemoveStaleTempFiles(folder.path + "/"),
               (std::vector<std::string>{"screenshot.png.tmp-q1W2e3", "settings.json.tmp-Ab3xY9"}));
-    EXPECT_EQ(storage.List(folder.path), (std::vector<std::string>{"notes.tmp", "settings.json"}));
+    EXPECT_EQ(storage.List(folder.path),
+              (std::vector<std::string>{"alarm_schedule.json.tmp-y0uNg1", "notes.tmp", "settings.json"}));
+}
+
+// Under the file's own lock: every temporary file of that file, however young, and none of another's.
+TEST_F(FileStorageTest, TheTempFilesOfOneFileAreRemovedWhateverTheirAge) {
+    for (const char* name : {"alarm_schedule.json", "alarm_schedule.json.tmp-Ab3xY9", "alarm_schedule.json.tmp-q1W2e3",
+                             "settings.json.tmp-Ab3xY9", "alarm_schedule.json.broken"})
+        ASSERT_TRUE(storage.WriteTextAtomic(Path(name), "x", nullptr));
+    EXPECT_EQ(storage.RemoveTempFilesOf(Path("alarm_schedule.json")),
+              (std::vector<std::string>{"alarm_schedule.json.tmp-Ab3xY9", "alarm_schedule.json.tmp-q1W2e3"}));
+    EXPECT_EQ(storage.List(folder.path), (std::vector<std::string>{"alarm_schedule.json", "alarm_schedule.json.broken",
+                                                                   "settings.json.tmp-Ab3xY9"}));
 }
 
 TEST(MemoryNotificationService, ScheduleGivesIdsAndReplacesTheSameId) {
