@@ -63,9 +63,13 @@ void AppManager::SettingsLoad() {
     if (!Instance) return;
     Runtime& rt = Instance->runtime();
     const std::string folder = GetSaveFolderPath();
-    // Left by a run that died while saving; nothing else writes here yet.
-    for (const std::string& name : rt.storage().RemoveStaleTempFiles(folder))
-        rt.log().Line("SettingsLoad: removed the unfinished save " + folder + name);
+    // Left by a run that died while saving. Only this app writes its own
+    // files, so theirs go whatever their age; another writer's (the alarm
+    // agent's schedule) only when too old to be a write in progress.
+    std::vector<std::string> removed = rt.storage().RemoveStaleTempFiles(folder);
+    for (const char* own : {SETTINGS_FILE_NAME, BG_FILE_NAME})
+        for (std::string& name : rt.storage().RemoveTempFilesOf(folder + own)) removed.push_back(std::move(name));
+    for (const std::string& name : removed) rt.log().Line("SettingsLoad: removed the unfinished save " + folder + name);
     const std::string path = folder + SETTINGS_FILE_NAME;
     if (rt.storage().Exists(path)) {
         std::string error;

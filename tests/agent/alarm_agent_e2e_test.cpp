@@ -25,6 +25,31 @@ DateTime Plus(const DateTime& t, int seconds) {
     return DateTime::FromSerialMillis((t.ToSerialSeconds() + seconds) * 1000);
 }
 
+// What the app writes for an alarm every day at `fire`.
+struct AlarmOf {
+    const char *channel, *sound, *title, *text, *icon;
+};
+void ScheduleDaily(AlarmScheduleFile& file, const AlarmOf& a, const DateTime& fire) {
+    file.Update([&](AlarmSchedule& s) {
+        NotificationChannel c;
+        c.id = a.channel;
+        c.sound = a.sound;
+        c.name = c.description = a.title;
+        s.channels = {c};
+        ScheduledNotification n;
+        n.id = 1;
+        n.channelId = a.channel;
+        n.title = a.title;
+        n.text = a.text;
+        n.smallIcon = "small_icon";
+        n.largeIcon = a.icon;
+        n.number = 1;
+        n.intentData = "Week:0x7F";
+        n.fireTime = fire;
+        s.alarm = n;
+    });
+}
+
 class AlarmAgentSession : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,23 +91,7 @@ TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
     MemoryLog memoryLog;
     AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
     const DateTime fire = Plus(SystemLocalTime(), 2);
-    file.Update([&](AlarmSchedule& s) {
-        NotificationChannel c;
-        c.id = c.sound = "tlk_alarm_04";
-        c.name = c.description = "ティルカのアラーム04";
-        s.channels = {c};
-        ScheduledNotification n;
-        n.id = 1;
-        n.channelId = "tlk_alarm_04";
-        n.title = "ティルカのアラーム";
-        n.text = "時間だね～";
-        n.smallIcon = "small_icon";
-        n.largeIcon = "large_icon_tlk";
-        n.number = 1;
-        n.intentData = "Week:0x7F";
-        n.fireTime = fire;
-        s.alarm = n;
-    });
+    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"}, fire);
     const std::string trace = dir + "/agent.jsonl";
     AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
                            {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace}, 60);
@@ -174,23 +183,8 @@ TEST_F(AlarmAgentSession, ADamagedVoiceRingsWithAnotherOrTheBuiltInTone) {
         FileStorage storage(data);
         MemoryLog memoryLog;
         AlarmScheduleFile file(storage, memoryLog, data + "/SaveData/");
-        file.Update([&](AlarmSchedule& s) {
-            NotificationChannel channel;
-            channel.id = "vne_alarm";
-            channel.sound = c.sound;
-            channel.name = channel.description = "ヴィオネのアラーム";
-            s.channels = {channel};
-            ScheduledNotification n;
-            n.id = 1;
-            n.channelId = "vne_alarm";
-            n.title = "ヴィオネのアラーム";
-            n.text = "時間だぞ～";
-            n.smallIcon = "small_icon";
-            n.largeIcon = "large_icon_vne";
-            n.intentData = "Week:0x7F";
-            n.fireTime = Plus(SystemLocalTime(), 2);
-            s.alarm = n;
-        });
+        ScheduleDaily(file, {"vne_alarm", c.sound, "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
+                      Plus(SystemLocalTime(), 2));
         const std::string trace = caseFolder.path + "/agent.jsonl";
         AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
                                {"--alarm-agent", "--data-dir", data, "--assets", assets, "--trace", trace}, 60);

@@ -202,9 +202,11 @@ TEST_F(SettingsFileTest, AValidFileWithWrongValuesIsReadAsFarAsItGoesAndNotKept)
 
 TEST_F(SettingsFileTest, StartRemovesTheLeftoversOfSavesThatDied) {
     WriteSettings("{\"VolVoice\":1}");
-    for (const char* name : {"settings.json.tmp-a1B2c3", "screenshot.png.tmp-ZZZZZZ"}) {
+    for (const char* name :
+         {"settings.json.tmp-a1B2c3", "screenshot.png.tmp-ZZZZZZ", "alarm_schedule.json.tmp-0ldOne"}) {
         ASSERT_TRUE(t.storage.WriteTextAtomic(SaveFolder() + name, "{\"VolVoice\":", nullptr));
-        MakeOlder(SaveFolder() + name, int(Storage::kStaleTempSeconds) + 60);
+        if (std::string_view(name).starts_with("alarm_schedule"))
+            MakeOlder(SaveFolder() + name, int(Storage::kStaleTempSeconds) + 60);
     }
     // The agent writing its schedule just now: its temporary file stays.
     ASSERT_TRUE(t.storage.WriteTextAtomic(SaveFolder() + "alarm_schedule.json.tmp-n0W123", "{", nullptr));
