@@ -5,6 +5,7 @@
 #include "app/app_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
+#include "ui/dialog.h"
 
 void ScreenshotManager::Awake() {
     Instance = this;
@@ -48,9 +49,18 @@ void ScreenshotManager::SaveGalleryNative() {
     std::vector<uint8_t> png = _capturePng(screenLayer | cameraLayer);
     if (png.empty()) {
         runtime().log().Line("SaveGallery: " + fileName + ": the capture failed");
+        _tellSaveFailed(fileName + ": the capture failed");
         return;
     }
-    gallery->SaveImage(png, AppManager::ALBUM_NAME, fileName, nullptr);
+    gallery->SaveImage(png, AppManager::ALBUM_NAME, fileName, [](bool saved, const std::string& why) {
+        if (!saved && Instance) Instance->_tellSaveFailed(why);
+    });
+}
+
+void ScreenshotManager::_tellSaveFailed(const std::string& why) {
+    GameObject* parent = gameObject().parent();
+    if (DialogManager::Instance && parent)
+        DialogManager::Instance->Create(*parent, {0, 0}, std::string(GALLERY_FAILED_MESSAGE) + "\n" + why, "OK");
 }
 
 void ScreenshotManager::SaveGalleryPC() {

@@ -17,7 +17,8 @@ public:
     int screenLayer = 0;                       // bit of the layer "Screen"
     int cameraLayer = 0;                       // bit of the layer "Camera"
 
-    // Layers "Screen" and "Camera" into the gallery.
+    // Layers "Screen" and "Camera" into the gallery; a picture that cannot be
+    // saved says so on screen, with where and why.
     void SaveGallery();
     void SaveGalleryNative();
     // The same picture into the folder "ScreenShot" of the working folder.
@@ -37,8 +38,11 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    static constexpr const char* GALLERY_FAILED_MESSAGE = "写真を保存できませんでした。";
+
 private:
     static constexpr int kAttempts = 4;
+    void _tellSaveFailed(const std::string& why);
     bool _writeToSaveFolder(const std::string& fileName, int layerMask, const char* operation);
     std::vector<uint8_t> _capturePng(int layerMask);
 };

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/app_manager.h"
 #include "platform/engine/resources.h"
+#include "scene/dialog_template.h"
 #include "support/pictures.h"
 #include "support/test_runtime.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -191,14 +194,27 @@ TEST_F(ScreenshotManagerTest, TwoShotsInOneSecondAreKeptAsTwoFiles) {
     EXPECT_TRUE(std::filesystem::path(traced[0]).is_absolute());
 }
 
+// An album that cannot be written: the shot says so on screen, where and why.
+TEST_F(ScreenshotManagerTest, AnAlbumThatCannotBeWrittenSaysWhereAndWhyOnScreen) {
+    RegisterDialogTemplate(rt);
+    rt.root().AddChild("DialogManager").AddComponent<DialogManager>();
+    std::ofstream(t.folder.path + "/Pictures") << "a file where the pictures folder should be";
+    shots->SaveGallery();
+    std::vector<Dialog*> boxes;
+    rt.root().GetComponentsInChildren<Dialog>(boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_NE(boxes[0]->MessageText, nullptr);
+    const std::string text = boxes[0]->MessageText->text;
+    EXPECT_EQ(text.rfind(ScreenshotManager::GALLERY_FAILED_MESSAGE, 0), 0u) << text;
+    EXPECT_NE(text.find(t.folder.path + "/Pictures/Luminabel"), std::string::npos) << text;
+    EXPECT_NE(text.find("Not a directory"), std::string::npos) << text;
+}
+
 // A gallery whose owner said no.
 struct RefusedGallery : Gallery {
     int saves = 0;
     Permission CheckWritePermission() const override { return Permission::Denied; }
-    void SaveImage(const std::vector<uint8_t>&, const std::string&, const std::string&,
-                   std::function<void(bool)>) override {
-        ++saves;
-    }
+    void SaveImage(const std::vector<uint8_t>&, const std::string&, const std::string&, SaveDone) override { ++saves; }
 };
 
 TEST(ScreenshotGalleryPermission, ARefusedGalleryGetsNothing) {

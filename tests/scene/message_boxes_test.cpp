@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_manager.h"
+#include "camera/screenshot_manager.h"
 #include "clock/local_notification_manager.h"
 #include "settings/confirm_panel.h"
 #include "settings/menu_fixture.h"
@@ -17,11 +18,17 @@
 
 namespace {
 
+// The longest kind of reason the album gives: a deep pictures folder.
+const std::string kAlbumFailedText =
+    std::string(ScreenshotManager::GALLERY_FAILED_MESSAGE) +
+    "\ncannot create /home/someone-with-a-long-name/Pictures/Luminabel: Read-only file system";
+const char* const kAlbumFailed = kAlbumFailedText.c_str();
+
 struct MessageCase {
     const char* what;
     const char* message;
     std::vector<std::string> labels;  // one or two buttons
-    const char* parent;               // where its caller puts it
+    const char* parent;               // where its caller puts it; "": the canvas
     Vec2 pos;
     int fontSize;
 };
@@ -45,6 +52,7 @@ const std::vector<MessageCase>& Messages() {
          54},
         {"keep the camera picture", SaveButton::MESSAGE, {"いいえ", "はい"}, "CameraObj/CameraControls", {0, 0}, 54},
         {"camera picture not kept", SaveButton::FAILED_MESSAGE, {"OK"}, "CameraObj/CameraControls", {0, 0}, 54},
+        {"album picture not saved", kAlbumFailed, {"OK"}, "", {0, 0}, 54},
     };
     return cases;
 }
@@ -54,7 +62,7 @@ class MessageBoxesTest : public MenuFixture {};
 TEST_F(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
     for (const MessageCase& c : Messages()) {
         SCOPED_TRACE(c.what);
-        GameObject& parent = Obj(c.parent);
+        GameObject& parent = *c.parent ? Obj(c.parent) : rt.root();
         bool shown = parent.activeSelf();
         parent.SetActive(true);
         GameObject* box = c.labels.size() == 2

@@ -82,8 +82,10 @@ std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const Local
                            if (!bytes) return false;
                            bool saved = false;
                            gallery.SaveImage(*bytes, "", CopyName(r.files.front(), clock.Now()),
-                                             [&saved](bool ok) { saved = ok; });
-                           if (!saved) *error = "the copy was not saved";
+                                             [&saved, error](bool ok, const std::string& why) {
+                                                 saved = ok;
+                                                 if (!ok) *error = "the copy was not saved: " + why;
+                                             });
                            return saved;
                        }});
     targets.push_back({"キャンセル", "", "UI/Share/icon_cancel", nullptr});

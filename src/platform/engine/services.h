@@ -173,9 +173,12 @@ public:
     virtual ~Gallery() = default;
     virtual Permission CheckWritePermission() const = 0;
     // Saves PNG bytes as `fileName` in `album`; `done` (may be empty) gets
-    // whether it was saved. A picture already saved under that name is kept.
+    // whether it was saved and, when not, where and why ("cannot create
+    // /home/u/Pictures/Luminabel: Read-only file system"). A picture already
+    // saved under that name is kept.
+    using SaveDone = std::function<void(bool saved, const std::string& why)>;
     virtual void SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
-                           std::function<void(bool saved)> done) = 0;
+                           SaveDone done) = 0;
 };
 
 // The share sheet: hands a post (picture, text, link) to whatever the user

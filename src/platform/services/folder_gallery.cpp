@@ -150,7 +150,7 @@ std::string FolderGallery::Save(const std::vector<uint8_t>& png, const std::stri
 }
 
 void FolderGallery::SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
-                              std::function<void(bool saved)> done) {
+                              SaveDone done) {
     std::string error;
     std::string path = Save(png, album, fileName, &error);
     if (path.empty()) {
@@ -158,5 +158,5 @@ void FolderGallery::SaveImage(const std::vector<uint8_t>& png, const std::string
     } else if (trace_) {
         trace_->Event("gallery", {{"file", path}});
     }
-    if (done) done(!path.empty());
+    if (done) done(!path.empty(), error);
 }

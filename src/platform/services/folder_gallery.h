@@ -15,7 +15,7 @@ public:
 
     Permission CheckWritePermission() const override { return Permission::Granted; }
     void SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
-                   std::function<void(bool saved)> done) override;
+                   SaveDone done) override;
     // The absolute path written, or empty with *error set.
     std::string Save(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
                      std::string* error);
