@@ -3,12 +3,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "agent/alarm_agent.h"
 #include "agent/alarm_schedule.h"
 #include "app/save_data.h"
 #include "character/character_template.h"
@@ -93,6 +96,133 @@ void AlarmScheduleText(const uint8_t* data, size_t size) {
     }
     (void)ShortTimeText(fire);
     (void)read->Channel(read->alarm->channelId);
+}
+
+// --- the alarm agent over a schedule file and the clock's jumps -------------------------
+
+// Files in memory; a "full disk" fails every write.
+class MemoryStorage : public Storage {
+public:
+    bool full = false;
+    std::string DataFolder() const override { return "/fuzz"; }
+    bool Exists(const std::string& path) const override { return files_.count(path) != 0; }
+    std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, size_t maxBytes,
+                                                 std::string* error) const override {
+        auto it = files_.find(path);
+        if (it == files_.end() || it->second.size() > maxBytes) {
+            if (error) *error = "cannot read " + path;
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) override {
+        if (full) {
+            if (error) *error = "cannot write " + path + ": No space left on device";
+            return false;
+        }
+        files_[path] = data;
+        return true;
+    }
+    bool CreateDirectories(const std::string&, std::string*) override { return true; }
+    bool Remove(const std::string& path, std::string*) override { return files_.erase(path), true; }
+    bool Rename(const std::string&, const std::string&, std::string*) override { return false; }
+    std::vector<std::string> List(const std::string&) const override { return {}; }
+    std::optional<int64_t> SecondsSinceWritten(const std::string&) const override { return std::nullopt; }
+
+private:
+    std::map<std::string, std::vector<uint8_t>> files_;
+};
+
+class NullLog : public Log {
+public:
+    void Line(std::string_view) override {}
+};
+
+// Records the rings: an alarm rings once per occurrence, again only after a snooze.
+class RingWatch : public AgentEffects {
+public:
+    const AlarmAgent* agent = nullptr;
+    std::optional<int64_t> lastRungFire;  // the fire time in effect at the latest ring
+    bool snoozed = false;
+    void Show(const ShownNotification& n, bool ringing) override {
+        Require(shown_.insert(n.id).second);  // an id on screen is never given twice
+        if (!ringing) return;
+        const auto& s = agent->schedule();
+        const int64_t fire = s.alarm ? s.alarm->fireTime.ToSerialSeconds() : 0;
+        Require(snoozed || !lastRungFire || fire > *lastRungFire);
+        lastRungFire = fire;
+        snoozed = false;
+    }
+    void Close(int id) override { shown_.erase(id); }
+    void StartSound(const std::string&) override {}
+    void StopSound() override {}
+    void LaunchApp() override {}
+    void Log(std::string_view) override {}
+
+private:
+    std::set<int> shown_;
+};
+
+// The schedule file's text, a zero byte, then steps of three bytes: what
+// happens (wait, set the clock, answer, reload, fill or free the disk) and
+// by how much.
+void AgentRun(const uint8_t* data, size_t size) {
+    const std::string input = Text(data, size);
+    const size_t zero = std::min(input.find('\0'), input.size());
+    MemoryStorage storage;
+    NullLog log;
+    AlarmScheduleFile file(storage, log, "/fuzz/SaveData/");
+    std::string ignored;
+    storage.WriteTextAtomic(file.path(), input.substr(0, zero), &ignored);
+
+    double steady = 0;
+    DateTime now{2024, 3, 15, 8, 0, 0, 0};
+    auto advance = [&](int64_t seconds) {
+        now = DateTime::FromSerialMillis((now.ToSerialSeconds() + seconds) * 1000);
+        steady += double(seconds);
+    };
+    RingWatch fx;
+    AlarmAgent agent(file, fx, [&steady] { return steady; });
+    fx.agent = &agent;
+    agent.Reload(now);
+    // As the headless agent waits: from one wake to the next, never spinning.
+    auto wait = [&](int64_t seconds) {
+        const int64_t end = now.ToSerialSeconds() + seconds;
+        for (int steps = 0;; ++steps) {
+            Require(steps < 100000);
+            auto wake = agent.NextWake();
+            if (!wake || wake->ToSerialSeconds() > end) break;
+            advance(std::max<int64_t>(0, wake->ToSerialSeconds() - now.ToSerialSeconds()));
+            agent.Tick(now);
+            if (agent.NextWake() == wake) advance(1);
+        }
+        advance(std::max<int64_t>(0, end - now.ToSerialSeconds()));
+        agent.Tick(now);
+    };
+    for (size_t i = zero + 1; i + 3 <= input.size(); i += 3) {
+        const int v = uint8_t(input[i + 1]) * 256 + uint8_t(input[i + 2]);
+        switch (uint8_t(input[i]) % 6) {
+        case 0: wait(int64_t(v) * 4); break;
+        case 1:  // the clock is set, ±22 days; the steady clock goes on
+            now = DateTime::FromSerialMillis((now.ToSerialSeconds() + int64_t(v - 32768) * 60) * 1000);
+            if (now.year < 1971) now = DateTime{1971, 1, 1, 0, 0, 0, 0};
+            agent.Tick(now);
+            break;
+        case 2: {
+            const auto answer = AlarmAgent::Answer(v % 3);
+            if (answer == AlarmAgent::Answer::Snooze) fx.snoozed = true;
+            agent.OnAnswer(agent.ringingId().value_or(v % 8), answer, now);
+            break;
+        }
+        case 3: agent.Reload(now); break;
+        case 4: storage.full = !storage.full; break;
+        case 5: wait(int64_t(v) * 60); break;
+        }
+        const AlarmSchedule& s = agent.schedule();
+        Require(s.shown.size() <= AlarmSchedule::kMaxShown);
+        std::set<int> ids;
+        for (const auto& n : s.shown) Require(ids.insert(n.id).second);
+    }
 }
 
 // --- typed numbers ----------------------------------------------------------------------
@@ -243,13 +373,9 @@ void TypedNumber(const uint8_t* data, size_t size) {
 }
 
 constexpr FuzzTarget kTargets[] = {
-    {"settings", Settings},
-    {"script", ScriptText},
-    {"png", Png},
-    {"sound", Sound},
-    {"char_template", CharTemplate},
-    {"alarm_schedule", AlarmScheduleText},
-    {"typed_number", TypedNumber},
+    {"settings", Settings},  {"script", ScriptText},          {"png", Png},
+    {"sound", Sound},        {"char_template", CharTemplate}, {"alarm_schedule", AlarmScheduleText},
+    {"agent_run", AgentRun}, {"typed_number", TypedNumber},
 };
 
 }  // namespace
