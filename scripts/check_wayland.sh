@@ -54,6 +54,13 @@ wait_for() {
   return 1
 }
 own_dir "$work/home"
+# The test user may not reach the build tree (a clone under /root): it runs a copy.
+mkdir -p "$work/app"
+cp "$BINARY" "$work/app/luminabel"
+cp -r "$ASSETS" "$work/app/assets"
+chmod -R a+rX "$work/app"
+BINARY=$work/app/luminabel
+ASSETS=$work/app/assets
 
 # --- sway: a compositor with a seat -------------------------------------------------
 own_dir "$work/sway-run"
