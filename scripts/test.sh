@@ -31,11 +31,13 @@ build_in() {
 }
 
 # A build of its own in DIR with the given options, then every test in it.
-# The benchmarks and the soak are the main build's alone.
+# The benchmarks, the soak and the checks that come out the same in every
+# build are the main build's alone, and its generated assets serve them all.
 build_and_test() {
   local dir=$1
   shift
-  build_in "$dir" -DLUMINABEL_BENCHMARKS=OFF -DLUMINABEL_SOAK=OFF "$@"
+  build_in "$dir" -DLUMINABEL_BENCHMARKS=OFF -DLUMINABEL_SOAK=OFF -DLUMINABEL_BUILD_INDEPENDENT_CHECKS=OFF \
+    "-DLUMINABEL_SHARED_ASSETS=$(realpath "$MAIN_BUILD")/assets" "$@"
   (cd "$dir" && ctest --output-on-failure -j "$JOBS")
 }
 # Sanitized code at -O1 with line tables only: it compiles and links in far
