@@ -71,6 +71,13 @@ bool CheckMark::Nudge(int step) {
     return true;  // at either end the choice stays
 }
 
+bool CheckMark::TabStop() const {
+    if (!group || IsCheck()) return true;
+    const bool anyChosen =
+        std::any_of(group->Marks.begin(), group->Marks.end(), [](const CheckMark* m) { return m && m->IsCheck(); });
+    return !anyChosen && myIndex == 0;
+}
+
 void CheckMark::OnClick() {
     if (group) group->SelectOne(myIndex, ID);
 }

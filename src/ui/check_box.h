@@ -60,9 +60,11 @@ public:
     void Check(bool bCheck);
     bool IsCheck() const;
 
-    // Space picks it; Left and Right pick the neighbouring mark and take the focus there.
+    // Space picks it; Left and Right pick the neighbouring mark and take the
+    // focus there. Tab stops at the chosen mark of the group only.
     void Activate() override { OnClick(); }
     bool Nudge(int step) override;
+    bool TabStop() const override;
 
 protected:
     void OnClick() override;

@@ -86,6 +86,7 @@ std::vector<Component*> KeyboardFocus::Reachable() const {
 }
 
 void KeyboardFocus::Set(Component* control) {
+    if (control && control != current_) runtime_.trace().Event("focus", {{"path", control->gameObject().Path()}});
     current_ = control;
     ringShown_ = control != nullptr;
 }
@@ -118,6 +119,7 @@ bool KeyboardFocus::OnKey(Key key) {
 
 bool KeyboardFocus::Move(int step) {
     std::vector<Component*> list = Reachable();
+    std::erase_if(list, [this](Component* c) { return c != current_ && !dynamic_cast<Focusable*>(c)->TabStop(); });
     if (list.empty()) return false;
     const int n = int(list.size());
     auto it = std::find(list.begin(), list.end(), current_);

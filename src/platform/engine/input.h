@@ -42,6 +42,8 @@ class Focusable {
 public:
     virtual ~Focusable() = default;
     virtual bool TakesFocus() const { return true; }
+    // Tab stops here; a choice group is one stop (its chosen mark), the arrows move within it.
+    virtual bool TabStop() const { return true; }
     virtual void Activate() = 0;
     virtual bool TakesReturn() const { return true; }
     // step -1 (Left) or +1 (Right); true when the control took it.
