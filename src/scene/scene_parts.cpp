@@ -21,6 +21,10 @@ Text& AddLabel(GameObject& parent, const char* name, const std::string& content,
     GameObject& o = parent.AddChild(name);
     o.rect.anchoredPosition = pos;
     o.rect.sizeDelta = size;
+    return BoldText(o, content, fontSize, colour);
+}
+
+Text& BoldText(GameObject& o, const std::string& content, int fontSize, Color colour) {
     Text& t = o.AddComponent<Text>();
     t.text = content;
     t.fontSize = fontSize;

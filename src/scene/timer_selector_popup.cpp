@@ -1,5 +1,7 @@
 #include "scene/timer_selector_popup.h"
 
+#include "scene/scene_parts.h"
+
 #include <string>
 
 #include "platform/engine/runtime.h"
@@ -32,15 +34,6 @@ Image& AddArt(GameObject& o, const char* path) {
     return image;
 }
 
-Text& Label(GameObject& o, const char* content, int fontSize, Color color) {
-    Text& t = o.AddComponent<Text>();
-    t.text = content;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = true;
-    return t;
-}
-
 InputField& NumberField(GameObject& box, const char* name, float x, float y) {
     GameObject& o = Child(box, name, {x, y}, {240, 150});
     AddArt(o, "UI/Controls/number_field");
@@ -48,7 +41,7 @@ InputField& NumberField(GameObject& box, const char* name, float x, float y) {
     field.characterLimit = 2;  // two digits: typing over a full field cannot spill out of it
     GameObject& text = o.AddChild("Text");
     text.rect.Stretch();
-    field.textComponent = &Label(text, "", 92, kInk);
+    field.textComponent = &BoldText(text, "", 92, kInk);
     return field;
 }
 
@@ -65,7 +58,7 @@ void OkCancel(GameObject& box, const char* name, float x, float y, bool ok) {
     GameObject& label = o.AddChild("Text");
     label.rect.Stretch();
     label.rect.anchoredPosition = {0, 4};
-    Text& t = Label(label, ok ? "決定" : "キャンセル", 46, ok ? Color::White() : kInk);
+    Text& t = BoldText(label, ok ? "決定" : "キャンセル", 46, ok ? Color::White() : kInk);
     if (ok) {
         t.outlineColor = kInkOutline;
         t.outlineWidth = 3;
@@ -90,7 +83,7 @@ CheckBoxGroup& Weekdays(GameObject& box, float y) {
         mark.fillAmount = 0;
         check.CheckMarkImg = &mark;
         Color c = i == 0 ? kSunday : i == 6 ? kSaturday : kInk;
-        Label(Child(o, "Label", {0, -78}, {96, 50}), kDays[i], 38, c);
+        BoldText(Child(o, "Label", {0, -78}, {96, 50}), kDays[i], 38, c);
         group.Boxies.push_back(&check);
     }
     return group;
@@ -117,9 +110,9 @@ TimerSelector& BuildTimerSelector(GameObject& parent, const char* name, bool wee
     sel.Selector = &box;
 
     float top = height / 2;
-    sel.CenterText = &Label(Child(box, "CenterText", {0, top - 110}, {800, 110}), "", 76, kInk);
-    sel.LeftTitleText = &Label(Child(box, "LeftTitleText", {-kColumnX, top - 195}, {240, 70}), "", 48, kInk);
-    sel.RightTitleText = &Label(Child(box, "RightTitleText", {kColumnX, top - 195}, {240, 70}), "", 48, kInk);
+    sel.CenterText = &BoldText(Child(box, "CenterText", {0, top - 110}, {800, 110}), "", 76, kInk);
+    sel.LeftTitleText = &BoldText(Child(box, "LeftTitleText", {-kColumnX, top - 195}, {240, 70}), "", 48, kInk);
+    sel.RightTitleText = &BoldText(Child(box, "RightTitleText", {kColumnX, top - 195}, {240, 70}), "", 48, kInk);
     float numberY = top - 410;
     UpDown(box, "LeftUp", -kColumnX, numberY + 135, true, Type::左Up);
     UpDown(box, "RightUp", kColumnX, numberY + 135, true, Type::右Up);

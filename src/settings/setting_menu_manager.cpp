@@ -97,41 +97,41 @@ bool SettingMenuManager::_openFromKeyboard() {
 
 // --- base mask and background preview --------------------------------------------------
 
-TweenPtr SettingMenuManager::ShowBaseMask() {
-    if (!Base) return nullptr;
-    // A fade still running the other way must not hide the mask after this one.
-    if (baseFade) baseFade->Kill();
-    CanvasGroup& base = *Base;
-    base.blocksRaycasts = true;
-    base.alpha = 0;
-    baseFade = runtime().tweens().Fade(base, 1, MoveTime);
-    baseFade->OnStart([&base] { base.gameObject().SetActive(true); });
-    return baseFade;
+namespace {
+// Stops a fade still running the other way, so it cannot undo the new one
+// when it ends; a shown object is active from the fade's start, a hidden one
+// inactive from its end.
+TweenPtr Refade(TweenPtr& running, GameObject& object, bool show, const std::function<TweenPtr()>& fade) {
+    if (running) running->Kill();
+    running = fade();
+    if (show) running->OnStart([&object] { object.SetActive(true); });
+    else running->OnComplete([&object] { object.SetActive(false); });
+    return running;
 }
+}  // namespace
 
-TweenPtr SettingMenuManager::HideBaseMask() {
+TweenPtr SettingMenuManager::ShowBaseMask() { return _fadeBaseMask(true); }
+
+TweenPtr SettingMenuManager::HideBaseMask() { return _fadeBaseMask(false); }
+
+TweenPtr SettingMenuManager::_fadeBaseMask(bool show) {
     if (!Base) return nullptr;
-    if (baseFade) baseFade->Kill();
     CanvasGroup& base = *Base;
-    base.blocksRaycasts = false;
-    base.alpha = 1;
-    baseFade = runtime().tweens().Fade(base, 0, MoveTime);
-    baseFade->OnComplete([&base] { base.gameObject().SetActive(false); });
-    return baseFade;
+    base.blocksRaycasts = show;
+    return Refade(baseFade, base.gameObject(), show, [&] {
+        base.alpha = show ? 0 : 1;
+        return runtime().tweens().Fade(base, show ? 1 : 0, MoveTime);
+    });
 }
 
 void SettingMenuManager::ShowBGPreview() {
     if (!BGPreview) return;
-    if (previewFade) previewFade->Kill();
     BGManager& preview = *BGPreview;
-    previewFade = preview.FadeIn(MoveTime);
-    previewFade->OnStart([&preview] { preview.gameObject().SetActive(true); });
+    Refade(previewFade, preview.gameObject(), true, [&] { return preview.FadeIn(MoveTime); });
 }
 
 void SettingMenuManager::HideBGPreview() {
     if (!BGPreview) return;
-    if (previewFade) previewFade->Kill();
     BGManager& preview = *BGPreview;
-    previewFade = preview.FadeOut(MoveTime);
-    previewFade->OnComplete([&preview] { preview.gameObject().SetActive(false); });
+    Refade(previewFade, preview.gameObject(), false, [&] { return preview.FadeOut(MoveTime); });
 }

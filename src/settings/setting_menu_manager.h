@@ -67,6 +67,7 @@ public:
 
 protected:
     static void _setOpen(bool open) { isOpen = open; }
+    TweenPtr _fadeBaseMask(bool show);
 
 private:
     void _initPanels();

@@ -91,21 +91,23 @@ void TimeSelector::OnOpen(TimerSelector& sel) {
     _show(sel);
 }
 
+namespace {
+// One turn of the dial back into 0 .. count-1; what is still outside after
+// it goes to the nearer end.
+void WrapOnce(int& value, int count) {
+    if (value > count - 1) {
+        value -= count;
+        if (value > count - 1) value = 0;
+    } else if (value < 0) {
+        value += count;
+        if (value < 0) value = count - 1;
+    }
+}
+}  // namespace
+
 void TimeSelector::_normalize() {
-    if (hou > 23) {
-        hou -= 24;
-        if (hou > 23) hou = 0;
-    } else if (hou < 0) {
-        hou += 24;
-        if (hou < 0) hou = 23;
-    }
-    if (min > 59) {
-        min -= 60;
-        if (min > 59) min = 0;
-    } else if (min < 0) {
-        min += 60;
-        if (min < 0) min = 59;
-    }
+    WrapOnce(hou, 24);
+    WrapOnce(min, 60);
 }
 
 std::string TimeSelector::Summary() const { return Format("%d : %02d", hou, min); }

@@ -89,6 +89,16 @@ private:
     void OnTimer();
     void OnFolderChange();
     void OnZoneChange();
+    // Calls `handler` on the main loop each time `fd` can be read.
+    template<void (DesktopAgent::*handler)()> void WhenReadable(int fd) {
+        g_unix_fd_add(
+            fd, G_IO_IN,
+            [](int, GIOCondition, gpointer self) {
+                (static_cast<DesktopAgent*>(self)->*handler)();
+                return gboolean(G_SOURCE_CONTINUE);
+            },
+            this);
+    }
     bool KeepLooping();
     std::string IconPath(const std::string& name) const;
 
@@ -349,20 +359,8 @@ int DesktopAgent::Run() {
     }
 
     loop_ = g_main_loop_new(nullptr, FALSE);
-    g_unix_fd_add(
-        timer_, G_IO_IN,
-        [](int, GIOCondition, gpointer self) {
-            static_cast<DesktopAgent*>(self)->OnTimer();
-            return gboolean(G_SOURCE_CONTINUE);
-        },
-        this);
-    g_unix_fd_add(
-        inotify_, G_IO_IN,
-        [](int, GIOCondition, gpointer self) {
-            static_cast<DesktopAgent*>(self)->OnFolderChange();
-            return gboolean(G_SOURCE_CONTINUE);
-        },
-        this);
+    WhenReadable<&DesktopAgent::OnTimer>(timer_);
+    WhenReadable<&DesktopAgent::OnFolderChange>(inotify_);
     auto quit = [](gpointer loop) {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return gboolean(G_SOURCE_REMOVE);
