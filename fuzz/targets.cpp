@@ -21,6 +21,7 @@
 #include "platform/engine/script.h"
 #include "platform/engine/text_edit.h"
 #include "platform/engine/utf8.h"
+#include "platform/services/picture_file.h"
 #include "scene/timer_selector_popup.h"
 #include "ui/timer_selector.h"
 
@@ -58,6 +59,20 @@ void Png(const uint8_t* data, size_t size) {
     std::string error;
     PicturePtr picture = DecodePng(bytes, &error, 512);
     if (picture) Require(picture->Valid() && picture->width <= 512 && picture->height <= 512);
+}
+
+// Any bytes as a picture file brought in: fitted within a small box or refused.
+void PictureFile(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    LoadedPicture loaded = ImagePictureFiles().Decode(bytes, 96, 64);
+    if (loaded.ok()) {
+        const Picture& p = *loaded.picture;
+        Require(p.Valid() && ((p.width <= 96 && p.height <= 64) || (p.width <= 64 && p.height <= 96)));
+    } else {
+        Require(!loaded.picture && loaded.problem != PictureProblem::None);
+    }
+    int orientation = ExifOrientation(data, size);
+    Require(orientation >= 1 && orientation <= 8);
 }
 
 // Every kind libsndfile reads; the cap holds whatever a header claims, and so
@@ -375,7 +390,7 @@ void TypedNumber(const uint8_t* data, size_t size) {
 constexpr FuzzTarget kTargets[] = {
     {"settings", Settings},  {"script", ScriptText},          {"png", Png},
     {"sound", Sound},        {"char_template", CharTemplate}, {"alarm_schedule", AlarmScheduleText},
-    {"agent_run", AgentRun}, {"typed_number", TypedNumber},
+    {"agent_run", AgentRun}, {"typed_number", TypedNumber},   {"picture_file", PictureFile},
 };
 
 }  // namespace

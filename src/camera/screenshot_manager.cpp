@@ -104,9 +104,12 @@ bool ScreenshotManager::SaveScreenShot() {
     return _writeToSaveFolder(AppManager::POST_FILE_NAME, screenLayer | cameraLayer, "SaveScreenShot");
 }
 
+// Read at most at the capture's size: a larger kept picture (from an older
+// version, or put there by hand) is scaled down once and written back so.
 PicturePtr ScreenshotManager::LoadCameraImage() {
     Runtime& rt = runtime();
     std::string folder = AppManager::GetSaveFolderPath();
+    PictureFiles* pictures = rt.pictures();
     if (folder.empty()) return nullptr;
     std::string path = folder + AppManager::BG_FILE_NAME;
     if (!rt.storage().Exists(path)) return nullptr;
@@ -118,13 +121,29 @@ PicturePtr ScreenshotManager::LoadCameraImage() {
             rt.log().Line("LoadCameraImage: " + error);
             continue;
         }
-        PicturePtr picture = DecodePng(*bytes, &error, kMaxKeptPictureSide);
-        if (picture && picture->Valid()) return picture;
+        if (!pictures) {
+            rt.log().Line("LoadCameraImage: " + path + ": no picture decoder");
+            return nullptr;
+        }
+        Vec2 box = _captureSize();
+        LoadedPicture loaded = pictures->Decode(*bytes, int(box.x), int(box.y));
+        bytes.reset();
         // Reading again gives the same bytes: a file that is not a picture is no picture.
-        rt.log().Line("LoadCameraImage: " + path + ": " + error);
-        return nullptr;
+        if (!loaded.ok() || !loaded.picture->Valid()) {
+            rt.log().Line("LoadCameraImage: " + path + ": " + loaded.detail);
+            return nullptr;
+        }
+        if (loaded.picture->width < loaded.sourceWidth &&
+            !rt.storage().WriteFileAtomic(path, EncodePngRgb(*loaded.picture), &error))
+            rt.log().Line("LoadCameraImage: " + error);
+        return loaded.picture;
     }
     return nullptr;
+}
+
+Vec2 ScreenshotManager::_captureSize() const {
+    if (screenShotCamera) return {float(screenShotCamera->pixelWidth), float(screenShotCamera->pixelHeight)};
+    return AppManager::Instance ? AppManager::Instance->CanvasResolution() : Vec2{1080, 1920};
 }
 
 void ScreenshotManager::DeleteCameraImage() {

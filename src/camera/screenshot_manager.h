@@ -45,4 +45,5 @@ private:
     void _tellSaveFailed(const std::string& why);
     bool _writeToSaveFolder(const std::string& fileName, int layerMask, const char* operation);
     std::vector<uint8_t> _capturePng(int layerMask);
+    Vec2 _captureSize() const;  // the pixel size of every capture
 };

@@ -139,6 +139,24 @@ TEST_F(ScreenshotManagerTest, AKeptPictureReadsBackAtItsSize) {
     EXPECT_EQ(p->height, kH);
 }
 
+// A kept picture larger than the captures (from an older version, or put
+// there by hand) is read at the capture size and written back so.
+TEST_F(ScreenshotManagerTest, ALargerKeptPictureIsReadScaledAndKeptSo) {
+    ASSERT_TRUE(t.storage.CreateDirectories(SaveFolder(), nullptr));
+    ASSERT_TRUE(
+        t.storage.WriteFileAtomic(SaveFolder() + "screenshot.png", EncodePngRgb(Quarters(kW * 8, kH * 4)), nullptr));
+    PicturePtr p = shots->LoadCameraImage();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width, kW);
+    EXPECT_EQ(p->height, kH / 2);
+    ExpectColour(*p, 0.1f, 0.1f, {255, 0, 0});
+    ExpectColour(*p, 0.9f, 0.9f, {255, 255, 255});
+    PicturePtr again = LoadPngFile(SaveFolder() + "screenshot.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->width, kW);
+    EXPECT_EQ(again->rgba, p->rgba);
+}
+
 TEST_F(ScreenshotManagerTest, WithoutAFileThereIsNoPictureAndNoLog) {
     EXPECT_EQ(shots->LoadCameraImage(), nullptr);
     EXPECT_TRUE(t.log.lines.empty());

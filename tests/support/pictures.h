@@ -1,6 +1,8 @@
 // Small picture helpers for tests that look at captures.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine/graphics.h"
 
@@ -10,3 +12,12 @@ PicturePtr LoadPngFile(const std::string& path);
 double MeanDifference(const Picture& a, const Picture& b, int x0, int y0, int w, int h);
 // Every pixel (nearly) black.
 bool AllBlack(const Picture& p);
+
+// Picture files as a user's camera or editor writes them, for the loader's tests.
+// A JPEG of `picture`, with an EXIF orientation tag when `orientation` is not 0.
+std::vector<uint8_t> EncodeJpeg(const Picture& picture, int orientation = 0, int quality = 95);
+std::vector<uint8_t> EncodeWebp(const Picture& picture, bool lossless);
+// A picture split into four coloured quarters: red top left, green top
+// right, blue bottom left, white bottom right.
+Picture Quarters(int width, int height);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -48,7 +48,7 @@ void MakeOlder(const std::string& path, int seconds) {
 TestRuntime::TestRuntime(std::string assetRoot)
     : rt(Services{&clock, &log, &trace, &storage, &notifications, &fonts,
                   [](Runtime& r, LayerMask layers, int w, int h) { return CaptureScene(r, layers, w, h); }, &gallery,
-                  &share, &camera},
+                  &share, &camera, &pictures},
          std::move(assetRoot)) {}
 
 void TestRuntime::Run(float seconds) {

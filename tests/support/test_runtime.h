@@ -10,6 +10,7 @@
 #include "platform/services/file_storage.h"
 #include "platform/services/folder_gallery.h"
 #include "platform/services/memory_notifications.h"
+#include "platform/services/picture_file.h"
 #include "platform/services/recording_share_sheet.h"
 #include "platform/services/synthetic_camera.h"
 
@@ -66,6 +67,7 @@ struct TestRuntime {
     RecordingShareSheet share{&trace};
     // The test camera, filming on the frame loop's time.
     SyntheticCameraService camera{640, 480, false, [this] { return rt.time().time; }};
+    ImagePictureFiles pictures;
     Runtime rt;
 
     static constexpr float kFrame = 1 / 60.f;

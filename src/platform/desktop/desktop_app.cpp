@@ -33,6 +33,7 @@
 #include "platform/services/file_storage.h"
 #include "platform/services/folder_gallery.h"
 #include "platform/services/memory_notifications.h"
+#include "platform/services/picture_file.h"
 #include "platform/services/synthetic_camera.h"
 #include "platform/services/v4l2_camera.h"
 
@@ -281,8 +282,9 @@ int RunDesktopApp(const DesktopOptions& options) {
             }
             camera = std::move(cameras);
         }
+        ImagePictureFiles pictures;
         Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
-                                 &share, camera.get()},
+                                 &share, camera.get(), &pictures},
                         app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         if (script) runtime.random().FixSeed(app.seed);

@@ -30,6 +30,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
+#include "platform/engine/picture_files.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/services.h"
 #include "platform/engine/text_edit.h"
@@ -63,10 +64,11 @@ struct Services {
     Storage* storage = nullptr;
     NotificationService* notifications = nullptr;
     FontMetrics* fonts = nullptr;
-    SceneCapture capture = nullptr;   // may stay empty: captures fail
-    Gallery* gallery = nullptr;       // may stay null: nothing is saved
-    ShareSheet* share = nullptr;      // may stay null: nothing is shared
-    CameraService* camera = nullptr;  // may stay null: a machine without a camera
+    SceneCapture capture = nullptr;    // may stay empty: captures fail
+    Gallery* gallery = nullptr;        // may stay null: nothing is saved
+    ShareSheet* share = nullptr;       // may stay null: nothing is shared
+    CameraService* camera = nullptr;   // may stay null: a machine without a camera
+    PictureFiles* pictures = nullptr;  // may stay null: no picture can be brought in or kept
 };
 
 class Runtime {
@@ -135,6 +137,7 @@ public:
     Gallery* gallery() { return services_.gallery; }
     ShareSheet* share() { return services_.share; }
     CameraService* camera() { return services_.camera; }
+    PictureFiles* pictures() { return services_.pictures; }
 
     // Incremented when an object is created or destroyed, so a renderer can
     // notice structural changes cheaply.

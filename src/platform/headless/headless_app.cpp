@@ -13,6 +13,7 @@
 #include "platform/services/file_storage.h"
 #include "platform/services/folder_gallery.h"
 #include "platform/services/memory_notifications.h"
+#include "platform/services/picture_file.h"
 #include "platform/services/recording_share_sheet.h"
 #include "platform/services/synthetic_camera.h"
 
@@ -52,10 +53,11 @@ int RunHeadless(const HeadlessOptions& options) {
     RecordingShareSheet share(&trace);
     // Always the test camera, filming on virtual time, so runs repeat.
     SyntheticCameraService camera(640, 480, false, now);
+    ImagePictureFiles pictures;
 
-    Runtime runtime(
-        Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share, &camera},
-        app.assetDir);
+    Runtime runtime(Services{&clock, &log, &trace, &storage, &notifications, &fonts, options.capture, &gallery, &share,
+                             &camera, &pictures},
+                    app.assetDir);
     runtime.random().FixSeed(app.seed);
     runtime.resources().SetExtraVoicePack(app.voicesDir);
     if (options.buildScene) options.buildScene(runtime);
