@@ -128,6 +128,12 @@ void DesktopInput::Handle(const SDL_Event& e) {
         }
         break;
     case SDL_CONTROLLERSENSORUPDATE: ControllerSensor(e.csensor); break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+        // SDL hands over the string; dropped text is no file.
+        if (e.drop.file && e.type == SDL_DROPFILE) runtime_.input().DropFile(e.drop.file);
+        SDL_free(e.drop.file);
+        break;
     default: break;
     }
 }

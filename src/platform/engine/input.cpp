@@ -32,6 +32,8 @@ void Input::CancelAll() {
 void Input::BeginFrame() {
     keys_.swap(pendingKeys_);
     pendingKeys_.clear();
+    drops_.swap(pendingDrops_);
+    pendingDrops_.clear();
     unhandled_.clear();
     touches_.clear();
     primaryDown_ = primaryUp_ = false;

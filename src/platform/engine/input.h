@@ -3,6 +3,7 @@
 // runtime turns them into phases at the start of each frame.
 #pragma once
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -75,6 +76,8 @@ public:
     // The pointer is a mouse (the desktop's, until a touch screen is used),
     // not a finger: hints name the mouse's gestures.
     bool pointerIsMouse() const { return pointerIsMouse_; }
+    // Files dropped on the window since the last frame (paths as the desktop gave them).
+    const std::vector<std::string>& droppedFiles() const { return drops_; }
     // A finger is down, or one went up this frame: the next frame has work.
     bool Busy() const { return !fingers_.empty() || !touches_.empty(); }
 
@@ -86,6 +89,7 @@ public:
     void SetPointerIsMouse(bool mouse) { pointerIsMouse_ = mouse; }
     void PressKey(Key key) { pendingKeys_.push_back(key); }
     void KeyUnhandled(Key key) { unhandled_.push_back(key); }  // by the runtime's key dispatch
+    void DropFile(std::string path) { pendingDrops_.push_back(std::move(path)); }
     // Builds this frame's touches from the fingers set since the last frame.
     void BeginFrame();
 
@@ -105,4 +109,5 @@ private:
     Vec3 acceleration_{0, 0, -1};
     bool pointerIsMouse_ = false;
     std::vector<Key> keys_, pendingKeys_, unhandled_;
+    std::vector<std::string> drops_, pendingDrops_;
 };

@@ -103,6 +103,7 @@ constexpr Usage kUsages[] = {
     {"type", "type TEXT"},
     {"dump", "dump"},
     {"screenshot", "screenshot FILE [UI|Screen|Camera ...]"},
+    {"drop", "drop FILE"},
     {"quit", "quit"},
     {"pointer", "pointer mouse|touch"},
 };
@@ -240,6 +241,12 @@ private:
         if (name == "dump" || name == "quit") {
             if (!Count(args, 0)) return false;
             cmd_.op = name == "dump" ? ScriptOp::Dump : ScriptOp::Quit;
+            return true;
+        }
+        if (name == "drop") {
+            if (args < 1) return Problem("drop: missing FILE");
+            cmd_.text = w_.RestAfter(0);  // the whole rest: a path may hold spaces
+            cmd_.op = ScriptOp::Drop;
             return true;
         }
         if (name == "screenshot") {
@@ -447,6 +454,7 @@ void ScriptRunner::Run(const ScriptCommand& c) {
         if (!hooks_.screenshot(c.text, c.layers, &error)) return Fail(c, "screenshot: " + error);
         break;
     }
+    case ScriptOp::Drop: input.DropFile(c.text); break;
     case ScriptOp::Quit: finished_ = true; break;
     }
 }

@@ -35,6 +35,7 @@ enum class ScriptOp {
     Type,      // text
     Dump,
     Screenshot,  // text (file), layers
+    Drop,        // text (file)
     Quit,
     Pointer,  // on: the pointer is a mouse
 };

@@ -39,6 +39,7 @@ std::string Describe(const ScriptCommand& c) {
     case ScriptOp::Type: return "type [" + c.text + "]";
     case ScriptOp::Dump: return "dump";
     case ScriptOp::Screenshot: return "screenshot " + c.text + " mask " + std::to_string(c.layers);
+    case ScriptOp::Drop: return "drop [" + c.text + "]";
     case ScriptOp::Quit: return "quit";
     case ScriptOp::Pointer: return std::string("pointer ") + (c.on ? "mouse" : "touch");
     }
@@ -96,6 +97,8 @@ TEST(ScriptParse, EveryCommandReadsItsArguments) {
         {"screenshot out.png", "screenshot out.png mask 4294967295"},
         {"screenshot out.png UI", "screenshot out.png mask 1"},
         {"screenshot out.png Screen Camera", "screenshot out.png mask 6"},
+        {"drop photo.jpg", "drop [photo.jpg]"},
+        {"drop /home/me/My Photos/beach day.jpg", "drop [/home/me/My Photos/beach day.jpg]"},
         {"quit", "quit"},
     };
     for (const GoodLine& c : cases) {
@@ -171,6 +174,7 @@ TEST(ScriptParse, MalformedLinesAreRejectedWithTheirLineNumber) {
         {"dump now", "line 1: dump: expected 0 arguments, got 1"},
         {"quit now", "line 1: quit: expected 0 arguments, got 1"},
         {"screenshot", "line 1: screenshot: missing FILE"},
+        {"drop", "line 1: drop: missing FILE"},
         {"screenshot a.png Sky", "line 1: screenshot: unknown layer 'Sky'"},
         {"screenshot a.png ui", "line 1: screenshot: unknown layer 'ui'"},
     };
