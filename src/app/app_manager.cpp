@@ -402,7 +402,9 @@ void AppManager::PostSNS(const std::string& message) {
     if (!share) return;
     // The log outlives the scene: the answer may come after the controller is gone.
     Log* log = &rt.log();
-    share->Open(ShareRequest{{folder + POST_FILE_NAME}, APP_TITLE_NAME, text, share->profileLink},
+    // A copy the user keeps goes where every other picture goes.
+    std::string keepName = ScreenshotManager::GalleryFileName(rt.clock().Now());
+    share->Open(ShareRequest{{folder + POST_FILE_NAME}, APP_TITLE_NAME, text, share->profileLink, ALBUM_NAME, keepName},
                 [log](ShareStatus status, const std::string& target) {
                     log->Line(std::string("Share result: ") + ShareStatusName(status) + ", selected app: " + target);
                 });

@@ -7,13 +7,17 @@
 #include "camera/screenshot_manager.h"
 #include "character/char_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/text_wrap.h"
 #include "sound/se_manager.h"
+#include "ui/dialog.h"
 
 namespace {
 constexpr int kFirstFrameWidth = 16;  // a stream reports this until its first real picture
 constexpr float kRestartWait = 1.0f;
 constexpr double kCameraFrameSeconds = 1.0 / 30;
 constexpr const char* kShutterSound = "SE/se_shutter2";
+constexpr int kNoticeFontSize = 40;
+constexpr float kNoticeTextWidth = 860;  // the box stays inside the screen
 
 void SetShown(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -38,14 +42,18 @@ Routine CameraManager::_startCameraCol() {
     if (state == State::Start) {
         CameraService* service = runtime().camera();
         if (!service) {
-            _cancel("no camera service");
+            _cancel(NO_CAMERA, "no camera service", false);
             co_return;
         }
         service->RequestPermission();
         co_await WaitUntil{[service] { return service->PermissionState() != CameraService::Permission::Pending; }};
         std::vector<CameraDevice> devices = service->Devices();
-        if (service->PermissionState() != CameraService::Permission::Granted || devices.empty()) {
-            _cancel(devices.empty() ? "no camera on this machine" : service->RefusalReason());
+        if (devices.empty()) {
+            _cancel(NO_CAMERA, "no camera on this machine", false);
+            co_return;
+        }
+        if (service->PermissionState() != CameraService::Permission::Granted) {
+            _cancel(CAMERA_UNUSABLE, service->RefusalReason(), true);
             co_return;
         }
         Vec2 screen = runtime().referenceResolution();
@@ -53,7 +61,7 @@ Routine CameraManager::_startCameraCol() {
         std::unique_ptr<CameraStream> opened = service->Open(devices[0].name, int(screen.x), int(screen.y), &error);
         // A busy or broken device counts as a refusal: back to the clock.
         if (!opened || !opened->Play(&error)) {
-            _cancel(devices[0].name + ": " + error);
+            _cancel(CAMERA_UNUSABLE, devices[0].name + ": " + error, true);
             co_return;
         }
         stream_ = std::move(opened);
@@ -73,10 +81,17 @@ Routine CameraManager::_startCameraCol() {
     runtime().log().Line("Camera Start");
 }
 
-void CameraManager::_cancel(const std::string& reason) {
+void CameraManager::_cancel(const char* title, const std::string& reason, bool reasonShown) {
     if (AppManager::Instance) AppManager::Instance->SetMode(AppMode::Game);
     runtime().log().Line("Camera Cancel");
     if (!reason.empty()) runtime().log().Line("Camera: " + reason);
+    // Over everything, so it stands over the clock the fade uncovers.
+    if (!DialogManager::Instance) return;
+    std::string message = title;
+    if (reasonShown && !reason.empty())
+        message += "\n" + WrapText(runtime().fonts(), reason, kNoticeFontSize, false, kNoticeTextWidth);
+    DialogManager::Instance->Create(runtime().root(), {0, 0}, message, "OK", {}, TextAnchor::MiddleCenter,
+                                    kNoticeFontSize);
 }
 
 void CameraManager::StopCamera() {

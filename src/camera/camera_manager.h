@@ -35,6 +35,10 @@ public:
         "マウスでドラッグしてキャラクターを動かせます\nボタンを押したままホイールを回すか\nCtrl+"
         "ドラッグで大きさが変わります";
 
+    // Shown in a box when camera mode cannot start; the second has the reason under it.
+    static constexpr const char* NO_CAMERA = "カメラが見つかりません";
+    static constexpr const char* CAMERA_UNUSABLE = "カメラを使えません";
+
     State state = State::Start;
     bool bRotate = false;  // a further 180 degrees; kept for the run
 
@@ -64,7 +68,8 @@ public:
 private:
     Routine _startCameraCol();
     Routine _restartCameraCol();
-    void _cancel(const std::string& reason);
+    // Back to the clock with a box that says why; the reason always goes to the log.
+    void _cancel(const char* title, const std::string& reason, bool reasonShown);
     void _applyRotateAndSize();
     void _showStream();
     void _showFrozen(PicturePtr picture);

@@ -97,8 +97,9 @@ public:
 
     // --- touch, drag and follow (positions in the parent area's units) ------
     bool bDragStart = false;
-    Vec2 dragStartPos;  // finger point minus position at the start of the drag
-    float dist0 = 0;    // finger distance when the second finger came down
+    Vec2 dragStartPos;    // finger point minus position at the start of the drag
+    int dragFinger = -1;  // the finger dragStartPos was taken from; -1: none yet
+    float dist0 = 0;      // finger distance when the second finger came down
     float dist1 = 0;
     float oldDist = 0;
     float boundTime = 0;  // seconds left of the ease-back

@@ -87,8 +87,10 @@ bool CharManager::_dragAndPinch() {
     RectTransform& rect = gameObject().rect;
     if (touches.size() == 1) {
         const Touch& touch = touches[0];
-        if (touch.phase == TouchPhase::Began) {
+        // A finger left over from a pinch takes her from where she is, as a new press does.
+        if (touch.phase == TouchPhase::Began || touch.fingerId != dragFinger) {
             dragStartPos = _toParentLocal(touch.position) - rect.anchoredPosition;
+            dragFinger = touch.fingerId;
         } else if (touch.phase == TouchPhase::Moved) {
             Vec2 to = _toParentLocal(touch.position) - dragStartPos;
             Vec3 p = _clipPos({to.x, to.y, 0});
@@ -97,6 +99,7 @@ bool CharManager::_dragAndPinch() {
     } else if (touches.size() >= 2) {
         const Touch& a = touches[0];
         const Touch& b = touches[1];
+        dragFinger = -1;
         if (b.phase == TouchPhase::Began) {
             dist0 = oldDist = (a.position - b.position).Length();
         } else if (a.phase == TouchPhase::Moved && b.phase == TouchPhase::Moved) {
@@ -111,6 +114,7 @@ bool CharManager::_dragAndPinch() {
     } else {
         boundTime = kBoundSeconds;
         bDragStart = false;
+        dragFinger = -1;
         runtime().trace().Event(
             "drag", {{"pos", {rect.anchoredPosition.x, rect.anchoredPosition.y}}, {"scale", rect.localScale.x}});
     }

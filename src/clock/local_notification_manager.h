@@ -21,11 +21,18 @@ public:
     // The one-time notice after the alarm is first switched on, in a box
     // under `parent`; nothing once it was shown, or for the alarm switched off.
     static void ShowFirstTimeAlert(bool bAlarmEnable, GameObject* parent);
+    // What rings the alarm while the window is closed, and how to start it
+    // where the desktop runs no autostart entries.
     static constexpr const char* ALERT_SUPPORTED =
-        "アラームの通知が遅れる場合は本アプリの\n「電池の最適化」を「最適化しない」にする、\n「自動調整バッテリー」を無"
-        "効にする、\n等で改善する場合があります。";
+        "ウィンドウを閉じている間のアラームは\n"
+        "アラームエージェントが鳴らします。\n"
+        "エージェントはログイン時に起動します。\n"
+        "自動起動のないデスクトップでは、\n"
+        "ログイン時に次を実行してください。\n"
+        "luminabel --alarm-agent";
+    // Nothing is handed on to be rung with the window closed.
     static constexpr const char* ALERT_UNSUPPORTED =
-        "Android8.0未満では、\nアラームの通知は送られません。\nアプリ内のアラームはご利用頂けます。";
+        "この環境では、ウィンドウを閉じると\nアラームは鳴りません。\nアプリ内のアラームはご利用頂けます。";
 
     void Awake() override;
     void Start() override;

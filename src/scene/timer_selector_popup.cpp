@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "clock/alarm_days.h"
 #include "platform/engine/runtime.h"
 #include "ui/check_box.h"
 #include "ui/timer_selector.h"
@@ -66,7 +67,6 @@ void OkCancel(GameObject& box, const char* name, float x, float y, bool ok) {
 }
 
 CheckBoxGroup& Weekdays(GameObject& box, float y) {
-    static const char* const kDays[7] = {"日", "月", "火", "水", "木", "金", "土"};
     GameObject& row = Child(box, "DowCheckGroup", {0, y}, {770, 150});
     CheckBoxGroup& group = row.AddComponent<CheckBoxGroup>();
     for (int i = 0; i < 7; ++i) {
@@ -83,7 +83,7 @@ CheckBoxGroup& Weekdays(GameObject& box, float y) {
         mark.fillAmount = 0;
         check.CheckMarkImg = &mark;
         Color c = i == 0 ? kSunday : i == 6 ? kSaturday : kInk;
-        BoldText(Child(o, "Label", {0, -78}, {96, 50}), kDays[i], 38, c);
+        BoldText(Child(o, "Label", {0, -78}, {96, 50}), kWeekdayNames[size_t(i)], 38, c);
         group.Boxies.push_back(&check);
     }
     return group;

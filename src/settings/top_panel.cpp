@@ -5,6 +5,7 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
+#include "clock/alarm_days.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "clock/voice_selection.h"
@@ -97,6 +98,7 @@ void TopPanel::SettingsToDisp() {
     Show(ReadCheckGroup, IntervalMark(d.CurAutoPlayMode));
     Show(AlarmSwitch, d.AlarmEnable);
     if (AlarmText) AlarmText->text = AlarmTimeText(d);
+    if (AlarmDowText) AlarmDowText->text = AlarmDaysText(d.AlarmDow);
     Show(AlarmCheckGroup, MarkOf(int(d.CurAlarmVoice), kVoiceCount));
     Show(BirthdaySwitch, d.BirthdayEnable);
     if (BirthdayText) BirthdayText->text = ::BirthdayText(d);

@@ -41,6 +41,7 @@ public:
     ::TimerSelector* TimeSelector = nullptr;
     ::TimerSelector* DateSelector = nullptr;
     Text* AlarmText = nullptr;
+    Text* AlarmDowText = nullptr;  // the alarm's weekdays, beside its time
     Text* BirthdayText = nullptr;
     TopPanel_Slider* AlarmVolSlider = nullptr;
     TopPanel_Slider* VoiceVolSlider = nullptr;

@@ -59,8 +59,19 @@ TEST_F(SharePostTest, TheTextIsTheMessageAndTheHashtagsOrTheHashtagsAlone) {
         EXPECT_EQ(r.title, "ルミナベル");
         EXPECT_EQ(r.files, std::vector<std::string>{PostPath()});
         EXPECT_EQ(r.link, t.share.profileLink);
-        EXPECT_FALSE(r.link.empty());
+        EXPECT_EQ(r.album, "Luminabel");
+        EXPECT_EQ(r.keepFileName, "ScreenShot_20240401_070500.png");
     }
+}
+
+TEST_F(SharePostTest, ThePostLinksOnlyToAConfiguredAddress) {
+    app->PostSNS("");
+    ASSERT_EQ(t.share.requests.size(), 1u);
+    EXPECT_EQ(t.share.requests[0].link, "") << "no address is made up";
+    t.share.profileLink = "https://example.org/maker";
+    app->PostSNS("");
+    ASSERT_EQ(t.share.requests.size(), 2u);
+    EXPECT_EQ(t.share.requests[1].link, "https://example.org/maker");
 }
 
 TEST_F(SharePostTest, ThePostPictureIsTheScreenAndTheAnswerIsLogged) {

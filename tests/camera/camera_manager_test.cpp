@@ -12,6 +12,7 @@
 #include "camera/camera_fixture.h"
 #include "platform/services/synthetic_camera.h"
 #include "sound/se_manager.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -179,6 +180,40 @@ TEST_F(CameraManagerTest, ARefusedOrMissingCameraGoesBackToTheClock) {
     Enter();
     EXPECT_EQ(cm->state, State::Play);
     EXPECT_EQ(t.camera.permissionRequests, 3);
+}
+
+TEST_F(CameraManagerTest, ACameraThatCannotStartSaysWhyInABoxOverTheClock) {
+    struct Case {
+        bool refuse, noDevice;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, true, "カメラが見つかりません"},
+        {true, false, "カメラを使えません\nthe camera permission was refused"},
+    };
+    auto openBoxes = [this] {
+        std::vector<Dialog*> boxes;
+        for (const auto& child : t.rt.root().children())
+            if (Dialog* d = child->GetComponent<Dialog>(); d && !child->IsDestroyed()) boxes.push_back(d);
+        return boxes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        t.camera.refusePermission = c.refuse;
+        t.camera.noDevice = c.noDevice;
+        Enter();
+        EXPECT_EQ(app->CurMode(), AppMode::Game);
+        std::vector<Dialog*> boxes = openBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_TRUE(boxes[0]->MessageText && boxes[0]->Select1Text);
+        EXPECT_EQ(boxes[0]->MessageText->text, c.message);
+        EXPECT_EQ(boxes[0]->Select1Text->text, "OK");
+        EXPECT_FALSE(boxes[0]->Select2->activeSelf());
+        t.rt.input().PressKey(Key::Return);
+        t.Run(0.5f);
+        EXPECT_TRUE(openBoxes().empty());
+        EXPECT_EQ(app->CurMode(), AppMode::Game);
+    }
 }
 
 TEST_F(CameraManagerTest, APressDragsHerAndAnyTouchPutsTheHintAway) {

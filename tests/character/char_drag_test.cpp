@@ -129,6 +129,36 @@ TEST_F(CharDragTest, ADragStopsAtTheDragLimitAndGlidesBackToTheRestLimitWithinAS
     EXPECT_TRUE(traced);
 }
 
+TEST_F(CharDragTest, TheFingerLeftAfterAPinchDragsOnFromWhereSheIs) {
+    // Either finger may stay; whichever does, she moves with it from where she stood.
+    for (int kept : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "finger " << kept << " stays");
+        chara->SetPosScale({100, 50}, 1);
+        Press({-100, 0});
+        Finger(1, {100, 0});
+        Frame();
+        Finger(0, {-150, 0});
+        Finger(1, {150, 0});
+        Frame();
+        ASSERT_EQ(Pos(), (Vec2{100, 50}));
+        Lift(1 - kept);
+        Frame();
+        Frame();
+        EXPECT_EQ(Pos(), (Vec2{100, 50}));
+        Vec2 at = kept == 0 ? Vec2{-150, 0} : Vec2{150, 0};
+        Finger(kept, at + Vec2{40, 20});
+        Frame();
+        EXPECT_EQ(Pos(), (Vec2{140, 70})) << "the drag carries on from where she is";
+        Finger(kept, at + Vec2{60, 30});
+        Frame();
+        EXPECT_EQ(Pos(), (Vec2{160, 80}));
+        Lift(kept);
+        Frame();
+        Frame();
+        ASSERT_FALSE(chara->bDragStart);
+    }
+}
+
 TEST_F(CharDragTest, TheLimitsGrowWithTheScale) {
     struct Case {
         float scale;

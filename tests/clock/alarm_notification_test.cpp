@@ -294,6 +294,11 @@ TEST_F(AlarmNotificationTest, TheNoticeShowsOncePerInstallation) {
         if (auto* d = child->GetComponent<Dialog>()) box = d;
     ASSERT_TRUE(box && box->MessageText && box->Select1Text);
     EXPECT_EQ(box->MessageText->text, LocalNotificationManager::ALERT_SUPPORTED);
+    // It speaks of this desktop: the agent, its start at login and the command that starts it.
+    for (const char* said : {"アラームエージェント", "ログイン時", "luminabel --alarm-agent"})
+        EXPECT_NE(box->MessageText->text.find(said), std::string::npos) << said;
+    for (const char* phone : {"電池", "バッテリー", "Android"})
+        EXPECT_EQ(box->MessageText->text.find(phone), std::string::npos) << phone;
     EXPECT_EQ(box->MessageText->fontSize, 40);
     EXPECT_EQ(box->Select1Text->text, "はい");
     EXPECT_EQ(box->gameObject().rect.anchoredPosition, (Vec2{0, -400}));
@@ -301,6 +306,21 @@ TEST_F(AlarmNotificationTest, TheNoticeShowsOncePerInstallation) {
     LocalNotificationManager::ShowFirstTimeAlert(true, &panel);  // the second time: nothing
     EXPECT_EQ(boxes(), 1);
     EXPECT_EQ(Events("save").size(), 1u);
+}
+
+TEST_F(AlarmNotificationTest, WithoutRingingWhileClosedTheNoticeSaysSoWithoutNamingAPhone) {
+    RegisterTemplates(rt);
+    t.notifications.usesChannels = false;
+    Build();
+    StartAt(At(2024, 4, 1, 9, 0, 0));
+    LocalNotificationManager::ShowFirstTimeAlert(true, &rt.root());
+    Dialog* box = nullptr;
+    for (const auto& child : rt.root().children())
+        if (auto* d = child->GetComponent<Dialog>()) box = d;
+    ASSERT_TRUE(box && box->MessageText);
+    EXPECT_EQ(box->MessageText->text, LocalNotificationManager::ALERT_UNSUPPORTED);
+    EXPECT_NE(box->MessageText->text.find("ウィンドウを閉じると"), std::string::npos);
+    EXPECT_EQ(box->MessageText->text.find("Android"), std::string::npos);
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ TEST(TopPanelHeadless, AlarmSetInThePickerRingsAtItsTime) {
         if (ev == "save") ++saves;
         if (ev == "notify" && e.value("op", "") == "schedule") lastSchedule = &e;
         if (ev == "dump") dump = &e;
-        if (ev == "dialog" && e.value("state", "") == "open") ++notices;
+        if (ev == "dialog" && e.value("state", "") == "open") {
+            ++notices;
+            EXPECT_NE(e.value("message", "").find("luminabel --alarm-agent"), std::string::npos) << e.dump();
+        }
         if (ev == "play" && e.value("channel", "") == "AlarmVoiceManager" && e.value("loop", false)) rang = true;
     }
     EXPECT_GE(saves, 2);    // the switch, then the picker
@@ -79,6 +82,9 @@ TEST(TopPanelHeadless, AlarmSetInThePickerRingsAtItsTime) {
     const nlohmann::json* alarmText = DumpedObject(*dump, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker/Value");
     ASSERT_NE(alarmText, nullptr);
     EXPECT_EQ((*alarmText)["text"], "7:05");
+    const nlohmann::json* days = DumpedObject(*dump, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/Days");
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ((*days)["text"], "平日");
     EXPECT_TRUE(rang);
 }
 

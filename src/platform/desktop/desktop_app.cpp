@@ -34,6 +34,7 @@
 #include "platform/services/folder_gallery.h"
 #include "platform/services/memory_notifications.h"
 #include "platform/services/picture_file.h"
+#include "platform/services/share_link.h"
 #include "platform/services/synthetic_camera.h"
 #include "platform/services/v4l2_camera.h"
 
@@ -261,7 +262,8 @@ int RunDesktopApp(const DesktopOptions& options) {
         if (traceFile.is_open()) trace = std::make_unique<TraceWriter>(traceFile, seconds);
 
         FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, trace.get());
-        ModalShareSheet share(DesktopShareTargets(gallery, clock));
+        ModalShareSheet share(DesktopShareTargets(gallery));
+        ConfigureShareLink(share, log);
         // Captures share the window's textures (declared before the runtime,
         // which may capture while it goes).
         std::optional<SceneRenderer> scene;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -22,13 +23,32 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : abs.lexically_normal().string();
 }
 
-// "post.png" at 07:30:05 on 15 March 2024 -> "post_20240315_073005.png"
-std::string CopyName(const std::string& path, const DateTime& t) {
-    std::filesystem::path p(path);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
-    return p.stem().string() + stamp + p.extension().string();
+// The path as the user knows it: the home folder as "~".
+std::string ShownPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    std::string h = home ? std::string(home) : std::string();
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    if (h.size() > 1 && path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+        return "~" + path.substr(h.size());
+    return path;
+}
+
+// Keeps a copy of the post's picture in the album the request names, under
+// its name (else the picture's own); the notice says where it went.
+bool KeepPicture(FolderGallery& gallery, const ShareRequest& r, ShareTargetReport& report) {
+    if (r.files.empty()) {
+        report.error = "no picture";
+        return false;
+    }
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadRegularFile(r.files.front(), MaxPngFileBytes(kMaxKeptPictureSide), &report.error);
+    if (!bytes) return false;
+    std::string name =
+        r.keepFileName.empty() ? std::filesystem::path(r.files.front()).filename().string() : r.keepFileName;
+    std::string saved = gallery.Save(*bytes, r.album, name, &report.error);
+    if (saved.empty()) return false;
+    report.notice = "ピクチャに保存しました\n" + ShownPath(saved);
+    return true;
 }
 
 }  // namespace
@@ -53,40 +73,33 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
     return true;
 }
 
-std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery, const LocalClock& clock) {
+std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery) {
     std::vector<ShareTarget> targets;
     targets.push_back(
-        {"テキストをコピー", "Clipboard", "UI/Share/icon_copy", [](const ShareRequest& r, std::string* error) {
+        {"テキストをコピー", "Clipboard", "UI/Share/icon_copy", [](const ShareRequest& r, ShareTargetReport& report) {
              std::string text = r.link.empty() ? r.text : r.text + "\n" + r.link;
-             if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-             *error = SDL_GetError();
+             if (SDL_SetClipboardText(text.c_str()) == 0) {
+                 report.notice = "テキストをコピーしました";
+                 return true;
+             }
+             report.notice = "テキストをコピーできませんでした";
+             report.error = SDL_GetError();
              return false;
          }});
     targets.push_back(
-        {"画像を開く", "Image viewer", "UI/Share/icon_open", [](const ShareRequest& r, std::string* error) {
-             if (r.files.empty()) {
-                 *error = "no picture";
-                 return false;
-             }
-             // An absolute path never reads as an option of xdg-open.
-             return SpawnDetached("xdg-open", {AbsolutePath(r.files.front())}, error);
+        {"画像を開く", "Image viewer", "UI/Share/icon_open", [](const ShareRequest& r, ShareTargetReport& report) {
+             bool opened = !r.files.empty() &&
+                           // An absolute path never reads as an option of xdg-open.
+                           SpawnDetached("xdg-open", {AbsolutePath(r.files.front())}, &report.error);
+             if (r.files.empty()) report.error = "no picture";
+             if (!opened) report.notice = "画像を開けませんでした";
+             return opened;
          }});
     targets.push_back({"ピクチャに保存", "Pictures", "UI/Share/icon_save",
-                       [&gallery, &clock](const ShareRequest& r, std::string* error) {
-                           if (r.files.empty()) {
-                               *error = "no picture";
-                               return false;
-                           }
-                           std::optional<std::vector<uint8_t>> bytes =
-                               ReadRegularFile(r.files.front(), MaxPngFileBytes(kMaxKeptPictureSide), error);
-                           if (!bytes) return false;
-                           bool saved = false;
-                           gallery.SaveImage(*bytes, "", CopyName(r.files.front(), clock.Now()),
-                                             [&saved, error](bool ok, const std::string& why) {
-                                                 saved = ok;
-                                                 if (!ok) *error = "the copy was not saved: " + why;
-                                             });
-                           return saved;
+                       [&gallery](const ShareRequest& r, ShareTargetReport& report) {
+                           if (KeepPicture(gallery, r, report)) return true;
+                           report.notice = "ピクチャに保存できませんでした\n" + report.error;
+                           return false;
                        }});
     targets.push_back({"キャンセル", "", "UI/Share/icon_cancel", nullptr});
     return targets;

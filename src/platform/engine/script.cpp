@@ -376,11 +376,31 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& message) {
     finished_ = true;
 }
 
+namespace {
+// The first object named `first` (depth first under `from`) that holds the path `rest`.
+GameObject* FindPathBelow(const GameObject& from, std::string_view first, std::string_view rest) {
+    for (const auto& child : from.children()) {
+        if (child->IsDestroyed()) continue;
+        if (child->name() == first)
+            if (GameObject* found = child->Find(rest)) return found;
+        if (GameObject* found = FindPathBelow(*child, first, rest)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
 GameObject* ScriptRunner::FindObject(const ScriptCommand& c) {
     std::string_view name = c.name;
     if (name.size() > 1 && name.front() == '/') name.remove_prefix(1);
-    GameObject* o =
-        name.find('/') != std::string_view::npos ? runtime_.root().Find(name) : runtime_.root().FindDeep(name);
+    GameObject* o = nullptr;
+    if (size_t slash = name.find('/'); slash == std::string_view::npos) {
+        o = runtime_.root().FindDeep(name);
+    } else {
+        // A path from the root, or else from the first object of its first name
+        // (`Dialog/Select1` wherever the box was opened).
+        o = runtime_.root().Find(name);
+        if (!o) o = FindPathBelow(runtime_.root(), name.substr(0, slash), name.substr(slash + 1));
+    }
     if (!o || o->IsDestroyed()) {
         Fail(c, "no object named " + c.name);
         return nullptr;

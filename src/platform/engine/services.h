@@ -189,6 +189,8 @@ const char* ShareStatusName(ShareStatus status);
 struct ShareRequest {
     std::vector<std::string> files;
     std::string title, text, link;
+    // Where a kept copy of the picture goes: a gallery album and a file name.
+    std::string album, keepFileName;
 };
 using ShareCallback = std::function<void(ShareStatus status, const std::string& target)>;
 
@@ -196,6 +198,6 @@ class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual void Open(const ShareRequest& request, ShareCallback onResult) = 0;
-    // The maker's profile page that every post links to.
-    std::string profileLink = "https://mimoza-koubou.example/luminabel";
+    // The maker's profile page that every post links to; none unless configured.
+    std::string profileLink;
 };

@@ -15,6 +15,7 @@
 #include "platform/services/memory_notifications.h"
 #include "platform/services/picture_file.h"
 #include "platform/services/recording_share_sheet.h"
+#include "platform/services/share_link.h"
 #include "platform/services/synthetic_camera.h"
 
 namespace {
@@ -51,6 +52,7 @@ int RunHeadless(const HeadlessOptions& options) {
     HeadlessFontMetrics fonts;
     FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, &trace);
     RecordingShareSheet share(&trace);
+    ConfigureShareLink(share, log);
     // Always the test camera, filming on virtual time, so runs repeat.
     SyntheticCameraService camera(640, 480, false, now);
     ImagePictureFiles pictures;

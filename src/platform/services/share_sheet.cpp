@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/engine/picture_scale.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
+#include "platform/services/notice_toast.h"
 
 // --- the modal sheet ---------------------------------------------------------------
 
@@ -11,6 +13,7 @@ namespace {
 
 const Color kInk{0.29f, 0.20f, 0.50f, 1};  // deep violet of the app's labels
 const Color kMask{0.16f, 0.10f, 0.30f, 0.55f};
+constexpr Vec2 kPreviewSize{202, 360};
 
 // A tap on a row picks it; pressing it moves the highlight there first.
 class ShareSheetRow : public Component, public PointerHandler {
@@ -32,14 +35,6 @@ public:
         if (panel) panel->Cancel();
     }
 };
-
-size_t CodePointLength(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead >> 5) == 0x6) return 2;
-    if ((lead >> 4) == 0xE) return 3;
-    if ((lead >> 3) == 0x1E) return 4;
-    return 1;
-}
 
 Image& AddImage(Runtime& rt, GameObject& o, const std::string& path, Color fallback) {
     Image& image = o.AddComponent<Image>();
@@ -70,27 +65,6 @@ GameObject& Place(GameObject& parent, const char* name, Vec2 anchor, Vec2 pivot,
 }
 
 }  // namespace
-
-std::string WrapText(const FontMetrics& fonts, const std::string& text, int fontSize, bool bold, float width) {
-    std::string out, line;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = std::min(CodePointLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        std::string cp = text.substr(i, n);
-        i += n;
-        if (cp == "\n") {
-            out += line + "\n";
-            line.clear();
-            continue;
-        }
-        if (!line.empty() && fonts.Measure(line + cp, fontSize, bold).x > width) {
-            out += line + "\n";
-            line.clear();
-            if (cp == " ") continue;  // no space at the start of a line
-        }
-        line += cp;
-    }
-    return out + line;
-}
 
 ModalShareSheet::~ModalShareSheet() {
     if (panel_) panel_->owner_ = nullptr;
@@ -140,13 +114,16 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
     // The picture as it will be posted.
     GameObject& frame = Place(panel, "PreviewFrame", {0, 1}, {0, 1}, {66, -164}, {214, 372});
     AddImage(rt, frame, "", {0.85f, 0.80f, 0.98f, 1});
-    GameObject& preview = Place(frame, "Preview", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {202, 360});
+    GameObject& preview = Place(frame, "Preview", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPreviewSize);
     Image& previewImage = AddImage(rt, preview, "", {1, 1, 1, 1});
     if (!request.files.empty()) {
         std::string error;
         if (auto bytes = rt.storage().ReadFile(request.files.front(), MaxPngFileBytes(kMaxKeptPictureSide), &error))
             if (PicturePtr picture = DecodePng(*bytes, &error); picture && picture->Valid())
-                previewImage.sprite = std::make_shared<Sprite>("share preview", picture);
+                // Averaged down to the frame once: drawn at a fifth of its size, the
+                // picture itself would shimmer.
+                if (PicturePtr thumb = ShrinkPicture(*picture, int(kPreviewSize.x), int(kPreviewSize.y)))
+                    previewImage.sprite = std::make_shared<Sprite>("share preview", thumb);
     }
 
     constexpr int kTextSize = 38;
@@ -189,9 +166,10 @@ void ShareSheetPanel::Highlight(int index) {
 void ShareSheetPanel::Choose(int index) {
     if (finished_ || index < 0 || index >= int(targets_.size())) return;
     const ShareTarget& target = targets_[size_t(index)];
-    std::string error;
-    bool done = target.run && target.run(request_, &error);
-    if (!done && target.run) runtime().log().Line("Share: " + target.name + ": " + error);
+    ShareTargetReport report;
+    bool done = target.run && target.run(request_, report);
+    if (!done && target.run) runtime().log().Line("Share: " + target.name + ": " + report.error);
+    if (!report.notice.empty()) NoticeToast::Show(runtime(), report.notice);
     // A target without an action is the cancel entry.
     Finish(done ? ShareStatus::Shared : ShareStatus::NotShared, target.run ? target.name : "");
 }

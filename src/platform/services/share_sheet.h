@@ -2,7 +2,8 @@
 // modal panel over a dimmed screen with a preview of the post and a list of
 // targets. A tap, Return or Space picks the highlighted target, Up and Down
 // (or Tab and Shift+Tab) move the highlight, Escape or a tap beside the
-// panel cancels. The panel is in the "UI" layer, so it never shows in a
+// panel cancels; what the target has to say shows as a notice once the
+// sheet is gone. The panel is in the "UI" layer, so it never shows in a
 // captured picture.
 #pragma once
 #include <functional>
@@ -13,14 +14,21 @@
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/services.h"
+#include "platform/engine/text_wrap.h"
 
-// One thing the user can do with a post. `run` reports whether it worked;
-// on failure it sets *error, which goes to the log.
+// What a target tells the user when it is done ("テキストをコピーしました",
+// or that it failed), and for the log why it failed.
+struct ShareTargetReport {
+    std::string notice;
+    std::string error;
+};
+
+// One thing the user can do with a post. `run` reports whether it worked.
 struct ShareTarget {
     std::string label;  // shown: "テキストをコピー"
     std::string name;   // reported: "Clipboard"
     std::string icon;   // picture resource, may be missing
-    std::function<bool(const ShareRequest&, std::string* error)> run;
+    std::function<bool(const ShareRequest&, ShareTargetReport& report)> run;
 };
 
 class ShareSheetPanel;
@@ -69,7 +77,3 @@ private:
     int highlighted_ = 0;
     bool finished_ = false;
 };
-
-// Breaks `text` into lines no wider than `width` at `fontSize`, between
-// code points (Japanese has no spaces to break at); kept line breaks stay.
-std::string WrapText(const FontMetrics& fonts, const std::string& text, int fontSize, bool bold, float width);

@@ -357,6 +357,24 @@ TEST_F(ScriptRunnerTest, SlashPathPicksAmongRepeatedNames) {
               (Events{"B/Tab down 0", "B/Tab up 1", "B/Tab click 1", "A/Tab down 2", "A/Tab up 3", "A/Tab click 3"}));
 }
 
+TEST_F(ScriptRunnerTest, APathNotFromTheRootStartsAtTheFirstObjectOfItsFirstName) {
+    // A box opened deep in a panel: Dialog/Select1 reaches its button as the full path does.
+    rt.root().AddChild("Other").AddChild("Dialog");  // holds no Select1: passed over
+    GameObject& box = rt.root().AddChild("Menu").AddChild("Panel").AddChild("Dialog");
+    AddButton(box, "Select1").rect.anchoredPosition = {-300, 0};
+    AddButton(rt.root(), "Select1").rect.anchoredPosition = {300, 0};
+    Run("tap Dialog/Select1\ntap /Menu/Panel/Dialog/Select1\ntap Select1");
+    EXPECT_FALSE(error) << *error;
+    EXPECT_EQ(events, (Events{"Menu/Panel/Dialog/Select1 down 0", "Menu/Panel/Dialog/Select1 up 1",
+                              "Menu/Panel/Dialog/Select1 click 1", "Menu/Panel/Dialog/Select1 down 2",
+                              "Menu/Panel/Dialog/Select1 up 3", "Menu/Panel/Dialog/Select1 click 3",
+                              "Menu/Panel/Dialog/Select1 down 4", "Menu/Panel/Dialog/Select1 up 5",
+                              "Menu/Panel/Dialog/Select1 click 5"}));
+    Run("tap Dialog/Select2");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "line 1: no object named Dialog/Select2");
+}
+
 TEST_F(ScriptRunnerTest, TouchAndUntouchBuildEveryPhase) {
     rt.root().AddChild("Recorder").AddComponent<TouchRecorder>(events);
     Run("touch 1 100 100\nframes 1\ntouch 1 120 100\nframes 1\nframes 1\nuntouch 1\nframes 1\nframes 1");

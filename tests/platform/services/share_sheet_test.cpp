@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/resources.h"
+#include "platform/services/notice_toast.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -36,11 +37,12 @@ protected:
     std::vector<std::string> ran;
     bool failSecond = false;
     ModalShareSheet sheet{{
-        {"いち", "One", "", [this](const ShareRequest&, std::string*) { return ran.push_back("One"), true; }},
+        {"いち", "One", "", [this](const ShareRequest&, ShareTargetReport&) { return ran.push_back("One"), true; }},
         {"に", "Two", "",
-         [this](const ShareRequest&, std::string* error) {
+         [this](const ShareRequest&, ShareTargetReport& report) {
              ran.push_back("Two");
-             if (failSecond) *error = "it broke";
+             if (failSecond) report.error = "it broke";
+             report.notice = failSecond ? "できませんでした" : "できました";
              return !failSecond;
          }},
         {"キャンセル", "", "", nullptr},
@@ -55,7 +57,7 @@ protected:
         rt.Frame(kFrame);
     }
     void Open(std::string text = "ただ今、7時5分だぞ。 #ミモザ工房 #ルミナベル") {
-        sheet.Open({{}, "ルミナベル", std::move(text), "https://example.org/"},
+        sheet.Open({{}, "ルミナベル", std::move(text), "https://example.org/", "", ""},
                    [this](ShareStatus s, const std::string& target) {
                        answers.push_back({s, target});
                    });
@@ -127,6 +129,74 @@ TEST_F(ShareSheetTest, AFailedTargetIsNotSharedAndLogged) {
     EXPECT_EQ(answers[0].status, ShareStatus::NotShared);
     EXPECT_EQ(answers[0].target, "Two");
     EXPECT_EQ(t.log.lines.back(), "Share: Two: it broke");
+}
+
+TEST_F(ShareSheetTest, WhatATargetHasToSayShowsAsANoticeThatGoesByItself) {
+    auto notice = [this]() -> std::string {
+        GameObject* o = rt.root().Find(NoticeToast::kObjectName);
+        if (!o || o->IsDestroyed() || !o->activeInHierarchy()) return "";
+        Text* text = o->GetComponentInChildren<Text>();
+        return text ? text->text : "";
+    };
+    Open();
+    Keys({Key::Return});  // a target with nothing to say
+    EXPECT_EQ(notice(), "");
+
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed" : "done");
+        failSecond = fail;
+        Open();
+        Keys({Key::Down, Key::Return});
+        EXPECT_EQ(notice(), fail ? "できませんでした" : "できました");
+        GameObject* shown = rt.root().Find(NoticeToast::kObjectName);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->layer, Layer::UI);
+        EXPECT_EQ(rt.HandlerAt(shown->WorldCenter()), nullptr) << "it takes no touches";
+        t.Run(NoticeToast::StandSeconds(1) + NoticeToast::kFadeSeconds + 0.1f);
+        EXPECT_EQ(rt.root().Find(NoticeToast::kObjectName), nullptr);
+    }
+}
+
+TEST_F(ShareSheetTest, ASecondNoticeReplacesTheFirst) {
+    NoticeToast::Show(rt, "ひとつめ");
+    rt.Frame(kFrame);
+    NoticeToast::Show(rt, "ふたつめ");
+    rt.Frame(kFrame);
+    int notices = 0;
+    for (auto& child : rt.root().children()) notices += child->name() == NoticeToast::kObjectName;
+    EXPECT_EQ(notices, 1);
+}
+
+TEST_F(ShareSheetTest, ThePreviewIsThePictureAveragedDownToItsFrame) {
+    // Stripes one pixel wide: sampled, a thumbnail shows stripes or one colour; averaged, an even grey.
+    Picture stripes;
+    stripes.width = 1080;
+    stripes.height = 1920;
+    stripes.rgba.resize(size_t(stripes.width) * stripes.height * 4);
+    for (int y = 0; y < stripes.height; ++y)
+        for (int x = 0; x < stripes.width; ++x) {
+            uint8_t v = x % 2 ? 255 : 0;
+            uint8_t* p = &stripes.rgba[(size_t(y) * stripes.width + x) * 4];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    std::string path = t.folder.path + "/post.png";
+    std::string error;
+    ASSERT_TRUE(t.storage.WriteFileAtomic(path, EncodePngRgb(stripes), &error)) << error;
+    sheet.Open({{path}, "ルミナベル", "#ルミナベル", "", "", ""}, nullptr);
+    rt.Frame(kFrame);
+    GameObject* preview = rt.root().Find("ShareSheet/Panel/PreviewFrame/Preview");
+    ASSERT_NE(preview, nullptr);
+    Image* image = preview->GetComponent<Image>();
+    ASSERT_TRUE(image && image->sprite);
+    const Picture* shown = image->sprite->Pixels();
+    ASSERT_TRUE(shown && shown->Valid());
+    EXPECT_EQ(shown->width, 202);
+    EXPECT_EQ(shown->height, 360);
+    for (size_t i = 0; i < shown->rgba.size(); i += 4) {
+        ASSERT_NEAR(shown->rgba[i], 127.5, 30) << "pixel " << i / 4;
+        ASSERT_EQ(shown->rgba[i + 3], 255);
+    }
 }
 
 TEST_F(ShareSheetTest, ASecondPostCancelsTheFirstSheet) {

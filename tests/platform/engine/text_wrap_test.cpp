@@ -1,0 +1,31 @@
+// Line breaking: Japanese anywhere, Latin words and links whole.
+#include "platform/engine/text_wrap.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_runtime.h"
+
+namespace {
+
+TEST(TextWrap, WordsLinksAndHashtagsMoveToTheNextLineWhole) {
+    FixedFontMetrics fonts;  // at size 40: 40 px a Japanese character, 20 px a Latin one
+    struct Case {
+        const char* text;
+        float width;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"あいう abcdefgh", 200, "あいう\nabcdefgh"},
+        {"ただ今 #ミモザ工房", 240, "ただ今\n#ミモザ工房"},
+        {"あいうえおかき", 200, "あいうえお\nかき"},  // Japanese breaks anywhere
+        // A link wider than a line breaks after a slash, never inside a word.
+        {"ただ今 https://example.org/luminabel", 400, "ただ今\nhttps://example.org/\nluminabel"},
+        {"https://mimoza-koubou.example/luminabel", 400, "https://mimoza-\nkoubou.example/\nluminabel"},
+        {"abcdefghij", 100, "abcde\nfghij"},  // a word wider than a line and no sign to break after
+        {"ab\ncd ef", 100, "ab\ncd ef"},
+        {"あい   うえ", 120, "あい\nうえ"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapText(fonts, c.text, 40, false, c.width), c.wrapped) << c.text;
+}
+
+}  // namespace
