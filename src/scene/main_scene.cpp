@@ -539,7 +539,7 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     top.AlarmSwitch = &AddSwitch(rt, alarm, 0);
     top.AlarmText = &AddPickerButton(rt, alarm, PanelButton::時計設定_アラーム時刻);
     // The weekdays, right before the time they go with.
-    top.AlarmDowText = &AddLabel(alarm, "Days", "", {-130, 0}, {200, 100}, 32, kRowInk);
+    top.AlarmDowText = &AddLabel(alarm, "Days", "", {-128, 0}, {210, 100}, 32, kRowInk);
     top.AlarmDowText->alignment = TextAnchor::MiddleRight;
     top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", "アラームボイス", 90,
                                                  {"ボイス1", "ボイス2", "ボイス3", "ボイス4", "ボイス5", "ランダム"},

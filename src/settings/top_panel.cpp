@@ -26,6 +26,7 @@ constexpr std::array<AutoPlayMode, 6> kIntervals = {AutoPlayMode::Non,    AutoPl
                                                     AutoPlayMode::Min_10, AutoPlayMode::Min_15, AutoPlayMode::Min_30};
 constexpr int kReadFirstId = 0, kAlarmVoiceFirstId = 10, kColorFirstId = 20;
 constexpr int kVoiceCount = 6, kColorCount = 6;
+constexpr int kDaysFontSize = 32;
 constexpr int kAlarmSwitch = 0, kBirthdaySwitch = 10, kUIFadeSwitch = 20, kHour12Switch = 30, kAccDisableSwitch = 40;
 
 int IntervalMark(AutoPlayMode mode) {
@@ -49,6 +50,13 @@ std::string AlarmTimeText(const DateSave& d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d:%02d", d.AlarmHou, d.AlarmMin);
     return buf;
+}
+
+// Six days take more room than the row has beside the time: they shrink to fit.
+void ShowFitting(Text& t, const std::string& text, int largest, int smallest) {
+    t.text = text;
+    t.fontSize = largest;
+    while (t.fontSize > smallest && t.PreferredWidth() > t.gameObject().rect.sizeDelta.x) --t.fontSize;
 }
 
 std::string BirthdayText(const DateSave& d) {
@@ -98,7 +106,7 @@ void TopPanel::SettingsToDisp() {
     Show(ReadCheckGroup, IntervalMark(d.CurAutoPlayMode));
     Show(AlarmSwitch, d.AlarmEnable);
     if (AlarmText) AlarmText->text = AlarmTimeText(d);
-    if (AlarmDowText) AlarmDowText->text = AlarmDaysText(d.AlarmDow);
+    if (AlarmDowText) ShowFitting(*AlarmDowText, AlarmDaysText(d.AlarmDow), kDaysFontSize, kDaysFontSize * 3 / 4);
     Show(AlarmCheckGroup, MarkOf(int(d.CurAlarmVoice), kVoiceCount));
     Show(BirthdaySwitch, d.BirthdayEnable);
     if (BirthdayText) BirthdayText->text = ::BirthdayText(d);

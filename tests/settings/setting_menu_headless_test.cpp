@@ -144,4 +144,15 @@ TEST_F(SettingMenuHeadlessTest, AConfirmedCharacterReachesTheClockTheFileAndTheA
     EXPECT_EQ(last->value("channel", "").rfind("tlk_alarm_", 0), 0u) << last->dump();
 }
 
+TEST_F(SettingMenuHeadlessTest, TheDocumentedDialogNamesReachAnOpenBox) {
+    // The photo reset asks in a box under the top panel; the short name answers it.
+    Events events =
+        Run(std::string("tap ") + kButtons +
+            "Setting\nwait 0.6\ntap SettingMenu/TopPanel/Frame/AppTab\nwait 0.2\n"
+            "tap SettingMenu/TopPanel/Frame/AppPage/PhotoResetBtn\nwait 0.5\ntap Dialog/Select1\nwait 0.5\n");
+    std::vector<std::string> states;
+    for (const auto& e : EventsNamed(events, "dialog")) states.push_back(e.value("state", ""));
+    EXPECT_EQ(states, (std::vector<std::string>{"open", "answer", "closed"}));
+}
+
 }  // namespace

@@ -187,4 +187,23 @@ TEST_F(TopPanelTest, TabsShowOnePageAndFallBackToTheFirst) {
     EXPECT_TRUE(Top().IconChar->Icons[0]->activeSelf());
 }
 
+TEST_F(TopPanelTest, TheAlarmRowShowsItsDaysBesideTheTimeWithinItsRoom) {
+    struct Case {
+        int mask;
+        const char* days;
+    };
+    const Case cases[] = {{0x3E, "平日"}, {0, "—"}, {0x2A, "月 水 金"}, {0x3F, "日 月 火 水 木 金"}, {0x7F, "毎日"}};
+    ASSERT_NE(Top().AlarmDowText, nullptr);
+    Text& days = *Top().AlarmDowText;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        Clock().AlarmDow = c.mask;
+        Top().SettingsToDisp();
+        EXPECT_EQ(days.text, c.days);
+        EXPECT_LE(days.PreferredWidth(), days.gameObject().rect.sizeDelta.x);
+        EXPECT_GE(days.fontSize, 24);
+    }
+    EXPECT_EQ(Top().AlarmText->text.find(' '), std::string::npos) << "the time's own text stays as it was";
+}
+
 }  // namespace

@@ -189,8 +189,9 @@ const char* ShareStatusName(ShareStatus status);
 struct ShareRequest {
     std::vector<std::string> files;
     std::string title, text, link;
-    // Where a kept copy of the picture goes: a gallery album and a file name.
-    std::string album, keepFileName;
+    // Where a kept copy of the picture goes: a gallery album and a file name
+    // (initialised, so a post written without them still reads as complete).
+    std::string album = {}, keepFileName = {};
 };
 using ShareCallback = std::function<void(ShareStatus status, const std::string& target)>;
 

@@ -57,7 +57,7 @@ protected:
         rt.Frame(kFrame);
     }
     void Open(std::string text = "ただ今、7時5分だぞ。 #ミモザ工房 #ルミナベル") {
-        sheet.Open({{}, "ルミナベル", std::move(text), "https://example.org/", "", ""},
+        sheet.Open({{}, "ルミナベル", std::move(text), "https://example.org/"},
                    [this](ShareStatus s, const std::string& target) {
                        answers.push_back({s, target});
                    });
@@ -183,7 +183,7 @@ TEST_F(ShareSheetTest, ThePreviewIsThePictureAveragedDownToItsFrame) {
     std::string path = t.folder.path + "/post.png";
     std::string error;
     ASSERT_TRUE(t.storage.WriteFileAtomic(path, EncodePngRgb(stripes), &error)) << error;
-    sheet.Open({{path}, "ルミナベル", "#ルミナベル", "", "", ""}, nullptr);
+    sheet.Open({{path}, "ルミナベル", "#ルミナベル", ""}, nullptr);
     rt.Frame(kFrame);
     GameObject* preview = rt.root().Find("ShareSheet/Panel/PreviewFrame/Preview");
     ASSERT_NE(preview, nullptr);
