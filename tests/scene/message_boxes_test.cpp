@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_manager.h"
+#include "camera/camera_manager.h"
 #include "camera/screenshot_manager.h"
 #include "clock/local_notification_manager.h"
 #include "settings/confirm_panel.h"
@@ -33,6 +34,10 @@ struct MessageCase {
     int fontSize;
 };
 
+// A long device name and a system error, as the camera service gives them.
+const std::string kUnusableCamera = std::string(CameraManager::CAMERA_UNUSABLE) +
+                                    "\nIntegrated Camera: Integrated C: /dev/video0: Device or resource busy";
+
 const std::vector<MessageCase>& Messages() {
     static const std::vector<MessageCase> cases = {
         {"alarm notice", LocalNotificationManager::ALERT_SUPPORTED, {"はい"}, "SettingMenu/TopPanel", {0, -400}, 40},
@@ -53,6 +58,9 @@ const std::vector<MessageCase>& Messages() {
         {"keep the camera picture", SaveButton::MESSAGE, {"いいえ", "はい"}, "CameraObj/CameraControls", {0, 0}, 54},
         {"camera picture not kept", SaveButton::FAILED_MESSAGE, {"OK"}, "CameraObj/CameraControls", {0, 0}, 54},
         {"album picture not saved", kAlbumFailed, {"OK"}, "", {0, 0}, 54},
+        // Over everything ("": the canvas), as the clock comes back.
+        {"no camera", CameraManager::NO_CAMERA, {"OK"}, "", {0, 0}, 40},
+        {"camera unusable", kUnusableCamera.c_str(), {"OK"}, "", {0, 0}, 40},
     };
     return cases;
 }
