@@ -72,7 +72,7 @@ NotificationChannel AndroidAlarmUtility::MakeChannel(const std::string& cannelId
 void AndroidAlarmUtility::InitChannel() {
     for (int c = 0; c < CharManager::CharMax; ++c) {
         for (int v = 0; v < kAlarmVoicesWithChannel; ++v) {
-            char number[8];
+            char number[12];  // room for any int: GCC at -O1 cannot see the range
             std::snprintf(number, sizeof number, "%02d", v + 1);
             const std::string id(CharManager::charAlarmVoice[c][v]);
             const std::string name = std::string(CharManager::charName[c]) + "のアラーム" + number;

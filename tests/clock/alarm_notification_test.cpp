@@ -99,7 +99,7 @@ TEST_F(AlarmNotificationTest, EveryStartRegistersTheTwentyChannelsInOrder) {
     for (int c = 0; c < 4; ++c)
         for (int v = 0; v < 5; ++v) {
             const NotificationChannel& ch = channels[size_t(c * 5 + v)];
-            char number[4];  // "0" + to_string trips a false -Wrestrict of GCC 12 at -O3
+            char number[12];  // "0" + to_string trips a false -Wrestrict of GCC 12 at -O3
             std::snprintf(number, sizeof number, "%02d", v + 1);
             EXPECT_EQ(ch.id, std::string(prefixes[c]) + "_alarm_" + number);
             EXPECT_EQ(ch.name, std::string(names[c]) + "のアラーム" + number);

@@ -61,7 +61,7 @@ protected:
             c->length = seconds;
             rt.resources().RegisterAudioClip(c->name, c);
         };
-        char number[8];
+        char number[12];  // room for any int: GCC at -O1 cannot see the range
         for (int i = 1; i <= 35; ++i) {
             std::snprintf(number, sizeof number, "%02d", i);
             clip(std::string("time_") + number, kTimeClipSeconds);
