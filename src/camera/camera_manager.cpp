@@ -88,8 +88,11 @@ void CameraManager::_cancel(const char* title, const std::string& reason, bool r
     // Over everything, so it stands over the clock the fade uncovers.
     if (!DialogManager::Instance) return;
     std::string message = title;
-    if (reasonShown && !reason.empty())
-        message += "\n" + WrapText(runtime().fonts(), reason, kNoticeFontSize, false, kNoticeTextWidth);
+    if (reasonShown && !reason.empty()) {
+        // Appended in two steps: GCC 12 takes "\n" + text for an overlapping copy at -O3.
+        message += '\n';
+        message += WrapText(runtime().fonts(), reason, kNoticeFontSize, false, kNoticeTextWidth);
+    }
     DialogManager::Instance->Create(runtime().root(), {0, 0}, message, "OK", {}, TextAnchor::MiddleCenter,
                                     kNoticeFontSize);
 }

@@ -7,10 +7,6 @@
 #include "app/app_manager.h"
 #include "platform/engine/runtime.h"
 
-namespace {
-constexpr size_t kMaxChoiceFileBytes = size_t(64) << 10;
-}  // namespace
-
 std::string VoicePackChoice::_packsFolder(Runtime& rt) { return rt.storage().DataFolder() + "/voices"; }
 
 std::string VoicePackChoice::_filePath(Runtime& rt) { return rt.storage().DataFolder() + "/" + kVoicePackChoiceFile; }

@@ -29,7 +29,7 @@ std::string ShownPath(const std::string& path) {
     std::string h = home ? std::string(home) : std::string();
     while (h.size() > 1 && h.back() == '/') h.pop_back();
     if (h.size() > 1 && path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
-        return "~" + path.substr(h.size());
+        return std::string(1, '~').append(path, h.size());  // not "~" + …: a false -Wrestrict of GCC 12
     return path;
 }
 
