@@ -201,10 +201,14 @@ void AgentRun(const uint8_t* data, size_t size) {
     fx.agent = &agent;
     agent.Reload(now);
     // As the headless agent waits: from one wake to the next, never spinning.
+    // A run stops after a budget of wakes: a minute's retry of a full disk
+    // over weeks of waits is right, but too slow to fuzz.
+    int wakes = 0;
     auto wait = [&](int64_t seconds) {
         const int64_t end = now.ToSerialSeconds() + seconds;
         for (int steps = 0;; ++steps) {
             Require(steps < 100000);
+            if (++wakes > 20000) return false;
             auto wake = agent.NextWake();
             if (!wake || wake->ToSerialSeconds() > end) break;
             advance(std::max<int64_t>(0, wake->ToSerialSeconds() - now.ToSerialSeconds()));
@@ -213,11 +217,14 @@ void AgentRun(const uint8_t* data, size_t size) {
         }
         advance(std::max<int64_t>(0, end - now.ToSerialSeconds()));
         agent.Tick(now);
+        return true;
     };
     for (size_t i = zero + 1; i + 3 <= input.size(); i += 3) {
         const int v = uint8_t(input[i + 1]) * 256 + uint8_t(input[i + 2]);
         switch (uint8_t(input[i]) % 6) {
-        case 0: wait(int64_t(v) * 4); break;
+        case 0:
+            if (!wait(int64_t(v) * 4)) return;
+            break;
         case 1:  // the clock is set, ±22 days; the steady clock goes on
             now = DateTime::FromSerialMillis((now.ToSerialSeconds() + int64_t(v - 32768) * 60) * 1000);
             if (now.year < 1971) now = DateTime{1971, 1, 1, 0, 0, 0, 0};
@@ -231,7 +238,9 @@ void AgentRun(const uint8_t* data, size_t size) {
         }
         case 3: agent.Reload(now); break;
         case 4: storage.full = !storage.full; break;
-        case 5: wait(int64_t(v) * 60); break;
+        case 5:
+            if (!wait(int64_t(v) * 60)) return;
+            break;
         }
         const AlarmSchedule& s = agent.schedule();
         Require(s.shown.size() <= AlarmSchedule::kMaxShown);
