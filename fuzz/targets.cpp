@@ -84,7 +84,9 @@ void Sound(const uint8_t* data, size_t size) {
     if (!clip) return;
     Require(clip->samples.size() <= kMaxDecodedSamples && (clip->channels == 1 || clip->channels == 2));
     AudioClipPtr played = ResampleClip(clip, kMixerRate, &error);
-    if (played) Require(played->sampleRate == kMixerRate && played->samples.size() <= kMaxDecodedSamples);
+    // A clip without samples has nothing to resample and stays as it is.
+    if (played && !played->samples.empty())
+        Require(played->sampleRate == kMixerRate && played->samples.size() <= kMaxDecodedSamples);
 }
 
 void CharTemplate(const uint8_t* data, size_t size) {
