@@ -50,11 +50,12 @@ SANITIZER_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEB
 soak() { cmake --build "$MAIN_BUILD" -j "$JOBS" --target soak; }
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (GCC).
 sanitized_build() { build_and_test build-asan "${SANITIZER_FLAGS[@]}" -DLUMINABEL_SANITIZE=ON; }
-# The libFuzzer targets (clang), each run briefly from its seed corpus;
-# `cmake --build build-fuzz --target fuzz` with LUMINABEL_FUZZ_SECONDS for longer runs.
+# The libFuzzer targets (clang), each run briefly from its seed corpus with a
+# fixed seed, so that a run here repeats; for longer runs that explore, use
+# `cmake --build build-fuzz --target fuzz` with LUMINABEL_FUZZ_SECONDS and LUMINABEL_FUZZ_SEED=0.
 fuzz_build() {
   build_in build-fuzz "${SANITIZER_FLAGS[@]}" -DCMAKE_CXX_COMPILER=clang++ -DLUMINABEL_FUZZ=ON \
-    -DLUMINABEL_FUZZ_SECONDS=10 -- fuzz
+    -DLUMINABEL_FUZZ_SECONDS=10 -DLUMINABEL_FUZZ_SEED=1 -- fuzz
 }
 # What a packager builds, and the Debian package made from it: linted,
 # installed, run and purged (scripts/check_package.sh).
