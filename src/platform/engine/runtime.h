@@ -30,6 +30,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
+#include "platform/engine/picture_chooser.h"
 #include "platform/engine/picture_files.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/services.h"
@@ -69,6 +70,7 @@ struct Services {
     ShareSheet* share = nullptr;       // may stay null: nothing is shared
     CameraService* camera = nullptr;   // may stay null: a machine without a camera
     PictureFiles* pictures = nullptr;  // may stay null: no picture can be brought in or kept
+    PictureChooser* chooser = nullptr; // may stay null: the app's own list of pictures serves
 };
 
 class Runtime {
@@ -138,6 +140,7 @@ public:
     ShareSheet* share() { return services_.share; }
     CameraService* camera() { return services_.camera; }
     PictureFiles* pictures() { return services_.pictures; }
+    PictureChooser* chooser() { return services_.chooser; }
 
     // Incremented when an object is created or destroyed, so a renderer can
     // notice structural changes cheaply.

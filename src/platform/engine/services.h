@@ -179,6 +179,13 @@ public:
     using SaveDone = std::function<void(bool saved, const std::string& why)>;
     virtual void SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
                            SaveDone done) = 0;
+    // The picture files (PNG, JPEG, WebP by name) of the user's pictures
+    // folder and of `album` in it, newest first, as absolute paths; empty
+    // where there is no such folder.
+    virtual std::vector<std::string> PictureFilePaths(const std::string& album) const {
+        (void)album;
+        return {};
+    }
 };
 
 // The share sheet: hands a post (picture, text, link) to whatever the user
