@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -106,6 +107,47 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// An album name that stays inside the pictures folder ("" is the folder itself).
+bool IsAlbumName(const std::string& album) {
+    return album.find('/') == std::string::npos && album != "." && album != "..";
+}
+
+bool HasPictureExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    std::string ext(name.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "webp";
+}
+
+struct ListedPicture {
+    std::string path;
+    timespec modified;
+};
+
+// The picture files directly in `folder`, added to `out`.
+void CollectPictures(const std::string& folder, size_t maxScanned, std::vector<ListedPicture>& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    size_t scanned = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && scanned < maxScanned; it.increment(ec)) {
+        ++scanned;
+        const std::string name = it->path().filename().string();
+        if (name.starts_with('.') || !HasPictureExtension(name)) continue;
+        struct stat st {};
+        const std::string path = it->path().string();
+        // lstat: a link, a folder or a pipe under a picture's name is no picture of this folder.
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out.push_back({path, st.st_mtim});
+    }
+}
+
+bool NewerFirst(const ListedPicture& a, const ListedPicture& b) {
+    if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
+    if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
+    return a.path < b.path;
+}
+
 }  // namespace
 
 FolderGallery::FolderGallery(std::string picturesFolder, Log* log, Trace* trace)
@@ -124,7 +166,7 @@ std::string FolderGallery::Save(const std::vector<uint8_t>& png, const std::stri
     };
     // A name must stay inside its album.
     if (fileName.empty() || fileName.find('/') != std::string::npos || fileName == "." || fileName == ".." ||
-        album.find('/') != std::string::npos || album == "." || album == "..")
+        !IsAlbumName(album))
         return fail("cannot save '" + fileName + "' in album '" + album + "'", EINVAL);
     std::string folder = Absolute(album.empty() ? picturesFolder_ : picturesFolder_ + "/" + album);
     std::error_code ec;
@@ -159,4 +201,17 @@ void FolderGallery::SaveImage(const std::vector<uint8_t>& png, const std::string
         trace_->Event("gallery", {{"file", path}});
     }
     if (done) done(!path.empty(), error);
+}
+
+std::vector<std::string> FolderGallery::PictureFilePaths(const std::string& album) const {
+    std::vector<ListedPicture> found;
+    const std::string root = Absolute(picturesFolder_);
+    CollectPictures(root, kMaxScanned, found);
+    if (!album.empty() && IsAlbumName(album)) CollectPictures(root + "/" + album, kMaxScanned, found);
+    const size_t kept = std::min(found.size(), kMaxListed);
+    std::partial_sort(found.begin(), found.begin() + long(kept), found.end(), NewerFirst);
+    std::vector<std::string> paths;
+    paths.reserve(kept);
+    for (size_t i = 0; i < kept; ++i) paths.push_back(std::move(found[i].path));
+    return paths;
 }

@@ -1,6 +1,9 @@
 // The album on disk: names kept inside it, a taken name numbered rather
-// than replaced, and what a save that died half way left behind cleared.
+// than replaced, what a save that died half way left behind cleared, and
+// the list of pictures the user can bring in.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +76,74 @@ TEST_F(FolderGalleryTest, TheFirstSaveClearsOldLeftoversOfSavesThatDied) {
     leave("holiday.png", std::chrono::minutes(60));
     ASSERT_NE(Save("Luminabel", "a.png"), "");
     EXPECT_EQ(Names(), (std::vector<std::string>{".luminabel-Xy34Zw", ".luminabel-notes.txt", "a.png", "holiday.png"}));
+}
+
+// A file at `path` (under the pictures folder) last written `age` seconds ago.
+void Leave(const std::string& path, int age) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "picture";
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+}
+
+TEST_F(FolderGalleryTest, ThePictureListHoldsPictureFilesOfTheFolderAndTheAlbumNewestFirst) {
+    const std::string pictures = folder.path + "/Pictures";
+    struct Case {
+        const char* name;
+        int age;      // seconds since it was written; -1: not a file
+        bool listed;  // where it comes in the list is its age's place
+    };
+    const Case cases[] = {
+        {"old.png", 500, true},
+        {"Luminabel/ScreenShot_20260101_070000.png", 10, true},
+        {"Camera.JPG", 40, true},
+        {"scan.Jpeg", 300, true},
+        {"Luminabel/sticker.WebP", 20, true},
+        {"notes.txt", 5, false},
+        {"png", 5, false},
+        {".hidden.png", 5, false},
+        {"noext", 5, false},
+        {"trip.png.bak", 5, false},
+        {"Other/elsewhere.png", 5, false},         // another album
+        {"Luminabel/deeper/inner.png", 5, false},  // no looking into sub-folders
+    };
+    for (const Case& c : cases) Leave(pictures + "/" + c.name, c.age);
+    fs::create_directories(pictures + "/x.png");
+    ASSERT_EQ(::mkfifo((pictures + "/y.jpg").c_str(), 0600), 0);  // opening it would wait for a writer
+    fs::create_symlink(pictures + "/old.png", pictures + "/link.png");
+    fs::create_directory_symlink(pictures + "/Other", pictures + "/Luminabel/away.png");
+
+    std::vector<const Case*> expected;
+    for (const Case& c : cases)
+        if (c.listed) expected.push_back(&c);
+    std::sort(expected.begin(), expected.end(), [](const Case* a, const Case* b) { return a->age < b->age; });
+    std::vector<std::string> want;
+    for (const Case* c : expected) want.push_back(pictures + "/" + c->name);
+    EXPECT_EQ(gallery.PictureFilePaths("Luminabel"), want);
+
+    // Without an album, or with one that would leave the folder, the folder's own only.
+    std::vector<std::string> own;
+    for (const std::string& p : want)
+        if (p.find("/Luminabel/") == std::string::npos) own.push_back(p);
+    for (const char* album : {"", "..", ".", "../Pictures/Luminabel", "Missing"}) {
+        SCOPED_TRACE(album);
+        EXPECT_EQ(gallery.PictureFilePaths(album), own);
+    }
+}
+
+TEST_F(FolderGalleryTest, NoPicturesFolderListsNothing) {
+    EXPECT_TRUE(gallery.PictureFilePaths("Luminabel").empty());
+    FolderGallery relative("no/such/folder", &log, &trace);
+    EXPECT_TRUE(relative.PictureFilePaths("Luminabel").empty());
+}
+
+TEST_F(FolderGalleryTest, AHugeFolderListsItsNewestPicturesUpToTheCap) {
+    const std::string pictures = folder.path + "/Pictures";
+    const int count = int(FolderGallery::kMaxListed) + 20;
+    for (int i = 0; i < count; ++i) Leave(pictures + "/p" + std::to_string(i) + ".png", i + 1);
+    const std::vector<std::string> listed = gallery.PictureFilePaths("Luminabel");
+    ASSERT_EQ(listed.size(), FolderGallery::kMaxListed);
+    EXPECT_EQ(listed.front(), pictures + "/p0.png");
+    EXPECT_EQ(listed.back(), pictures + "/p" + std::to_string(FolderGallery::kMaxListed - 1) + ".png");
 }
 
 }  // namespace
