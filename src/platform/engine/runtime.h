@@ -65,12 +65,12 @@ struct Services {
     Storage* storage = nullptr;
     NotificationService* notifications = nullptr;
     FontMetrics* fonts = nullptr;
-    SceneCapture capture = nullptr;    // may stay empty: captures fail
-    Gallery* gallery = nullptr;        // may stay null: nothing is saved
-    ShareSheet* share = nullptr;       // may stay null: nothing is shared
-    CameraService* camera = nullptr;   // may stay null: a machine without a camera
-    PictureFiles* pictures = nullptr;  // may stay null: no picture can be brought in or kept
-    PictureChooser* chooser = nullptr; // may stay null: the app's own list of pictures serves
+    SceneCapture capture = nullptr;     // may stay empty: captures fail
+    Gallery* gallery = nullptr;         // may stay null: nothing is saved
+    ShareSheet* share = nullptr;        // may stay null: nothing is shared
+    CameraService* camera = nullptr;    // may stay null: a machine without a camera
+    PictureFiles* pictures = nullptr;   // may stay null: no picture can be brought in or kept
+    PictureChooser* chooser = nullptr;  // may stay null: the app's own list of pictures serves
 };
 
 class Runtime {
