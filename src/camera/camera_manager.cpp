@@ -39,7 +39,8 @@ void CameraManager::StartCamera() {
 }
 
 Routine CameraManager::_startCameraCol() {
-    if (state == State::Start) {
+    // Never opened (or refused, or only a still was shown): ask and open.
+    if (!stream_) {
         CameraService* service = runtime().camera();
         if (!service) {
             _cancel(NO_CAMERA, "no camera service", false);
@@ -70,6 +71,7 @@ Routine CameraManager::_startCameraCol() {
         co_await WaitUntil{[this] { return stream_->width() > kFirstFrameWidth; }};
         _applyRotateAndSize();
     } else if (stream_) {
+        _endStill();
         std::string error;
         if (!stream_->Play(&error)) runtime().log().Line("Camera: " + error);
         _showStream();
@@ -98,6 +100,7 @@ void CameraManager::_cancel(const char* title, const std::string& reason, bool r
 }
 
 void CameraManager::StopCamera() {
+    _endStill();
     if (stream_) stream_->Stop();
     state = State::End;
     runtime().log().Line("Camera End");
@@ -144,6 +147,55 @@ void CameraManager::_applyRotateAndSize() {
     // The stream keeps its shape; a quarter turn stands it on its side first.
     bool sideways = (angle / 90) % 2 != 0;
     rect.sizeDelta = FitWithin(sideways ? Vec2{canvas.y, canvas.x} : canvas, {w, h});
+}
+
+// --- a picture of the user's own ---------------------------------------------------------
+
+void CameraManager::ShowStill(PicturePtr picture, AppMode::Mode returnMode) {
+    if (!picture || !picture->Valid()) return;
+    if (!still_ && CameraImage) {
+        const RectTransform& rect = CameraImage->gameObject().rect;
+        streamAngles_ = rect.localEulerAngles;
+        streamScale_ = rect.localScale;
+        streamSize_ = rect.sizeDelta;
+    }
+    if (state != State::Play && state != State::Stop) {
+        // Entered for the still alone: she comes as she comes for the camera.
+        if (CharManager* cameraChar = AppManager::CameraChar())
+            if (CharManager* gameChar = AppManager::GameChar()) cameraChar->CopySettings(*gameChar, true);
+    }
+    if (stream_) stream_->Stop();
+    still_ = true;
+    stillReturn_ = returnMode == AppMode::Photo ? AppMode::Photo : AppMode::Game;
+    _showFrozen(picture);
+    if (CameraImage) {
+        RectTransform& rect = CameraImage->gameObject().rect;
+        rect.localEulerAngles = {0, 0, 0};
+        rect.localScale = {1, 1, 1};
+        Vec2 canvas = AppManager::Instance ? AppManager::Instance->CanvasResolution() : runtime().referenceResolution();
+        rect.sizeDelta = FitWithin(canvas, {float(picture->width), float(picture->height)});
+        CameraImage->color = Color::White();
+    }
+    ShowButton(false);
+    ShowHelp(false);
+    ShowShotButton(false);
+    SetShown(BackArrowButton, true);  // the only way on from a still is back
+    state = State::Stop;
+    runtime().log().Line("Camera Still");
+}
+
+void CameraManager::_endStill() {
+    if (!still_) return;
+    still_ = false;
+    if (CameraImage) {
+        RectTransform& rect = CameraImage->gameObject().rect;
+        rect.localEulerAngles = streamAngles_;
+        rect.localScale = streamScale_;
+        rect.sizeDelta = streamSize_;
+        // Dark until the stream's next picture.
+        previousSprite_ = std::move(CameraImage->sprite);
+        CameraImage->color.a = 0;
+    }
 }
 
 // --- shots ----------------------------------------------------------------------------------------------
@@ -212,14 +264,14 @@ bool CameraManager::OnKeyDown(Key key) {
     if (key != Key::Escape) return false;
     // Mid-fade the buttons ignore clicks; the key does too, but is still taken.
     if (AppManager::Instance && AppManager::Instance->isTitleFadeing) return true;
-    if (IsStop()) RestartCamera();
-    else if (IsPlay()) BackFromCameraButton::Back();
+    if (still_ || IsPlay()) BackFromCameraButton::Back();
+    else if (IsStop()) RestartCamera();
     return true;
 }
 
 void ShotButton::Exec() {
     CameraManager* camera = CameraManager::Instance;
-    if (!camera) return;
+    if (!camera || camera->IsStill()) return;
     if (camera->IsPlay()) {
         camera->Shot();
     } else if (camera->IsStop()) {
@@ -234,8 +286,12 @@ void RotateButton::Exec() {
 void BackFromCameraButton::Exec() { Back(); }
 
 void BackFromCameraButton::Back() {
-    if (!CameraManager::Instance || !CameraManager::Instance->IsPlay() || !AppManager::Instance) return;
-    AppManager::Instance->ChangeModeAndFade(AppMode::Game, 1.0f, 0, [] {
+    CameraManager* camera = CameraManager::Instance;
+    if (!camera || !AppManager::Instance) return;
+    // From a still of the user's own, back to where it was opened from, with nothing kept.
+    bool still = camera->IsStill();
+    if (!camera->IsPlay() && !still) return;
+    AppManager::Instance->ChangeModeAndFade(still ? camera->StillReturnMode() : AppMode::Game, 1.0f, 0, [] {
         if (CameraManager::Instance) CameraManager::Instance->StopCamera();
     });
 }
@@ -247,6 +303,6 @@ void CameraTouch::Update() {
 
 void CameraTouch::OnDown() {
     CameraManager* camera = CameraManager::Instance;
-    if (!camera || !camera->IsPlay()) return;
+    if (!camera || (!camera->IsPlay() && !camera->IsStill())) return;
     if (CharManager* chara = AppManager::ActiveChar) chara->OnCharTouch();
 }

@@ -9,6 +9,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "app/app_mode.h"
 #include "ui/image_button.h"
 
 class CameraManager : public Component, public KeyHandler {
@@ -55,6 +56,16 @@ public:
     bool IsPlay() const { return state == State::Play; }
     bool IsStop() const { return state == State::Stop; }
 
+    // A picture of the user's own held as a taken picture is: she can be
+    // placed over it, it can be kept or shared; back returns to `returnMode`.
+    void ShowStill(PicturePtr picture, AppMode::Mode returnMode);
+    bool IsStill() const { return still_; }
+    AppMode::Mode StillReturnMode() const { return stillReturn_; }
+    // Kept as the background: back then shows it in photo mode.
+    void StillKept() {
+        if (still_) stillReturn_ = AppMode::Photo;
+    }
+
     CameraStream* stream() const { return stream_.get(); }
 
     // Escape goes back the way the buttons do: from a taken picture to the
@@ -73,12 +84,19 @@ private:
     void _applyRotateAndSize();
     void _showStream();
     void _showFrozen(PicturePtr picture);
+    void _endStill();
 
     std::unique_ptr<CameraStream> stream_;
     bool frontFacing_ = false;    // of the first camera of the list, when the stream was opened
     bool showingStream_ = false;  // the view follows the stream (not a taken picture)
     PicturePtr shownFrame_;       // the stream picture on the view
     SpritePtr previousSprite_;    // kept one more frame, so no new sprite takes its address while a texture knows it
+    bool still_ = false;          // the view holds a picture file, not the camera's
+    AppMode::Mode stillReturn_ = AppMode::Game;
+    // The view's turn, mirroring and size for the stream, put back after a still.
+    Vec3 streamAngles_;
+    Vec3 streamScale_{1, 1, 1};
+    Vec2 streamSize_;
 };
 
 class ShotButton : public ImageButton {

@@ -7,6 +7,7 @@
 #include "app/switch_button.h"
 #include "app/upload_button.h"
 #include "camera/camera_manager.h"
+#include "camera/picture_import.h"
 #include "camera/screenshot_manager.h"
 #include "character/acceleration_manager.h"
 #include "character/char_manager.h"
@@ -900,5 +901,6 @@ void BuildMainScene(Runtime& runtime) {
     BuildTapEffect(canvas);
     BuildChannels(canvas);
     canvas.AddChild("DialogManager").AddComponent<DialogManager>();
+    canvas.AddChild("PictureImport").AddComponent<PictureImport>();  // its boxes over everything
     canvas.AddChild("AccelerationManager").AddComponent<AccelerationManager>();
 }

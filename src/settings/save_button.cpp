@@ -37,4 +37,5 @@ void SaveButton::_onAnswer(int answer) {
         photoChar->GetPosScale(AppManager::SaveData.PhotoPos, AppManager::SaveData.PhotoScale);
     }
     AppManager::SettingsSave();
+    CameraManager::Instance->StillKept();
 }

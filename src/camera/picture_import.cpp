@@ -1,0 +1,73 @@
+#include "camera/picture_import.h"
+
+#include "app/app_manager.h"
+#include "camera/camera_manager.h"
+#include "platform/engine/picture_files.h"
+#include "platform/engine/runtime.h"
+#include "settings/setting_menu_manager.h"
+#include "ui/dialog.h"
+
+namespace {
+constexpr float kFadeTime = 0.5f;
+}
+
+void PictureImport::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void PictureImport::Update() {
+    for (const std::string& path : runtime().input().droppedFiles()) Open(path);
+}
+
+bool PictureImport::_busy(std::string* why) const {
+    AppManager* app = AppManager::Instance;
+    if (!app || !CameraManager::Instance) *why = "no camera screen";
+    else if (app->isTitleFadeing) *why = "the screen is changing";
+    else if (runtime().root().GetComponentInChildren<Dialog>(false)) *why = "a message box is open";
+    else return false;
+    return true;
+}
+
+bool PictureImport::Open(const std::string& path) {
+    Runtime& rt = runtime();
+    std::string why;
+    if (_busy(&why)) {
+        rt.log().Line("Picture: " + path + " not opened: " + why);
+        return false;
+    }
+    PictureFiles* pictures = rt.pictures();
+    Vec2 canvas = AppManager::Instance->CanvasResolution();
+    LoadedPicture loaded;
+    if (pictures) loaded = pictures->Read(path, int(canvas.x), int(canvas.y));
+    else loaded.problem = PictureProblem::Unreadable, loaded.detail = path + ": no picture reader";
+    if (!loaded.ok()) {
+        _refuse(path, loaded);
+        return true;
+    }
+    rt.trace().Event("picture", {{"file", path},
+                                 {"size", {loaded.picture->width, loaded.picture->height}},
+                                 {"orientation", loaded.orientation}});
+    rt.log().Line("Picture: " + path);
+    if (SettingMenuManager::Instance && SettingMenuManager::IsOpen()) SettingMenuManager::Instance->Close();
+    AppManager* app = AppManager::Instance;
+    AppMode::Mode from = app->CurMode() == AppMode::Camera ? AppMode::Game : app->CurMode();
+    PicturePtr picture = loaded.picture;
+    // Already in camera mode the still takes the stream's place at once.
+    if (app->CurMode() == AppMode::Camera) {
+        CameraManager::Instance->ShowStill(picture, CameraManager::Instance->StillReturnMode());
+        return true;
+    }
+    app->ChangeModeAndFade(AppMode::Camera, kFadeTime, 0, [picture, from] {
+        if (CameraManager::Instance) CameraManager::Instance->ShowStill(picture, from);
+    });
+    return true;
+}
+
+void PictureImport::_refuse(const std::string& path, const LoadedPicture& loaded) {
+    Runtime& rt = runtime();
+    rt.log().Line("Picture: " + loaded.detail);
+    rt.trace().Event("picture", {{"file", path}, {"error", PictureProblemText(loaded.problem)}});
+    if (DialogManager::Instance)
+        DialogManager::Instance->Create(gameObject(), {0, 0}, std::string(FAILED_MESSAGE) + PictureProblemText(loaded.problem),
+                                        "OK");
+}
