@@ -39,8 +39,8 @@ void CameraManager::StartCamera() {
 }
 
 Routine CameraManager::_startCameraCol() {
-    // Never opened (or refused, or only a still was shown): ask and open.
-    if (!stream_) {
+    // Never opened, refused, or only a still was shown: ask and open.
+    if (state == State::Start || !stream_) {
         CameraService* service = runtime().camera();
         if (!service) {
             _cancel(NO_CAMERA, "no camera service", false);
@@ -87,16 +87,21 @@ void CameraManager::_cancel(const char* title, const std::string& reason, bool r
     if (AppManager::Instance) AppManager::Instance->SetMode(AppMode::Game);
     runtime().log().Line("Camera Cancel");
     if (!reason.empty()) runtime().log().Line("Camera: " + reason);
-    // Over everything, so it stands over the clock the fade uncovers.
-    if (!DialogManager::Instance) return;
     std::string message = title;
     if (reasonShown && !reason.empty()) {
         // Appended in two steps: GCC 12 takes "\n" + text for an overlapping copy at -O3.
         message += '\n';
-        message += WrapText(runtime().fonts(), reason, kNoticeFontSize, false, kNoticeTextWidth);
+        message += reason;
     }
-    DialogManager::Instance->Create(runtime().root(), {0, 0}, message, "OK", {}, TextAnchor::MiddleCenter,
-                                    kNoticeFontSize);
+    ShowNotice(message);
+}
+
+void CameraManager::ShowNotice(const std::string& message) {
+    // Over everything, so it stands over the clock the fade uncovers.
+    if (!DialogManager::Instance) return;
+    DialogManager::Instance->Create(runtime().root(), {0, 0},
+                                    WrapText(runtime().fonts(), message, kNoticeFontSize, false, kNoticeTextWidth),
+                                    "OK", {}, TextAnchor::MiddleCenter, kNoticeFontSize);
 }
 
 void CameraManager::StopCamera() {
@@ -164,6 +169,8 @@ void CameraManager::ShowStill(PicturePtr picture, AppMode::Mode returnMode) {
         if (CharManager* cameraChar = AppManager::CameraChar())
             if (CharManager* gameChar = AppManager::GameChar()) cameraChar->CopySettings(*gameChar, true);
     }
+    // A start or restart still under way would bring the stream back over it.
+    StopAllRoutines();
     if (stream_) stream_->Stop();
     still_ = true;
     stillReturn_ = returnMode == AppMode::Photo ? AppMode::Photo : AppMode::Game;

@@ -4,12 +4,13 @@
 // picture can be shared, kept as the background, or another taken.
 #pragma once
 #include <memory>
+#include <string>
 
+#include "app/app_mode.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
-#include "app/app_mode.h"
 #include "ui/image_button.h"
 
 class CameraManager : public Component, public KeyHandler {
@@ -65,6 +66,9 @@ public:
     void StillKept() {
         if (still_) stillReturn_ = AppMode::Photo;
     }
+
+    // A one-button box over everything, its text wrapped inside the screen.
+    void ShowNotice(const std::string& message);
 
     CameraStream* stream() const { return stream_.get(); }
 

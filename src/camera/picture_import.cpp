@@ -50,13 +50,15 @@ bool PictureImport::Open(const std::string& path) {
     rt.log().Line("Picture: " + path);
     if (SettingMenuManager::Instance && SettingMenuManager::IsOpen()) SettingMenuManager::Instance->Close();
     AppManager* app = AppManager::Instance;
-    AppMode::Mode from = app->CurMode() == AppMode::Camera ? AppMode::Game : app->CurMode();
+    CameraManager* camera = CameraManager::Instance;
     PicturePtr picture = loaded.picture;
-    // Already in camera mode the still takes the stream's place at once.
+    // Already in camera mode the still takes the stream's place at once; back
+    // then goes where the camera screen itself was left for.
     if (app->CurMode() == AppMode::Camera) {
-        CameraManager::Instance->ShowStill(picture, CameraManager::Instance->StillReturnMode());
+        camera->ShowStill(picture, camera->IsStill() ? camera->StillReturnMode() : AppMode::Game);
         return true;
     }
+    AppMode::Mode from = app->CurMode();
     app->ChangeModeAndFade(AppMode::Camera, kFadeTime, 0, [picture, from] {
         if (CameraManager::Instance) CameraManager::Instance->ShowStill(picture, from);
     });
@@ -67,7 +69,6 @@ void PictureImport::_refuse(const std::string& path, const LoadedPicture& loaded
     Runtime& rt = runtime();
     rt.log().Line("Picture: " + loaded.detail);
     rt.trace().Event("picture", {{"file", path}, {"error", PictureProblemText(loaded.problem)}});
-    if (DialogManager::Instance)
-        DialogManager::Instance->Create(gameObject(), {0, 0}, std::string(FAILED_MESSAGE) + PictureProblemText(loaded.problem),
-                                        "OK");
+    if (CameraManager::Instance)
+        CameraManager::Instance->ShowNotice(std::string(FAILED_MESSAGE) + PictureProblemText(loaded.problem));
 }

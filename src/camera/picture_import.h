@@ -12,7 +12,8 @@ public:
     static inline PictureImport* Instance = nullptr;
     static constexpr const char* FAILED_MESSAGE = "この画像は開けません: ";
 
-    // False when the app cannot take a picture now (a fade, an open box).
+    // False when the app cannot take a picture now (a fade, an open box); a
+    // file that cannot be used is taken, and gets its box.
     bool Open(const std::string& path);
 
     void Awake() override { Instance = this; }

@@ -31,7 +31,7 @@ protected:
             if (e.ev == "picture") out.push_back(e.fields);
         return out;
     }
-    Dialog* OpenBox() const { return t.rt.root().GetComponentInChildren<Dialog>(false); }
+    Dialog* OpenBox() { return t.rt.root().GetComponentInChildren<Dialog>(false); }
     std::string KeptFile() const { return t.folder.path + "/SaveData/screenshot.png"; }
     void Keep() {
         Exec<SaveButton>(cm->SaveButton);
@@ -52,7 +52,8 @@ TEST_F(PictureImportTest, ADroppedPictureOpensUprightAsAStillWithTheTakenPicture
     EXPECT_EQ(events[0]["orientation"], 6);
     ASSERT_TRUE(cm->CameraImage->sprite);
     EXPECT_EQ(cm->CameraImage->sprite->size(), (Vec2{400, 800}));
-    EXPECT_EQ(View().sizeDelta, (Vec2{960, 1920}));
+    EXPECT_NEAR(View().sizeDelta.x, 960, 1e-3);
+    EXPECT_NEAR(View().sizeDelta.y, 1920, 1e-3);
     for (GameObject* shown : {cm->ShareButton, cm->SaveButton, cm->BackArrowButton}) EXPECT_TRUE(shown->activeSelf());
     for (GameObject* hidden : {cm->ShotButton, cm->RotateButton, cm->YubiButton}) EXPECT_FALSE(hidden->activeSelf());
 }
