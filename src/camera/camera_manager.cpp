@@ -16,8 +16,6 @@ constexpr int kFirstFrameWidth = 16;  // a stream reports this until its first r
 constexpr float kRestartWait = 1.0f;
 constexpr double kCameraFrameSeconds = 1.0 / 30;
 constexpr const char* kShutterSound = "SE/se_shutter2";
-constexpr int kNoticeFontSize = 40;
-constexpr float kNoticeTextWidth = 860;  // the box stays inside the screen
 
 void SetShown(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -100,8 +98,8 @@ void CameraManager::ShowNotice(const std::string& message) {
     // Over everything, so it stands over the clock the fade uncovers.
     if (!DialogManager::Instance) return;
     DialogManager::Instance->Create(runtime().root(), {0, 0},
-                                    WrapText(runtime().fonts(), message, kNoticeFontSize, false, kNoticeTextWidth),
-                                    "OK", {}, TextAnchor::MiddleCenter, kNoticeFontSize);
+                                    WrapText(runtime().fonts(), message, NOTICE_FONT_SIZE, false, NOTICE_TEXT_WIDTH),
+                                    "OK", {}, TextAnchor::MiddleCenter, NOTICE_FONT_SIZE);
 }
 
 void CameraManager::StopCamera() {
@@ -186,7 +184,9 @@ void CameraManager::ShowStill(PicturePtr picture, AppMode::Mode returnMode) {
     ShowButton(false);
     ShowHelp(false);
     ShowShotButton(false);
-    SetShown(BackArrowButton, true);  // the only way on from a still is back
+    // The only way on from a still is back; the taken-picture sign stands in its place.
+    SetShown(BackArrowButton, true);
+    SetShown(CheckMark, false);
     state = State::Stop;
     runtime().log().Line("Camera Still");
 }

@@ -69,6 +69,8 @@ public:
 
     // A one-button box over everything, its text wrapped inside the screen.
     void ShowNotice(const std::string& message);
+    static constexpr int NOTICE_FONT_SIZE = 40;
+    static constexpr float NOTICE_TEXT_WIDTH = 860;
 
     CameraStream* stream() const { return stream_.get(); }
 

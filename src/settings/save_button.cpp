@@ -36,6 +36,11 @@ void SaveButton::_onAnswer(int answer) {
         photoChar->CopySettings(*cameraChar, true);
         photoChar->GetPosScale(AppManager::SaveData.PhotoPos, AppManager::SaveData.PhotoScale);
     }
+    // A kept picture of the user's own is shown in photo mode on the way
+    // back, and at the next start.
+    if (CameraManager::Instance->IsStill()) {
+        CameraManager::Instance->StillKept();
+        AppManager::SaveData.bootMode = AppMode::Photo;
+    }
     AppManager::SettingsSave();
-    CameraManager::Instance->StillKept();
 }

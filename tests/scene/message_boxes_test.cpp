@@ -8,8 +8,11 @@
 
 #include "app/app_manager.h"
 #include "camera/camera_manager.h"
+#include "camera/picture_import.h"
 #include "camera/screenshot_manager.h"
 #include "clock/local_notification_manager.h"
+#include "platform/engine/picture_files.h"
+#include "platform/engine/text_wrap.h"
 #include "settings/confirm_panel.h"
 #include "settings/menu_fixture.h"
 #include "settings/save_button.h"
@@ -67,8 +70,23 @@ const std::vector<MessageCase>& Messages() {
 
 class MessageBoxesTest : public MenuFixture {};
 
+// A picture file that cannot be used: each reason, wrapped as its notice wraps it.
+std::vector<std::string> PictureNotices(const FontMetrics& fonts) {
+    std::vector<std::string> out;
+    for (PictureProblem p :
+         {PictureProblem::Missing, PictureProblem::Folder, PictureProblem::NotRegular, PictureProblem::NotPicture,
+          PictureProblem::Damaged, PictureProblem::TooSmall, PictureProblem::TooLarge, PictureProblem::Unreadable})
+        out.push_back(WrapText(fonts, std::string(PictureImport::FAILED_MESSAGE) + PictureProblemText(p),
+                               CameraManager::NOTICE_FONT_SIZE, false, CameraManager::NOTICE_TEXT_WIDTH));
+    return out;
+}
+
 TEST_F(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
-    for (const MessageCase& c : Messages()) {
+    std::vector<MessageCase> cases = Messages();
+    std::vector<std::string> pictureNotices = PictureNotices(rt.fonts());
+    for (const std::string& notice : pictureNotices)
+        cases.push_back({"picture not opened", notice.c_str(), {"OK"}, "", {0, 0}, CameraManager::NOTICE_FONT_SIZE});
+    for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject& parent = *c.parent ? Obj(c.parent) : rt.root();
         bool shown = parent.activeSelf();

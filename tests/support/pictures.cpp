@@ -1,9 +1,15 @@
 #include "support/pictures.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -98,4 +104,38 @@ Picture Quarters(int width, int height) {
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = EncodePngRgb(Quarters(64, 64));
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = uint8_t(width >> (24 - 8 * i));
+        png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    uint32_t crc = uint32_t(crc32(0, png.data() + 12, 17));  // the IHDR chunk stays valid
+    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    png.resize(69);
+    return png;
+}
+
+namespace {
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+}  // namespace
+
+long ChildPeakMegabytes(const std::function<void()>& work) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        long before = PeakResidentKb();
+        work();
+        _exit(int(std::clamp((PeakResidentKb() - before) / 1024, 0L, 250L)));
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }

@@ -1,6 +1,7 @@
 // Small picture helpers for tests that look at captures.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,9 @@ std::vector<uint8_t> EncodeWebp(const Picture& picture, bool lossless);
 // right, blue bottom left, white bottom right.
 Picture Quarters(int width, int height);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A PNG header that claims width x height and stops there.
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height);
+// How many megabytes more a child process that runs `work` holds at its peak
+// than it held at its start; -1 when `work` fails (exits).
+long ChildPeakMegabytes(const std::function<void()>& work);

@@ -32,41 +32,6 @@ constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
                                          << "," << int(px[2]);
 }
 
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-// How many megabytes more a child that runs `work` holds at its peak than it
-// held at its start; -1 when `work` fails (exits).
-long ChildPeakMegabytes(const std::function<void()>& work) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        long before = PeakResidentKb();
-        work();
-        _exit(int(std::clamp((PeakResidentKb() - before) / 1024, 0L, 250L)));
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
-}
-
-// A PNG header that claims width x height and stops there.
-std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
-    std::vector<uint8_t> png = EncodePngRgb(Quarters(64, 64));
-    for (int i = 0; i < 4; ++i) {
-        png[16 + i] = uint8_t(width >> (24 - 8 * i));
-        png[20 + i] = uint8_t(height >> (24 - 8 * i));
-    }
-    uint32_t crc = uint32_t(crc32(0, png.data() + 12, 17));  // the IHDR chunk stays valid
-    for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
-    png.resize(69);
-    return png;
-}
-
 TEST(PictureFile, EachFormatDecodesAtItsOwnSizeWhenItFits) {
     Picture source = Quarters(200, 100);
     struct Case {
