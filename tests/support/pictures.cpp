@@ -139,3 +139,13 @@ long ChildPeakMegabytes(const std::function<void()>& work) {
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
+
+::testing::AssertionResult Near(const Picture& p, int x, int y, Rgb want) {
+    if (x < 0 || y < 0 || x >= p.width || y >= p.height || !p.Valid())
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is outside the picture";
+    const uint8_t* px = p.rgba.data() + (size_t(y) * p.width + x) * 4;
+    if (std::abs(px[0] - want.r) < 40 && std::abs(px[1] - want.g) < 40 && std::abs(px[2] - want.b) < 40)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << "," << int(px[1])
+                                         << "," << int(px[2]);
+}

@@ -1,5 +1,7 @@
 // Small picture helpers for tests that look at captures.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +23,13 @@ std::vector<uint8_t> EncodeWebp(const Picture& picture, bool lossless);
 // A picture split into four coloured quarters: red top left, green top
 // right, blue bottom left, white bottom right.
 Picture Quarters(int width, int height);
+struct Rgb {
+    int r, g, b;
+};
+// Colours of the quarters.
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+// The pixel at (x, y), y down, is within a little of `want`.
+::testing::AssertionResult Near(const Picture& p, int x, int y, Rgb want);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A PNG header that claims width x height and stops there.

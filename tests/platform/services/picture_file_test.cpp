@@ -17,21 +17,6 @@
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Colours of the test pictures' quarters (support/pictures.h).
-constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
-
-::testing::AssertionResult Near(const Picture& p, int x, int y, Rgb want) {
-    const uint8_t* px = p.rgba.data() + (size_t(y) * p.width + x) * 4;
-    if (std::abs(px[0] - want.r) < 40 && std::abs(px[1] - want.g) < 40 && std::abs(px[2] - want.b) < 40)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << "," << int(px[1])
-                                         << "," << int(px[2]);
-}
-
 TEST(PictureFile, EachFormatDecodesAtItsOwnSizeWhenItFits) {
     Picture source = Quarters(200, 100);
     struct Case {
