@@ -4,9 +4,11 @@
 
 #include "app/app_manager.h"
 #include "app/home_upload_button.h"
+#include "app/photo_hint.h"
 #include "app/switch_button.h"
 #include "app/upload_button.h"
 #include "camera/camera_manager.h"
+#include "camera/picture_chooser_panel.h"
 #include "camera/picture_import.h"
 #include "camera/screenshot_manager.h"
 #include "character/acceleration_manager.h"
@@ -347,6 +349,24 @@ void BuildShareBtn(Runtime& rt, GameObject& group, AppManager& app) {
     app._shareBtnObj = &btn.AddComponent<HomeUploadButton>();
 }
 
+// Photo mode's hint while no picture is kept: a card under her feet, between
+// the switch and the share button's row and clear of both; a press asks for a picture.
+void BuildPhotoHint(Runtime& rt, GameObject& group) {
+    GameObject& holder = FullScreen(group, "PhotoHint", Layer::UI);
+    PhotoHint& hint = holder.AddComponent<PhotoHint>();
+    GameObject& card = holder.AddChild("Button");
+    card.rect.anchorMin = card.rect.anchorMax = card.rect.pivot = {0.5f, 0};
+    card.rect.anchoredPosition = {0, 250};
+    card.rect.sizeDelta = {980, 150};
+    Image& frame = AddPicture(rt, card, "UI/Setting/tile");
+    frame.sliced = true;
+    frame.border = {40, 40, 40, 40};
+    card.AddComponent<PictureChooserButtons>().type = PictureChooserButtons::Type::写真を選ぶ;
+    hint.Label = &AddLabel(card, "Label", PhotoHint::TEXT_TOUCH, {0, 0}, {940, 130}, 36, kRowInk);
+    hint.Hint = &card;
+    card.SetActive(false);
+}
+
 // The controls that the auto-hide fades together.
 void BuildUIFadeGroup(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& group = FullScreen(canvas, "UIFadeGroup", Layer::UI);
@@ -354,17 +374,21 @@ void BuildUIFadeGroup(Runtime& rt, GameObject& canvas, AppManager& app) {
     BuildSideMenu(rt, group, app);
     BuildSwitchBtn(rt, group, app);
     BuildShareBtn(rt, group, app);
+    BuildPhotoHint(rt, group);
 }
 
 // --- settings menu --------------------------------------------------------------------
 
 using PanelButton = SettingPanelButtons::Type;
 
-SettingPanelButtons& AddPanelButton(Runtime& rt, GameObject& parent, const char* name, const char* picture,
-                                    PanelButton type, const char* label, Vec2 pos, Vec2 size, float labelShift = 0) {
-    auto& button = AddButton<SettingPanelButtons>(rt, parent, name, picture, pos, size);
+// A button of the settings panels' own look: its picture with a white, outlined label.
+template<class Button = SettingPanelButtons> Button& AddPanelButton(Runtime& rt, GameObject& parent, const char* name,
+                                                                    const char* picture, typename Button::Type type,
+                                                                    const char* label, Vec2 pos, Vec2 size,
+                                                                    float labelShift = 0, int fontSize = 52) {
+    auto& button = AddButton<Button>(rt, parent, name, picture, pos, size);
     button.type = type;
-    Text& text = AddLabel(button.gameObject(), "Label", label, {labelShift, 8}, size, 52, kTitleInk);
+    Text& text = AddLabel(button.gameObject(), "Label", label, {labelShift, 8}, size, fontSize, kTitleInk);
     text.outlineColor = kTitleOutline;
     text.outlineWidth = 4;
     return button;
@@ -685,6 +709,10 @@ void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     for (int i = 0; i < kBackgroundCount; ++i)
         AddTile(rt, panel, sheet, "Tile" + std::to_string(i), {kStep * (i - (kBackgroundCount - 1) / 2.f), 10},
                 {220, 390}, "BG/thumb_0" + std::to_string(i));
+    // Between back and next: a picture of the user's own, through the camera's still.
+    AddPanelButton<PictureChooserButtons>(rt, sheet, "ChoosePhoto", "UI/Setting/btn_close",
+                                          PictureChooserButtons::Type::写真を選ぶ, PictureChooserPanel::TITLE,
+                                          {0, -300}, {260, 104}, 0, 40);
 }
 
 // A confirmation panel holds only the dialog that its panel puts up.
@@ -813,6 +841,59 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
     BuildConfirmPanel<CharDialog>(menu, manager, "CharDialog");
 }
 
+// The app's own list of the user's pictures: the settings' frame over a
+// dimming mask that takes every touch, a page of tiles, paging and close.
+void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
+    using Type = PictureChooserButtons::Type;
+    GameObject& root = FullScreen(canvas, "PictureChooser", Layer::UI);
+    PictureChooserPanel& panel = root.AddComponent<PictureChooserPanel>();
+    panel.Group = &root.AddComponent<CanvasGroup>();
+    GameObject& base = FullScreen(root, "Base", Layer::UI);
+    Image& dim = base.AddComponent<Image>();
+    dim.sprite = rt.resources().LoadSprite("UI/white");
+    dim.color = {0.16f, 0.10f, 0.30f, 0.55f};
+
+    GameObject& frame = root.AddChild("Frame");
+    frame.rect.sizeDelta = {1000, 1700};
+    AddPicture(rt, frame, "UI/Setting/frame");
+    Text& title = AddLabel(frame, "Title", PictureChooserPanel::TITLE, {0, 760}, {800, 120}, 72, kTitleInk);
+    title.outlineColor = kTitleOutline;
+    title.outlineWidth = 6;
+
+    constexpr int kColumns = 3;
+    constexpr Vec2 kTileSize{290, 330}, kStep{310, 350};
+    for (int i = 0; i < PictureChooserPanel::kPageSize; ++i) {
+        const int row = i / kColumns, col = i % kColumns;
+        auto& button =
+            AddButton<PictureChooserButtons>(rt, frame, ("Tile" + std::to_string(i)).c_str(), "UI/Setting/tile",
+                                             {kStep.x * float(col - 1), 430 - kStep.y * float(row)}, kTileSize);
+        button.type = Type::写真;
+        button.tile = i;
+        Image& card = *button.gameObject().GetComponent<Image>();
+        card.sliced = true;
+        card.border = {40, 40, 40, 40};
+        GameObject& thumb = button.gameObject().AddChild("Thumb");
+        Image& picture = thumb.AddComponent<Image>();
+        picture.raycastTarget = false;
+        picture.color.a = 0;  // until its picture is read
+        Text& note = AddLabel(button.gameObject(), "Note", PictureChooserPanel::BROKEN_TILE, {0, 0},
+                              {kTileSize.x - 30, 120}, 34, kRowInk);
+        note.gameObject().SetActive(false);
+        panel.Tiles.push_back({&button.gameObject(), &picture, &note});
+    }
+    panel.EmptyText = &AddLabel(frame, "Empty", PictureChooserPanel::EMPTY_MESSAGE, {0, 120}, {900, 500}, 44, kRowInk);
+    panel.PrevBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Prev", "UI/Setting/btn_back", Type::前へ, "前へ",
+                                                           {-310, -560}, {300, 120}, 22)
+                         .gameObject();
+    panel.NextBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Next", "UI/Setting/btn_next", Type::次へ, "次へ",
+                                                           {310, -560}, {300, 120}, -22)
+                         .gameObject();
+    panel.PageText = &AddLabel(frame, "Page", "1 / 1", {0, -560}, {300, 100}, 48, kRowInk);
+    AddPanelButton<PictureChooserButtons>(rt, frame, "CloseBtn", "UI/Setting/btn_close", Type::閉じる, "閉じる",
+                                          {0, -740}, {400, 128});
+    root.SetActive(false);
+}
+
 void BuildTitleObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& title = FullScreen(canvas, "TitleObj", Layer::UI);
     AddPicture(rt, title, "UI/title");
@@ -895,6 +976,7 @@ void BuildMainScene(Runtime& runtime) {
     BuildCameraObj(runtime, canvas, app);
     BuildOmikujiObj(runtime, canvas, app);  // over the clock screen's buttons, which it hides
     BuildSettingMenu(runtime, canvas);
+    BuildPictureChooser(runtime, canvas);  // over the settings, which open it
     BuildTitleObj(runtime, canvas, app);
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);

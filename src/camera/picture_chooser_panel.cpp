@@ -1,0 +1,217 @@
+#include "camera/picture_chooser_panel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/app_manager.h"
+#include "camera/picture_import.h"
+#include "platform/engine/picture_files.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/services.h"
+#include "util/array_extension.h"
+
+namespace {
+std::string FileName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A thumbnail fits within its tile, inside the tile's card border.
+Vec2 ThumbBounds(const PictureChooserPanel::Tile& tile) {
+    constexpr float kBorder = 24;
+    return tile.root ? tile.root->rect.sizeDelta - Vec2{kBorder, kBorder} : Vec2{};
+}
+}  // namespace
+
+void PictureChooserPanel::Awake() { Instance = this; }
+
+void PictureChooserPanel::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+// --- asking --------------------------------------------------------------------------------
+
+void PictureChooserPanel::Choose() {
+    if (!Instance) return;
+    PictureChooser* chooser = Instance->runtime().chooser();
+    if (!chooser) {
+        Instance->Open();
+        return;
+    }
+    chooser->Choose(TITLE, [](ChooserAnswer answer, const std::string& path) { _onAnswer(answer, path); });
+}
+
+void PictureChooserPanel::_onAnswer(ChooserAnswer answer, const std::string& path) {
+    if (!Instance) return;
+    Instance->runtime().log().Line(std::string("Picture chooser: ") + ChooserAnswerName(answer) + " " + path);
+    switch (answer) {
+    case ChooserAnswer::Chosen:
+        if (PictureImport::Instance && !path.empty()) PictureImport::Instance->Open(path);
+        break;
+    case ChooserAnswer::Unavailable: Instance->Open(); break;
+    case ChooserAnswer::Cancelled: break;
+    }
+}
+
+// --- the list ------------------------------------------------------------------------------
+
+int PictureChooserPanel::PageCount() const { return std::max(1, (int(files_.size()) + kPageSize - 1) / kPageSize); }
+
+void PictureChooserPanel::Open() {
+    Gallery* gallery = runtime().gallery();
+    files_ = gallery ? gallery->PictureFilePaths(AppManager::ALBUM_NAME) : std::vector<std::string>{};
+    pages_.clear();
+    page_ = 0;
+    open_ = true;
+    runtime().log().Line("Picture chooser: " + std::to_string(files_.size()) + " pictures");
+    _fade(true);
+    _showTiles();
+}
+
+void PictureChooserPanel::Close() {
+    if (!open_) return;
+    open_ = false;
+    _fade(false);
+}
+
+// Untouchable until shown, and from the start of its way out; inactive once gone.
+TweenPtr PictureChooserPanel::_fade(bool in) {
+    if (fade_) fade_->Kill();
+    fade_ = nullptr;
+    if (!Group) {
+        gameObject().SetActive(in);
+        return nullptr;
+    }
+    CanvasGroup& group = *Group;
+    group.interactable = group.blocksRaycasts = false;
+    if (in) {
+        gameObject().SetActive(true);
+        group.alpha = 0;
+    }
+    fade_ = runtime().tweens().Fade(group, in ? 1 : 0, kFadeTime);
+    fade_->SetLink(gameObject());
+    fade_->OnComplete([this, in] {
+        if (!Group) return;
+        Group->interactable = Group->blocksRaycasts = in;
+        if (!in) gameObject().SetActive(false);
+    });
+    return fade_;
+}
+
+void PictureChooserPanel::ShowPage(int page) {
+    int shown = std::clamp(page, 0, PageCount() - 1);
+    if (shown == page_) return;
+    page_ = shown;
+    _showTiles();
+}
+
+PictureChooserPanel::PageThumbs& PictureChooserPanel::_pageThumbs() {
+    auto [it, added] = pages_.try_emplace(page_);
+    if (added) {
+        _forgetFarPages();
+        int first = page_ * kPageSize;
+        int count = std::clamp(int(files_.size()) - first, 0, kPageSize);
+        it->second.resize(size_t(count));
+    }
+    return pages_.at(page_);
+}
+
+// Keeps the pages nearest to the one shown.
+void PictureChooserPanel::_forgetFarPages() {
+    while (int(pages_.size()) > kCachedPages) {
+        auto far = std::max_element(pages_.begin(), pages_.end(), [this](const auto& a, const auto& b) {
+            return std::abs(a.first - page_) < std::abs(b.first - page_);
+        });
+        pages_.erase(far);
+    }
+}
+
+void PictureChooserPanel::_showTiles() {
+    const bool empty = files_.empty();
+    if (EmptyText) EmptyText->gameObject().SetActive(empty);
+    if (PageText) {
+        PageText->gameObject().SetActive(!empty);
+        PageText->text = std::to_string(page_ + 1) + " / " + std::to_string(PageCount());
+    }
+    if (PrevBtn) PrevBtn->SetActive(page_ > 0);
+    if (NextBtn) NextBtn->SetActive(page_ + 1 < PageCount());
+    _pageThumbs();
+    for (int i = 0; i < int(Tiles.size()); ++i) _showTile(i);
+    runtime().RequestFrame();  // the first thumbnail comes with the next frame
+}
+
+void PictureChooserPanel::_showTile(int tile) {
+    const Tile* t = ArrayExtension::IsAccess(Tiles, tile) ? &Tiles[size_t(tile)] : nullptr;
+    if (!t || !t->root) return;
+    PageThumbs& thumbs = _pageThumbs();
+    const bool used = ArrayExtension::IsAccess(thumbs, tile);
+    t->root->SetActive(used);
+    if (!used) return;
+    const Thumb& thumb = thumbs[size_t(tile)];
+    if (t->thumb) {
+        Image& image = *t->thumb;
+        image.sprite = thumb.sprite;
+        image.color.a = thumb.sprite ? 1.f : 0.f;
+        if (thumb.sprite) image.gameObject().rect.sizeDelta = FitWithin(ThumbBounds(*t), thumb.sprite->size());
+    }
+    if (t->note) t->note->gameObject().SetActive(thumb.done && !thumb.sprite);
+}
+
+void PictureChooserPanel::Update() {
+    if (!open_) return;
+    PageThumbs& thumbs = _pageThumbs();
+    auto next = std::find_if(thumbs.begin(), thumbs.end(), [](const Thumb& t) { return !t.done; });
+    if (next == thumbs.end()) return;  // the page is whole: nothing more to do until a key or a tap
+    const int tile = int(next - thumbs.begin());
+    const std::string& path = files_[size_t(page_ * kPageSize + tile)];
+    next->done = true;
+    const Tile* t = ArrayExtension::IsAccess(Tiles, tile) ? &Tiles[size_t(tile)] : nullptr;
+    PictureFiles* pictures = runtime().pictures();
+    if (t && t->thumb && t->root && pictures) {
+        Vec2 size = ThumbBounds(*t);
+        LoadedPicture loaded = pictures->Read(path, int(size.x), int(size.y));
+        if (loaded.ok()) next->sprite = std::make_shared<Sprite>(FileName(path), loaded.picture);
+        else runtime().log().Line("Picture chooser: " + loaded.detail);
+    }
+    _showTile(tile);
+    runtime().RequestFrame();
+}
+
+void PictureChooserPanel::Pick(int tile) {
+    int index = page_ * kPageSize + tile;
+    if (!open_ || tile < 0 || tile >= kPageSize || !ArrayExtension::IsAccess(files_, index)) return;
+    std::string path = files_[size_t(index)];
+    Close();
+    if (PictureImport::Instance) PictureImport::Instance->Open(path);
+}
+
+bool PictureChooserPanel::OnKeyDown(Key key) {
+    if (!open_) return false;
+    switch (key) {
+    case Key::Escape: Close(); return true;
+    case Key::Left: Step(-1); return true;
+    case Key::Right: Step(1); return true;
+    default: return false;
+    }
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+void PictureChooserButtons::Exec() {
+    PictureChooserPanel* panel = PictureChooserPanel::Instance;
+    switch (type) {
+    case Type::写真を選ぶ: PictureChooserPanel::Choose(); break;
+    case Type::前へ:
+        if (panel) panel->Step(-1);
+        break;
+    case Type::次へ:
+        if (panel) panel->Step(1);
+        break;
+    case Type::閉じる:
+        if (panel) panel->Close();
+        break;
+    case Type::写真:
+        if (panel) panel->Pick(tile);
+        break;
+    }
+}

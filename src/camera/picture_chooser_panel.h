@@ -1,0 +1,93 @@
+// Bringing a picture of the user's own in by choosing it. The desktop's file
+// chooser is asked first; where there is none, or it does not answer, the
+// app's own list of the pictures folder and its album serves: thumbnails a
+// page at a time, decoded only for the page shown (one a frame, so the panel
+// answers at once) and kept for the pages seen while the list is open.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/graphics.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/picture_chooser.h"
+#include "platform/engine/tween.h"
+#include "ui/image_button.h"
+
+class PictureChooserPanel : public Component, public KeyHandler {
+public:
+    static inline PictureChooserPanel* Instance = nullptr;
+    static constexpr const char* TITLE = "写真を選ぶ";
+    static constexpr const char* EMPTY_MESSAGE =
+        "写真が見つかりません。\n「ピクチャ」フォルダか、その中の\n「Luminabel」フォルダに画像\n（PNG・JPEG・WebP）を置"
+        "いてください。";
+    static constexpr const char* BROKEN_TILE = "開けない画像";
+    static constexpr int kPageSize = 9;
+    static constexpr int kCachedPages = 3;
+    static constexpr float kFadeTime = 0.15f;
+
+    // One tile of the page (set by the scene).
+    struct Tile {
+        GameObject* root = nullptr;
+        Image* thumb = nullptr;  // fitted within its own rectangle
+        Text* note = nullptr;    // says a file cannot be shown
+    };
+
+    // --- set by the scene ---------------------------------------------------
+    CanvasGroup* Group = nullptr;
+    std::vector<Tile> Tiles;  // kPageSize of them, in reading order
+    Text* PageText = nullptr;
+    Text* EmptyText = nullptr;
+    GameObject* PrevBtn = nullptr;
+    GameObject* NextBtn = nullptr;
+
+    // Asks the desktop's chooser, or opens the app's own list.
+    static void Choose();
+    static void _onAnswer(ChooserAnswer answer, const std::string& path);
+
+    void Open();
+    void Close();
+    bool IsOpen() const { return open_; }
+    int Page() const { return page_; }
+    int PageCount() const;
+    int FileCount() const { return int(files_.size()); }
+    void ShowPage(int page);
+    void Step(int pages) { ShowPage(page_ + pages); }
+    // Closes the list and opens the picture of tile `tile` on the page shown.
+    void Pick(int tile);
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;  // decodes the next missing thumbnail of the page
+    // Escape closes; Left and Right turn the page.
+    bool OnKeyDown(Key key) override;
+
+private:
+    struct Thumb {
+        bool done = false;
+        SpritePtr sprite;  // null: the file cannot be shown
+    };
+    using PageThumbs = std::vector<Thumb>;
+    PageThumbs& _pageThumbs();
+    void _showTiles();
+    void _showTile(int tile);
+    void _forgetFarPages();
+    TweenPtr _fade(bool in);
+
+    std::vector<std::string> files_;
+    std::map<int, PageThumbs> pages_;  // the pages seen since the list opened
+    int page_ = 0;
+    bool open_ = false;
+    TweenPtr fade_;
+};
+
+// The buttons that lead to a picture and those of the list.
+class PictureChooserButtons : public ImageButton {
+public:
+    enum class Type { 写真を選ぶ = 0, 前へ = 1, 次へ = 2, 閉じる = 3, 写真 = 4 };
+    Type type = Type::写真を選ぶ;  // set by the scene
+    int tile = 0;                  // for 写真: the tile on the page
+
+    void Exec() override;
+};
