@@ -15,7 +15,9 @@
 class MenuFixture : public ::testing::Test {
 protected:
     // `assetRoot`: where the pictures come from; none: every picture is missing.
-    explicit MenuFixture(std::string assetRoot = "") : t(std::move(assetRoot)) {}
+    // `withChooser`: the desktop has a file chooser (t.chooser).
+    explicit MenuFixture(std::string assetRoot = "", bool withChooser = false)
+        : t(std::move(assetRoot), withChooser) {}
     TestRuntime t;
     Runtime& rt = t.rt;
     SettingMenuManager* menu = nullptr;

@@ -45,10 +45,10 @@ void MakeOlder(const std::string& path, int seconds) {
     if (!ec) std::filesystem::last_write_time(path, written - std::chrono::seconds(seconds), ec);
 }
 
-TestRuntime::TestRuntime(std::string assetRoot)
+TestRuntime::TestRuntime(std::string assetRoot, bool withChooser)
     : rt(Services{&clock, &log, &trace, &storage, &notifications, &fonts,
                   [](Runtime& r, LayerMask layers, int w, int h) { return CaptureScene(r, layers, w, h); }, &gallery,
-                  &share, &camera, &pictures},
+                  &share, &camera, &pictures, withChooser ? &chooser : nullptr},
          std::move(assetRoot)) {}
 
 void TestRuntime::Run(float seconds) {

@@ -53,8 +53,25 @@ struct TempFolder {
 // Moves a file's last write back by `seconds`.
 void MakeOlder(const std::string& path, int seconds);
 
+// The desktop's file chooser as a test drives it: each question waits for
+// the test's Answer, as a real chooser answers later.
+struct HeldPictureChooser : PictureChooser {
+    std::vector<std::string> titles;  // asked, in order
+    Done pending;
+    void Choose(const std::string& title, Done done) override {
+        titles.push_back(title);
+        pending = std::move(done);
+    }
+    void Answer(ChooserAnswer answer, const std::string& path = "") {
+        Done done = std::move(pending);
+        pending = nullptr;
+        if (done) done(answer, path);
+    }
+};
+
 struct TestRuntime {
-    explicit TestRuntime(std::string assetRoot = "");
+    // `withChooser`: the runtime has `chooser` as the desktop's file chooser; else none.
+    explicit TestRuntime(std::string assetRoot = "", bool withChooser = false);
 
     ManualClock clock;
     MemoryLog log;
@@ -68,6 +85,7 @@ struct TestRuntime {
     // The test camera, filming on the frame loop's time.
     SyntheticCameraService camera{640, 480, false, [this] { return rt.time().time; }};
     ImagePictureFiles pictures;
+    HeldPictureChooser chooser;
     Runtime rt;
 
     static constexpr float kFrame = 1 / 60.f;
