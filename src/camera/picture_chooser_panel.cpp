@@ -146,8 +146,7 @@ void PictureChooserPanel::_showTile(int tile) {
     PageThumbs& thumbs = _pageThumbs();
     const bool used = ArrayExtension::IsAccess(thumbs, tile);
     t->root->SetActive(used);
-    if (!used) return;
-    const Thumb& thumb = thumbs[size_t(tile)];
+    const Thumb thumb = used ? thumbs[size_t(tile)] : Thumb{};
     if (t->thumb) {
         Image& image = *t->thumb;
         image.sprite = thumb.sprite;

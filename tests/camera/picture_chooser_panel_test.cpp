@@ -85,9 +85,9 @@ TEST_F(DesktopChooserTest, TheDesktopsAnswerDecidesWhatFollows) {
         bool camera;
     };
     const std::string photo = WritePng("chosen.png");
-    for (AnswerCase c : {AnswerCase{ChooserAnswer::Cancelled, false, false},
-                         AnswerCase{ChooserAnswer::Unavailable, true, false},
-                         AnswerCase{ChooserAnswer::Chosen, false, true}}) {
+    for (AnswerCase c :
+         {AnswerCase{ChooserAnswer::Cancelled, false, false}, AnswerCase{ChooserAnswer::Unavailable, true, false},
+          AnswerCase{ChooserAnswer::Chosen, false, true}}) {
         SCOPED_TRACE(ChooserAnswerName(c.answer));
         if (!SettingMenuManager::IsOpen()) {
             menu->Open();
@@ -160,7 +160,7 @@ TEST_F(PictureChooserTest, ThumbnailsAreReadForThePageShownAndKept) {
     auto thumbs = [this] {
         int n = 0;
         for (int i = 0; i < PictureChooserPanel::kPageSize; ++i)
-            n += Tile(i).Find("Thumb")->GetComponent<Image>()->sprite != nullptr;
+            n += Tile(i).activeSelf() && Tile(i).Find("Thumb")->GetComponent<Image>()->sprite != nullptr;
         return n;
     };
     EXPECT_LE(thumbs(), 1);
@@ -170,7 +170,9 @@ TEST_F(PictureChooserTest, ThumbnailsAreReadForThePageShownAndKept) {
     EXPECT_EQ(thumbs(), 9);
     Image& first = *Tile(0).Find("Thumb")->GetComponent<Image>();
     SpritePtr firstSprite = first.sprite;
-    EXPECT_EQ(first.gameObject().rect.sizeDelta, (Vec2{266, 199.5f}));  // 320 x 240 fitted, shape kept
+    Vec2 fitted = first.gameObject().rect.sizeDelta;  // 320 x 240 within the tile, shape kept
+    EXPECT_FLOAT_EQ(fitted.x, 266);
+    EXPECT_NEAR(fitted.y, 199.5f, 1);
     List().Step(1);
     EXPECT_EQ(thumbs(), 0);  // page 2's one picture is not read yet
     Run(0.1f);

@@ -16,8 +16,7 @@ class MenuFixture : public ::testing::Test {
 protected:
     // `assetRoot`: where the pictures come from; none: every picture is missing.
     // `withChooser`: the desktop has a file chooser (t.chooser).
-    explicit MenuFixture(std::string assetRoot = "", bool withChooser = false)
-        : t(std::move(assetRoot), withChooser) {}
+    explicit MenuFixture(std::string assetRoot = "", bool withChooser = false) : t(std::move(assetRoot), withChooser) {}
     TestRuntime t;
     Runtime& rt = t.rt;
     SettingMenuManager* menu = nullptr;
