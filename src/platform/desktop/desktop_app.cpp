@@ -18,6 +18,7 @@
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_share.h"
 #include "platform/desktop/frame_pacer.h"
+#include "platform/desktop/portal_picture_chooser.h"
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
 #include "platform/desktop/video_driver.h"
@@ -285,8 +286,19 @@ int RunDesktopApp(const DesktopOptions& options) {
             camera = std::move(cameras);
         }
         ImagePictureFiles pictures;
+        // The desktop's own file chooser answers on a thread of its own and
+        // rings the loop; a scripted run repeats without it (the app's own list serves).
+        const Uint32 chooserEvent = SDL_RegisterEvents(1);
+        PortalPictureChooser portalChooser(
+            [chooserEvent] {
+                SDL_Event e{};
+                e.type = chooserEvent;
+                SDL_PushEvent(&e);
+            },
+            &log, PortalPictureChooser::Options{{}, std::chrono::seconds(3), PortalParentWindow(window)});
+        PictureChooser* chooser = chooserEvent != Uint32(-1) && !script ? &portalChooser : nullptr;
         Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
-                                 &share, camera.get(), &pictures},
+                                 &share, camera.get(), &pictures, chooser},
                         app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         if (script) runtime.random().FixSeed(app.seed);
@@ -379,6 +391,8 @@ int RunDesktopApp(const DesktopOptions& options) {
                 if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
                 SDL_ShowWindow(window);
                 SDL_RaiseWindow(window);
+            } else if (chooser && e.type == chooserEvent) {
+                portalChooser.DeliverAnswers();
             } else if (e.type == SDL_RENDER_TARGETS_RESET) {
                 frames.Invalidate();
             } else if (e.type == SDL_RENDER_DEVICE_RESET) {

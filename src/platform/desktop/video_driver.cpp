@@ -1,7 +1,10 @@
 #include "platform/desktop/video_driver.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,4 +93,18 @@ VideoDriverChoice ChooseVideoDriver(const VideoFacts& f) {
     }
     c.error = Lacking(w) + ", and there is no X display (DISPLAY) to run the window on instead";
     return c;
+}
+
+std::string PortalParentWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info)) return "";
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) {
+        char name[32];
+        std::snprintf(name, sizeof name, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+        return name;
+    }
+#endif
+    return "";
 }

@@ -36,3 +36,8 @@ struct VideoDriverChoice {
     bool x11Fallback = false;  // x11 may be tried if the chosen driver fails to start
 };
 VideoDriverChoice ChooseVideoDriver(const VideoFacts& facts);
+
+struct SDL_Window;
+// The window as the desktop portal names a dialog's parent ("x11:1a00007");
+// "" where it cannot (on Wayland the window would first need exporting).
+std::string PortalParentWindow(SDL_Window* window);
