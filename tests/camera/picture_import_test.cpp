@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/upload_button.h"
 #include "camera/camera_fixture.h"
 #include "camera/screenshot_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/services/picture_file.h"
 #include "settings/save_button.h"
+#include "settings/setting_menu_manager.h"
 #include "support/box_layout.h"
 #include "support/pictures.h"
 #include "ui/dialog.h"
@@ -170,6 +172,30 @@ TEST_F(PictureImportTest, KeepingAStillStoresWhatTheScreenShowedAndHerPlace) {
     Leave();
     EXPECT_EQ(app->CurMode(), AppMode::Photo) << "back shows the kept picture";
     EXPECT_EQ(AppManager::PhotoChar()->gameObject().rect.anchoredPosition, moved);
+}
+
+TEST_F(PictureImportTest, AStillIsSharedAsATakenPictureIs) {
+    Drop(Write("photo.png", EncodePngRgb(Quarters(600, 800))));
+    Exec<UploadButton>(cm->ShareButton);
+    ASSERT_EQ(t.share.requests.size(), 1u);
+    ASSERT_EQ(t.share.requests[0].files.size(), 1u);
+    PicturePtr post = LoadPngFile(t.share.requests[0].files[0]);
+    ASSERT_NE(post, nullptr);
+    EXPECT_TRUE(Near(*post, 100, 400, kRed)) << "the post shows the still";
+    EXPECT_FALSE(std::filesystem::exists(KeptFile())) << "sharing keeps nothing";
+    EXPECT_TRUE(cm->IsStill());
+}
+
+// A chooser in the settings menu opens a picture: the menu gives way to it.
+TEST_F(PictureImportTest, OpeningAPictureFromTheMenuClosesIt) {
+    SettingMenuManager::Instance->Open();
+    t.Run(1);
+    ASSERT_TRUE(SettingMenuManager::IsOpen());
+    ASSERT_TRUE(PictureImport::Instance->Open(Write("photo.png", EncodePngRgb(Quarters(600, 800)))));
+    t.Run(2);
+    EXPECT_FALSE(SettingMenuManager::IsOpen());
+    EXPECT_TRUE(cm->IsStill());
+    EXPECT_EQ(app->CurMode(), AppMode::Camera);
 }
 
 // The camera is only for the live picture: a still needs none.
