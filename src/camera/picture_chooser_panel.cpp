@@ -5,6 +5,7 @@
 
 #include "app/app_manager.h"
 #include "camera/picture_import.h"
+#include "platform/engine/focus.h"
 #include "platform/engine/picture_files.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/services.h"
@@ -43,7 +44,8 @@ void PictureChooserPanel::Choose() {
 
 void PictureChooserPanel::_onAnswer(ChooserAnswer answer, const std::string& path) {
     if (!Instance) return;
-    Instance->runtime().log().Line(std::string("Picture chooser: ") + ChooserAnswerName(answer) + " " + path);
+    Instance->runtime().log().Line(std::string("Picture chooser: ") + ChooserAnswerName(answer) +
+                                   (path.empty() ? "" : " " + path));
     switch (answer) {
     case ChooserAnswer::Chosen:
         if (PictureImport::Instance && !path.empty()) PictureImport::Instance->Open(path);
@@ -93,9 +95,18 @@ TweenPtr PictureChooserPanel::_fade(bool in) {
     fade_->OnComplete([this, in] {
         if (!Group) return;
         Group->interactable = Group->blocksRaycasts = in;
-        if (!in) gameObject().SetActive(false);
+        if (in) return;
+        gameObject().SetActive(false);
+        _release();
     });
     return fade_;
+}
+
+// A closed list holds no pictures.
+void PictureChooserPanel::_release() {
+    pages_.clear();
+    for (const Tile& tile : Tiles)
+        if (tile.thumb) tile.thumb->sprite = nullptr;
 }
 
 void PictureChooserPanel::ShowPage(int page) {
@@ -103,6 +114,19 @@ void PictureChooserPanel::ShowPage(int page) {
     if (shown == page_) return;
     page_ = shown;
     _showTiles();
+}
+
+// 次へ pressed on to the last page goes; the keyboard's focus moves to 前へ
+// (and back the other way), so Space keeps turning pages.
+void PictureChooserPanel::_keepFocusOnAButton() {
+    KeyboardFocus& focus = runtime().focus();
+    Component* focused = focus.RingShown() ? focus.Current() : nullptr;
+    GameObject* at = focused ? &focused->gameObject() : nullptr;
+    GameObject* other = nullptr;
+    if (at && at == NextBtn && page_ + 1 >= PageCount()) other = PrevBtn;
+    if (at && at == PrevBtn && page_ == 0) other = NextBtn;
+    if (!other || PageCount() < 2) return;
+    if (auto* button = other->GetComponent<PictureChooserButtons>()) focus.Set(button);
 }
 
 PictureChooserPanel::PageThumbs& PictureChooserPanel::_pageThumbs() {
@@ -133,6 +157,7 @@ void PictureChooserPanel::_showTiles() {
         PageText->gameObject().SetActive(!empty);
         PageText->text = std::to_string(page_ + 1) + " / " + std::to_string(PageCount());
     }
+    _keepFocusOnAButton();
     if (PrevBtn) PrevBtn->SetActive(page_ > 0);
     if (NextBtn) NextBtn->SetActive(page_ + 1 < PageCount());
     _pageThumbs();
@@ -158,6 +183,11 @@ void PictureChooserPanel::_showTile(int tile) {
 
 void PictureChooserPanel::Update() {
     if (!open_) return;
+    // The drop opens its picture this frame; the list would only stand in front of it.
+    if (!runtime().input().droppedFiles().empty()) {
+        Close();
+        return;
+    }
     PageThumbs& thumbs = _pageThumbs();
     auto next = std::find_if(thumbs.begin(), thumbs.end(), [](const Thumb& t) { return !t.done; });
     if (next == thumbs.end()) return;  // the page is whole: nothing more to do until a key or a tap

@@ -20,8 +20,8 @@ public:
     static inline PictureChooserPanel* Instance = nullptr;
     static constexpr const char* TITLE = "写真を選ぶ";
     static constexpr const char* EMPTY_MESSAGE =
-        "写真が見つかりません。\n「ピクチャ」フォルダか、その中の\n「Luminabel」フォルダに画像\n（PNG・JPEG・WebP）を置"
-        "いてください。";
+        "写真が見つかりません。\n画像フォルダ（ピクチャ）か、その中の\n「Luminabel」フォルダに画像を置いてください\n"
+        "（PNG・JPEG・WebP）。\n画像をウィンドウにドロップしても開けます。";
     static constexpr const char* BROKEN_TILE = "開けない画像";
     static constexpr int kPageSize = 9;
     static constexpr int kCachedPages = 3;
@@ -59,7 +59,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;  // decodes the next missing thumbnail of the page
+    // Decodes the next missing thumbnail of the page; a file dropped on the window closes the list.
+    void Update() override;
     // Escape closes; Left and Right turn the page.
     bool OnKeyDown(Key key) override;
 
@@ -73,6 +74,8 @@ private:
     void _showTiles();
     void _showTile(int tile);
     void _forgetFarPages();
+    void _release();
+    void _keepFocusOnAButton();
     TweenPtr _fade(bool in);
 
     std::vector<std::string> files_;

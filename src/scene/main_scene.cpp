@@ -881,7 +881,8 @@ void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
         note.gameObject().SetActive(false);
         panel.Tiles.push_back({&button.gameObject(), &picture, &note});
     }
-    panel.EmptyText = &AddLabel(frame, "Empty", PictureChooserPanel::EMPTY_MESSAGE, {0, 120}, {900, 500}, 44, kRowInk);
+    panel.EmptyText = &AddLabel(frame, "Empty", PictureChooserPanel::EMPTY_MESSAGE, {0, 120}, {900, 500}, 40, kRowInk);
+    panel.EmptyText->lineSpacing = 1.25f;
     panel.PrevBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Prev", "UI/Setting/btn_back", Type::前へ, "前へ",
                                                            {-310, -560}, {300, 120}, 22)
                          .gameObject();

@@ -269,6 +269,46 @@ TEST_F(PictureChooserTest, TheKeyboardAloneChoosesAPicture) {
     EXPECT_EQ(PictureEvents()[0]["file"], only);
 }
 
+// Space on 次へ turns to the last page, where 次へ goes: the focus moves on
+// to 前へ, so Space turns back.
+TEST_F(PictureChooserTest, TheFocusStaysOnAPageButtonAsTheyComeAndGo) {
+    for (int i = 0; i < 10; ++i) WritePng("p" + std::to_string(i) + ".png");
+    AskFromTheBackgroundPanel();
+    Component* next = Obj(std::string(kList) + "/Frame/Next").GetComponent<PictureChooserButtons>();
+    Component* prev = Obj(std::string(kList) + "/Frame/Prev").GetComponent<PictureChooserButtons>();
+    rt.input().PressKey(Key::BackTab);  // from the end: 閉じる, then 次へ
+    rt.input().PressKey(Key::BackTab);
+    Run(0.1f);
+    ASSERT_EQ(rt.focus().Current(), next);
+    rt.input().PressKey(Key::Space);
+    Run(0.4f);
+    EXPECT_EQ(List().Page(), 1);
+    EXPECT_EQ(rt.focus().Current(), prev);
+    EXPECT_TRUE(rt.focus().IsReachable(*prev));
+    rt.input().PressKey(Key::Space);
+    Run(0.4f);
+    EXPECT_EQ(List().Page(), 0);
+    EXPECT_EQ(rt.focus().Current(), next);
+}
+
+// A file dropped on the window while the list shows opens as any drop does,
+// with the list out of its way; a closed list lets go of its thumbnails.
+TEST_F(PictureChooserTest, ADropWhileTheListShowsClosesItAndOpensTheDroppedPicture) {
+    WritePng("listed.png");
+    std::string dropped = Write("dropped.png", EncodePngRgb(Quarters(200, 300)));
+    std::filesystem::rename(dropped, t.folder.path + "/dropped.png");
+    dropped = t.folder.path + "/dropped.png";
+    AskFromTheBackgroundPanel();
+    ASSERT_TRUE(ListShown());
+    rt.input().DropFile(dropped);
+    Run(2);
+    EXPECT_FALSE(Obj(kList).activeSelf());
+    EXPECT_EQ(AppManager::Instance->CurMode(), AppMode::Camera);
+    ASSERT_EQ(PictureEvents().size(), 1u);
+    EXPECT_EQ(PictureEvents()[0]["file"], dropped);
+    EXPECT_EQ(Tile(0).Find("Thumb")->GetComponent<Image>()->sprite, nullptr);
+}
+
 // --- photo mode's hint ----------------------------------------------------------------------
 
 class PhotoHintTest : public PictureChooserTest {
@@ -311,6 +351,18 @@ TEST_F(PhotoHintTest, NamesThePointerAndAPressOpensTheList) {
     Run(0.4f);
     EXPECT_TRUE(ListShown());
     EXPECT_EQ(AppManager::Instance->CurMode(), AppMode::Photo);
+}
+
+// Opened from photo mode, the list asks for frames only while it reads its
+// page; once the page is whole it waits for the user.
+TEST_F(PhotoHintTest, AWholePageCostsNoFrames) {
+    for (int i = 0; i < 4; ++i) WritePng("p" + std::to_string(i) + ".png");
+    ToPhoto();
+    Tap(Hint());
+    EXPECT_EQ(rt.NextTimedWork(), 0);  // reading, and the fade
+    Run(1);
+    ASSERT_TRUE(ListShown());
+    EXPECT_GT(rt.NextTimedWork(), 0.1);
 }
 
 // The hint lies clear of the switch, the share button and every small figure
