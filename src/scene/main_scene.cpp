@@ -984,6 +984,6 @@ void BuildMainScene(Runtime& runtime) {
     BuildTapEffect(canvas);
     BuildChannels(canvas);
     canvas.AddChild("DialogManager").AddComponent<DialogManager>();
-    canvas.AddChild("PictureImport").AddComponent<PictureImport>();  // its boxes over everything
+    canvas.AddChild("PictureImport").AddComponent<PictureImport>();  // takes the files dropped on the window
     canvas.AddChild("AccelerationManager").AddComponent<AccelerationManager>();
 }
