@@ -10,7 +10,8 @@ each call as a JSON line in --log, and ends when its standard input closes.
 
 Modes: file (answers --uri), early (answers --uri before it replies to
 OpenFile), cancel (the user cancelled), ended (response 2), silent (never
-replies to OpenFile), none (no portal on the bus), wait (replies, then
+replies to OpenFile), slow (replies after 1.5 s, then never answers),
+none (no portal on the bus), wait (replies, then
 never answers: a dialog left open), wrong (another connection answers
 --impostor-uri first, then the portal answers --uri), vanish (replies, then
 leaves the bus).
@@ -91,6 +92,9 @@ class Portal(dbus.service.Object):
         self.requests.append(Request(self.bus, handle, self))
         mode, uri = self.args.mode, self.args.uri
         if mode == "silent":
+            return
+        if mode == "slow":
+            GLib.timeout_add(1500, lambda: reply(dbus.ObjectPath(handle)) and False)
             return
         if mode == "early":
             self.answer(handle, 0, uri)

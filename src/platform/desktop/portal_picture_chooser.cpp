@@ -1,9 +1,11 @@
 #include "platform/desktop/portal_picture_chooser.h"
 
 #include <gio/gio.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -48,6 +50,21 @@ GVariant* OpenFileArguments(const std::string& parent, const std::string& title,
     g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
     g_variant_builder_add(&options, "{sv}", "current_filter", PictureFilter());
     return g_variant_new("(ssa{sv})", parent.c_str(), title.c_str(), &options);
+}
+
+// The session bus this login already has; never one started for us
+// (GLib would spawn dbus-launch and leave a daemon behind).
+std::string SessionBusAddress() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return {};
+    const std::string socket = std::string(runtime) + "/bus";
+    struct stat st {};
+    if (::stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
+    char* escaped = g_dbus_address_escape_value(socket.c_str());
+    std::string address = std::string("unix:path=") + escaped;
+    g_free(escaped);
+    return address;
 }
 
 std::string ErrorText(const GError* error) { return error && error->message ? error->message : "unknown error"; }
@@ -190,19 +207,11 @@ void Portal::Ask(std::string askedTitle) {
     }
     DropBus();
     state = State::Connecting;
-    std::string address = options.busAddress;
-    if (address.empty()) {
-        GError* error = nullptr;
-        char* found = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, cancellable, &error);
-        if (!found) {
-            Answer(ChooserAnswer::Unavailable, {}, "no session bus: " + ErrorText(error));
-            g_clear_error(&error);
-            return;
-        }
-        address = found;
-        g_free(found);
+    if (options.busAddress.empty()) {
+        Answer(ChooserAnswer::Unavailable, {}, "no session bus");
+        return;
     }
-    g_dbus_connection_new_for_address(address.c_str(),
+    g_dbus_connection_new_for_address(options.busAddress.c_str(),
                                       GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                                       nullptr, cancellable, OnConnected, NewCall());
@@ -394,7 +403,9 @@ void Portal::Shutdown() {
 }
 
 PortalPictureChooser::PortalPictureChooser(std::function<void()> wake, Log* log, Options options)
-    : wake_(std::move(wake)), log_(log), options_(std::move(options)) {}
+    : wake_(std::move(wake)), log_(log), options_(std::move(options)) {
+    if (options_.busAddress.empty()) options_.busAddress = SessionBusAddress();
+}
 
 PortalPictureChooser::~PortalPictureChooser() {
     if (!portal_) return;

@@ -23,7 +23,7 @@
 class PortalPictureChooser : public PictureChooser {
 public:
     struct Options {
-        std::string busAddress = {};  // empty: the session bus
+        std::string busAddress = {};  // empty: the login's session bus, if it has one
         std::chrono::milliseconds replyWait = std::chrono::seconds(3);
         std::string parentWindow = {};  // "x11:XID", or "" for none
     };

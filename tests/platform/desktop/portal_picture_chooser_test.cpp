@@ -21,6 +21,7 @@
 
 #include "platform/desktop/portal_picture_chooser.h"
 #include "support/run_app.h"
+#include "support/scoped_env.h"
 #include "support/test_runtime.h"
 
 extern char** environ;
@@ -232,8 +233,33 @@ TEST_F(PortalChooser, APortalThatNeverRepliesIsUnavailableAfterTheWait) {
     EXPECT_TRUE(Logged("within 3000 ms")) << ::testing::PrintToString(log.lines);
 }
 
+TEST_F(PortalChooser, ADialogThatOpensAfterTheWaitIsClosedAgain) {
+    auto portal = Start({"--mode", "slow"});
+    auto chooser = Chooser(portal->address, 300ms);
+    chooser->Choose("背景の画像", asker.Done());
+    ASSERT_TRUE(asker.Await(*chooser));
+    EXPECT_EQ(*asker.answer, ChooserAnswer::Unavailable);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (PortalEvents("close").empty() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    const auto closes = PortalEvents("close");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].value("path", ""), PortalEvents("open")[0].value("handle", "?"));
+    EXPECT_EQ(asker.answers, 1);
+}
+
 TEST_F(PortalChooser, NoBusAtAllIsUnavailable) {
     auto chooser = Chooser("unix:path=" + folder.path + "/no-bus");
+    chooser->Choose("背景の画像", asker.Done());
+    ASSERT_TRUE(asker.Await(*chooser));
+    EXPECT_EQ(*asker.answer, ChooserAnswer::Unavailable);
+    EXPECT_TRUE(Logged("no session bus")) << ::testing::PrintToString(log.lines);
+}
+
+TEST_F(PortalChooser, ALoginWithoutASessionBusIsUnavailableAndNoBusIsStartedForIt) {
+    ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", folder.path.c_str());  // holds no bus socket
+    ScopedEnv display("DISPLAY", ":47");                        // where GLib would try dbus-launch (no X server there)
+    auto chooser = Chooser("");
     chooser->Choose("背景の画像", asker.Done());
     ASSERT_TRUE(asker.Await(*chooser));
     EXPECT_EQ(*asker.answer, ChooserAnswer::Unavailable);
