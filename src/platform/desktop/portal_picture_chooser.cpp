@@ -473,6 +473,7 @@ void PortalPictureChooser::DeliverAnswers() {
         waiting_ = nullptr;
         if (done) done(o.answer, o.path);
     }
+    if (!refused.empty() && waiting_ && log_) log_->Line("Picture chooser: the desktop's file chooser is still open");
     for (Done& done : refused)
         if (done) done(ChooserAnswer::Cancelled, {});
 }

@@ -275,6 +275,7 @@ TEST_F(PortalChooser, ASecondQuestionWhileOneIsOpenIsCancelledAndTheFirstStaysOp
     ASSERT_TRUE(asker.Await(*chooser, [&] { return second.answer.has_value(); }));
     EXPECT_EQ(*second.answer, ChooserAnswer::Cancelled);
     EXPECT_EQ(asker.answers, 0);
+    EXPECT_TRUE(Logged("still open")) << ::testing::PrintToString(log.lines);
     // Still open: a third is refused too, and the first is answered when the portal is gone.
     Asker third;
     chooser->Choose("背景の画像", third.Done());
