@@ -22,7 +22,7 @@ namespace {
 DateTime At(int year, int month, int day, int hour, int minute, int second = 0) {
     return DateTime{year, month, day, hour, minute, second, 0};
 }
-std::string Text(const DateTime& t) { return NotificationTimeText(t); }
+std::string Stamp(const DateTime& t) { return NotificationTimeText(t); }
 
 struct Effect {
     std::string what;  // ring, notice, close, sound-on, sound-off, launch
@@ -52,12 +52,12 @@ public:
     std::vector<Effect> done;
     std::vector<std::string> logs;
     void Show(const ShownNotification& n, bool ringing) override {
-        done.push_back({ringing ? "ring" : "notice", Text(now), n.content.text, n.id});
+        done.push_back({ringing ? "ring" : "notice", Stamp(now), n.content.text, n.id});
     }
-    void Close(int) override { done.push_back({"close", Text(now), ""}); }
-    void StartSound(const std::string& sound) override { done.push_back({"sound-on", Text(now), sound}); }
-    void StopSound() override { done.push_back({"sound-off", Text(now), ""}); }
-    void LaunchApp() override { done.push_back({"launch", Text(now), ""}); }
+    void Close(int) override { done.push_back({"close", Stamp(now), ""}); }
+    void StartSound(const std::string& sound) override { done.push_back({"sound-on", Stamp(now), sound}); }
+    void StopSound() override { done.push_back({"sound-off", Stamp(now), ""}); }
+    void LaunchApp() override { done.push_back({"launch", Stamp(now), ""}); }
     bool AppOnScreen(const AlarmSchedule& s) override { return s.appOnScreen && appOnScreen; }
     void Log(std::string_view line) override { logs.emplace_back(line); }
     int Count(std::string_view part) const {
@@ -153,7 +153,7 @@ TEST_F(AlarmAgentTest, AWeekdayAlarmRingsMondayToFridayAndNeverAtTheWeekend) {
     EXPECT_EQ(fx.done[1].what, "sound-on");
     EXPECT_EQ(fx.done[1].text, "tlk_alarm_04");
     // The progress is in the file: a restarted agent waits for the next Monday.
-    EXPECT_EQ(Text(file.Read().alarm->fireTime), "2024-03-23 07:00:00");
+    EXPECT_EQ(Stamp(file.Read().alarm->fireTime), "2024-03-23 07:00:00");
 }
 
 TEST_F(AlarmAgentTest, AnEmptyMaskNeverRings) {
@@ -180,15 +180,15 @@ TEST_F(AlarmAgentTest, ResumeRingsWhenLittleLateAndOtherwiseLeavesANotice) {
         fresh.Reload(fx.now);
         fx.now = c.wake;
         fresh.Tick(c.wake);
-        ASSERT_FALSE(fx.done.empty()) << Text(c.wake);
-        EXPECT_EQ(fx.done[0].what, c.rings ? "ring" : "notice") << Text(c.wake);
+        ASSERT_FALSE(fx.done.empty()) << Stamp(c.wake);
+        EXPECT_EQ(fx.done[0].what, c.rings ? "ring" : "notice") << Stamp(c.wake);
         EXPECT_EQ(fx.Times("sound-on").size(), c.rings ? 1u : 0u);
         if (!c.rings) {
             EXPECT_EQ(fx.done[0].text, "7:00のアラームの時刻を過ぎていました");
         }
         // Next: the cap of the ring 15 minutes on, or Tuesday's alarm.
         const DateTime capped = DateTime::FromSerialMillis((c.wake.ToSerialSeconds() + 900) * 1000);
-        EXPECT_EQ(Text(*fresh.NextWake()), c.rings ? Text(capped) : "2024-03-19 07:00:00");
+        EXPECT_EQ(Stamp(*fresh.NextWake()), c.rings ? Stamp(capped) : "2024-03-19 07:00:00");
         file.Update([](AlarmSchedule& s) { s.shown.clear(); });
     }
 }
@@ -199,7 +199,7 @@ TEST_F(AlarmAgentTest, MachineOffForDaysReportsOnlyTheLastMissedOne) {
     Jump(At(2024, 3, 21, 12, 0));
     EXPECT_EQ(fx.Times("notice"), std::vector<std::string>{"2024-03-21 12:00:00"});
     EXPECT_TRUE(fx.Times("ring").empty());
-    EXPECT_EQ(Text(*agent.NextWake()), "2024-03-22 07:00:00");
+    EXPECT_EQ(Stamp(*agent.NextWake()), "2024-03-22 07:00:00");
 }
 
 TEST_F(AlarmAgentTest, SnoozeRingsAgainTenMinutesLater) {
@@ -278,11 +278,11 @@ TEST_F(AlarmAgentTest, AScheduleFileThatCannotBeWrittenRingsOnceAndIsWrittenLate
     EXPECT_EQ(fx.Times("notice").size(), 1u);
     EXPECT_EQ(fx.Count("nobody answered"), 1);
     EXPECT_EQ(log.lines.size(), 1u) << "the write failure is logged once";
-    EXPECT_EQ(Text(file.Read().alarm->fireTime), "2024-03-18 07:00:00");  // nothing written yet
+    EXPECT_EQ(Stamp(file.Read().alarm->fireTime), "2024-03-18 07:00:00");  // nothing written yet
 
     storage.full = false;
     RunUntil(At(2024, 3, 18, 8, 2));
-    EXPECT_EQ(Text(file.Read().alarm->fireTime), "2024-03-19 07:00:00");
+    EXPECT_EQ(Stamp(file.Read().alarm->fireTime), "2024-03-19 07:00:00");
     EXPECT_EQ(file.Read().shown.size(), 1u);  // the cap's notice
     EXPECT_EQ(fx.Times("ring").size(), 1u);
 }
@@ -324,7 +324,7 @@ TEST_F(AlarmAgentTest, AFireTimeFarInThePastIsCaughtUpInOneWrite) {
         {At(1, 1, 1, 7, 0), 0x40, "2024-03-23 07:00:00"},  // Saturdays
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Text(c.fire));
+        SCOPED_TRACE(Stamp(c.fire));
         fx.done.clear();
         file.Update([](AlarmSchedule& s) { s.shown.clear(); });
         AlarmAgent fresh(file, fx, steadyClock);
@@ -333,8 +333,8 @@ TEST_F(AlarmAgentTest, AFireTimeFarInThePastIsCaughtUpInOneWrite) {
         fx.now = At(2024, 3, 18, 12, 0);  // a Monday
         fresh.Reload(fx.now);
         EXPECT_LE(storage.writes - before, 2) << "the advance and the notice";
-        EXPECT_EQ(Text(*NextDayInMask(file.Read().alarm->fireTime, c.mask)), c.next);
-        EXPECT_EQ(Text(*fresh.NextWake()), c.next);
+        EXPECT_EQ(Stamp(*NextDayInMask(file.Read().alarm->fireTime, c.mask)), c.next);
+        EXPECT_EQ(Stamp(*fresh.NextWake()), c.next);
         ASSERT_EQ(fx.Times("notice").size(), 1u);
     }
 }
@@ -405,7 +405,7 @@ TEST(AlarmScheduleFile, EntriesThatFailTheirChecksAreDropped) {
         withAlarm.alarm->fireTime = fire;
         auto read = AlarmScheduleFromJson(AlarmScheduleToJson(withAlarm), &error);
         ASSERT_TRUE(read);
-        EXPECT_EQ(read->alarm.has_value(), kept) << Text(fire);
+        EXPECT_EQ(read->alarm.has_value(), kept) << Stamp(fire);
     }
 }
 
@@ -415,9 +415,9 @@ TEST(AlarmScheduleRules, WeekMaskAndNextDay) {
     for (const char* bad : {"", "Week:0x", "Week:0x3e", "Week:0x123", "Week:3E", "week:0x3E"})
         EXPECT_EQ(WeekMaskOfIntent(bad), 0) << bad;
     // 2024-03-16 is a Saturday.
-    EXPECT_EQ(Text(*NextDayInMask(At(2024, 3, 16, 7, 0), 0x3E)), "2024-03-18 07:00:00");
-    EXPECT_EQ(Text(*NextDayInMask(At(2024, 3, 16, 7, 0), 0x40)), "2024-03-16 07:00:00");
-    EXPECT_EQ(Text(*NextDayInMask(At(2024, 12, 31, 7, 0), 0x01)), "2025-01-05 07:00:00");
+    EXPECT_EQ(Stamp(*NextDayInMask(At(2024, 3, 16, 7, 0), 0x3E)), "2024-03-18 07:00:00");
+    EXPECT_EQ(Stamp(*NextDayInMask(At(2024, 3, 16, 7, 0), 0x40)), "2024-03-16 07:00:00");
+    EXPECT_EQ(Stamp(*NextDayInMask(At(2024, 12, 31, 7, 0), 0x01)), "2025-01-05 07:00:00");
     EXPECT_FALSE(NextDayInMask(At(2024, 3, 16, 7, 0), 0));
 }
 

@@ -50,16 +50,16 @@ protected:
     }
 };
 
-struct TitleCase {
+struct ScriptTitleCase {
     bool fromNotification;
     double switchAt;
     double beforeEnd, afterEnd;  // script times around the end of the fade
 };
 
-class AppHeadlessTitleTest : public AppHeadlessTest, public ::testing::WithParamInterface<TitleCase> {};
+class AppHeadlessTitleTest : public AppHeadlessTest, public ::testing::WithParamInterface<ScriptTitleCase> {};
 
 TEST_P(AppHeadlessTitleTest, TitleSwitchesThenUncovers) {
-    const TitleCase& c = GetParam();
+    const ScriptTitleCase& c = GetParam();
     std::ostringstream script;
     script << "wait " << c.beforeEnd << "\ndump\nwait " << (c.afterEnd - c.beforeEnd) << "\ndump\n";
     std::vector<std::string> extra;
@@ -80,7 +80,8 @@ TEST_P(AppHeadlessTitleTest, TitleSwitchesThenUncovers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, AppHeadlessTitleTest,
-                         ::testing::Values(TitleCase{false, 3.6, 4.55, 4.65}, TitleCase{true, 1.85, 2.3, 2.4}));
+                         ::testing::Values(ScriptTitleCase{false, 3.6, 4.55, 4.65},
+                                           ScriptTitleCase{true, 1.85, 2.3, 2.4}));
 
 TEST_F(AppHeadlessTest, TheSwitchLeadsToPhotoModeAndTheNextStartReturnsThere) {
     Events first = Run("wait 5\ntap SwitchBtn\nwait 0.1\n");

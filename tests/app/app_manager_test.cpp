@@ -21,18 +21,14 @@
 #include "scene/main_scene.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
+#include "support/menu_switch.h"
 #include "support/test_runtime.h"
 
 namespace {
 
 using Mode = AppManager::Mode;
-constexpr float kFrame = 1 / 60.f;
 
 // Opens and closes the settings menu the way the menu itself will.
-struct MenuSwitch : SettingMenuManager {
-    static void Set(bool open) { _setOpen(open); }
-};
-
 class AppManagerTest : public ::testing::Test {
 protected:
     TestRuntime t;

@@ -22,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kFrame = 1 / 60.f;
 constexpr size_t kAnySize = size_t(64) << 20;
 
 // Refuses to read the settings file as a file without read permission does

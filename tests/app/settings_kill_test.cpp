@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 constexpr int kKills = 500;
 constexpr int kMaxDelayMicros = 4000;  // a save takes about this long with its two fsyncs
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 class SharePostTest : public ::testing::Test {
 protected:
     TestRuntime t;

@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kW = 108, kH = 192;  // a tenth of the canvas keeps the captures quick
 
-struct Rgb {
-    int r, g, b;
-};
-
 // Camera layer: red on the left half. Screen layer: green on the right half.
 // UI: a blue button in the middle of the screen.
 class ScreenshotManagerTest : public ::testing::Test {

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 class AccelerationTest : public ::testing::Test {
 protected:
     void SetUp() override {

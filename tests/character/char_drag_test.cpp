@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 // The fixture's parent area fills the canvas; its origin is the centre.
 constexpr Vec2 kCentre{540, 960};
 

@@ -15,18 +15,14 @@
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
+#include "support/menu_switch.h"
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 constexpr double kVoiceSeconds = 0.5;
 constexpr const char* kHits = "GameBG/GameChar/Offset/Parts/Char_vne/hits/hit0/";
 
 // Opens and closes the settings menu the way the menu itself does.
-struct MenuSwitch : SettingMenuManager {
-    static void Set(bool open) { _setOpen(open); }
-};
-
 class CharTouchTest : public ::testing::Test {
 protected:
     CharTouchTest() {

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 class YubiButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -15,13 +15,10 @@
 #include "platform/engine/runtime.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
+#include "support/menu_switch.h"
 #include "support/test_runtime.h"
 
 // Opens and closes the settings menu the way the menu itself will.
-struct MenuSwitch : SettingMenuManager {
-    static void Set(bool open) { _setOpen(open); }
-};
-
 struct Heard {
     std::string ev;       // play, stop, save
     std::string channel;  // play and stop

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 constexpr int kRate = 22050;
 
 class AudioManagerTest : public ::testing::Test {

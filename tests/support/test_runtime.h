@@ -69,6 +69,9 @@ struct HeldPictureChooser : PictureChooser {
     }
 };
 
+// One frame at the display rate, the step of every test that runs frames.
+constexpr float kFrame = 1 / 60.f;
+
 struct TestRuntime {
     // `withChooser`: the runtime has `chooser` as the desktop's file chooser; else none.
     explicit TestRuntime(std::string assetRoot = "", bool withChooser = false);
@@ -88,7 +91,7 @@ struct TestRuntime {
     HeldPictureChooser chooser;
     Runtime rt;
 
-    static constexpr float kFrame = 1 / 60.f;
+    static constexpr float kFrame = ::kFrame;
     // Frames of 1/60 s for `seconds`, rounded to whole frames.
     void Run(float seconds);
     // Finger 0 pressed at `at` (canvas pixels) in one frame and released in the next.

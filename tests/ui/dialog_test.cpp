@@ -17,10 +17,9 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 const char* kTwoLines = "この内容で決定します。\nよろしいでしょうか？";
 
-struct CountingButton : ImageButton {
+struct ExecCounter : ImageButton {
     int execs = 0;
     void Exec() override { ++execs; }
 };
@@ -207,7 +206,7 @@ TEST_F(DialogTest, TapsOutsideTheBoxReachNothingUntilItCloses) {
     under.rect.anchoredPosition = {-400, 800};  // near the top left, far from the box
     under.rect.sizeDelta = {200, 200};
     under.AddComponent<Image>();
-    auto& button = under.AddComponent<CountingButton>();
+    auto& button = under.AddComponent<ExecCounter>();
     Run(0.1f);
     Dialog& d = YesNo();
     Tap(under);

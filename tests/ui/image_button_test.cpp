@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 struct CountingButton : ImageButton {
     int execs = 0;
     void Exec() override { ++execs; }

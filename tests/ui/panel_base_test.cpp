@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
 constexpr float kMove = 0.15f;
 
 struct RecordingPanel : PanelBase {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 class PickerTest : public ::testing::Test {
 protected:
     TestRuntime t;
@@ -198,14 +196,14 @@ TEST_F(PickerTest, OpeningBringsStoredValuesIntoRangeAndLabelsTheNumbers) {
     EXPECT_EQ(day->RightTitleText->text, "日");
 }
 
-struct MaskCase {
+struct DayBoxCase {
     std::vector<int> boxes;
     int mask;
 };
 
 TEST_F(PickerTest, SubmitReadsTheWeekdayMaskFromTheBoxes) {
-    const MaskCase cases[] = {{{}, 0}, {{0, 1, 2, 3, 4, 5, 6}, 127}, {{0, 2, 6}, 69}};
-    for (const MaskCase& c : cases) {
+    const DayBoxCase cases[] = {{{}, 0}, {{0, 1, 2, 3, 4, 5, 6}, 127}, {{0, 2, 6}, 69}};
+    for (const DayBoxCase& c : cases) {
         SCOPED_TRACE(c.mask);
         submits.clear();
         OpenTime(7, 5, 0x3E);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 void ExpectColor(Color a, Color b) {
     EXPECT_NEAR(a.r, b.r, 1e-5);
     EXPECT_NEAR(a.g, b.g, 1e-5);

@@ -6,22 +6,22 @@
 
 namespace {
 
-struct Panel {
+struct FakePanel {
     int id = 0;
 };
-struct Button {};
+struct FakeButton {};
 
-// A scene node with at most one Panel and one Button attached.
+// A scene node with at most one FakePanel and one FakeButton attached.
 struct FakeNode {
     FakeNode* parentNode = nullptr;
-    Panel* panel = nullptr;
-    Button* button = nullptr;
+    FakePanel* panel = nullptr;
+    FakeButton* button = nullptr;
 
     FakeNode* parent() { return parentNode; }
 
     template<class T> T* GetComponent() {
-        if constexpr (std::is_same_v<T, Panel>) return panel;
-        else if constexpr (std::is_same_v<T, Button>) return button;
+        if constexpr (std::is_same_v<T, FakePanel>) return panel;
+        else if constexpr (std::is_same_v<T, FakeButton>) return button;
         else return nullptr;
     }
 };
@@ -29,26 +29,26 @@ struct FakeNode {
 }  // namespace
 
 TEST(GetParentComponent, FindsTheNearestAncestorButNotTheNodeItself) {
-    Panel outer{1};
-    Panel inner{2};
-    Panel own{3};
+    FakePanel outer{1};
+    FakePanel inner{2};
+    FakePanel own{3};
     FakeNode root{nullptr, &outer, nullptr};
     FakeNode middle{&root, &inner, nullptr};
     FakeNode plain{&middle, nullptr, nullptr};
     FakeNode leaf{&plain, &own, nullptr};
 
-    EXPECT_EQ(GetParentComponent<Panel>(&leaf), &inner);
-    EXPECT_EQ(GetParentComponent<Panel>(&middle), &outer);
-    EXPECT_EQ(GetParentComponent<Panel>(&root), nullptr);
-    EXPECT_EQ(GetParentComponent<Button>(&leaf), nullptr);
-    EXPECT_EQ(GetParentComponent<Panel>(static_cast<FakeNode*>(nullptr)), nullptr);
+    EXPECT_EQ(GetParentComponent<FakePanel>(&leaf), &inner);
+    EXPECT_EQ(GetParentComponent<FakePanel>(&middle), &outer);
+    EXPECT_EQ(GetParentComponent<FakePanel>(&root), nullptr);
+    EXPECT_EQ(GetParentComponent<FakeButton>(&leaf), nullptr);
+    EXPECT_EQ(GetParentComponent<FakePanel>(static_cast<FakeNode*>(nullptr)), nullptr);
 }
 
 TEST(GetParentComponent, WalksUpToTheRoot) {
-    Button atRoot;
+    FakeButton atRoot;
     FakeNode root{nullptr, nullptr, &atRoot};
     FakeNode nodes[20];
     nodes[0].parentNode = &root;
     for (int i = 1; i < 20; ++i) nodes[i].parentNode = &nodes[i - 1];
-    EXPECT_EQ(GetParentComponent<Button>(&nodes[19]), &atRoot);
+    EXPECT_EQ(GetParentComponent<FakeButton>(&nodes[19]), &atRoot);
 }

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-constexpr float kFrame = 1 / 60.f;
 
 // Runs a setup once from its own frame, then asks for whatever it asks for
 // every frame in its Update.
@@ -31,7 +30,7 @@ struct Worker : Component {
     }
 };
 
-struct Case {
+struct PaceCase {
     const char* name;
     std::function<void(Worker&)> start, update;
     double expected;  // seconds after the second frame
@@ -51,7 +50,7 @@ AudioClipPtr Clip(double seconds) {
 }
 
 TEST(NextTimedWork, ComesFromTheFirstThingThatIsDue) {
-    const Case cases[] = {
+    const PaceCase cases[] = {
         {"nothing", nullptr, nullptr, kNever},
         {"a delayed call", [](Worker& w) { w.runtime().tweens().DelayedCall(2, [] {}); }, nullptr, 2 - kFrame},
         {"a running tween", [](Worker& w) { w.runtime().tweens().To(0.f, 1.f, 3, nullptr); }, nullptr, 0},
@@ -75,7 +74,7 @@ TEST(NextTimedWork, ComesFromTheFirstThingThatIsDue) {
          },
          [](Worker& w) { w.runtime().WakeAfter(0.7); }, 0.7},
     };
-    for (const Case& c : cases) {
+    for (const PaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestRuntime t;
         Worker& w = t.rt.root().AddChild("Worker").AddComponent<Worker>();

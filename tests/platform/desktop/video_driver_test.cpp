@@ -16,7 +16,7 @@ WaylandOffer Seatless() { return {true, false, true, "wayland-1"}; }
 WaylandOffer Shellless() { return {true, true, false, "wayland-1"}; }
 WaylandOffer Silent() { return {false, false, false, "wayland-1"}; }
 
-struct Case {
+struct DriverCase {
     const char* name;
     VideoFacts facts;
     std::string driver;
@@ -26,7 +26,7 @@ struct Case {
 };
 
 TEST(VideoDriverChoice, FollowsTheSessionAndNeverStartsWaylandWithoutASeat) {
-    const Case cases[] = {
+    const DriverCase cases[] = {
         {"X11 session", {"", false, true, false, {}}, "", false, false, ""},
         {"Wayland session", {"", true, true, true, Full()}, "wayland", false, true, "the session's own"},
         {"Wayland session without XWayland", {"", true, false, true, Full()}, "wayland", false, false, "Wayland"},
@@ -60,7 +60,7 @@ TEST(VideoDriverChoice, FollowsTheSessionAndNeverStartsWaylandWithoutASeat) {
         {"nothing set, a full wayland-0", {"", false, false, true, Full()}, "", false, false, ""},
         {"handed a WAYLAND_SOCKET: not probed", {"", true, true, false, {}}, "", false, false, ""},
     };
-    for (const Case& c : cases) {
+    for (const DriverCase& c : cases) {
         SCOPED_TRACE(c.name);
         VideoDriverChoice choice = ChooseVideoDriver(c.facts);
         EXPECT_EQ(choice.driver, c.driver);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 struct Probe : Component, PointerHandler, Focusable {
     int activated = 0;
     bool takesReturn = true;

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Button : Component, PointerHandler {
+struct ClickProbe : Component, PointerHandler {
     std::vector<std::string> events;
     void OnPointerDown(const PointerEventData&) override { events.push_back("down"); }
     void OnPointerUp(const PointerEventData&) override { events.push_back("up"); }
@@ -25,7 +25,7 @@ protected:
         buttonObj->rect.anchorMin = buttonObj->rect.anchorMax = {0.5f, 0.5f};
         buttonObj->rect.sizeDelta = {200, 200};
         buttonObj->AddComponent<Image>();
-        button = &buttonObj->AddComponent<Button>();
+        button = &buttonObj->AddComponent<ClickProbe>();
     }
     GameObject& FullScreen(const std::string& name) {
         GameObject& o = rt.root().AddChild(name);
@@ -45,7 +45,7 @@ protected:
     TestRuntime t;
     Runtime& rt = t.rt;
     GameObject* buttonObj = nullptr;
-    Button* button = nullptr;
+    ClickProbe* button = nullptr;
     const Vec2 centre{540, 960};
     using Events = std::vector<std::string>;
 };

@@ -11,7 +11,7 @@
 
 namespace {
 
-PicturePtr Gradient(int w, int h) {
+PicturePtr GradientPicture(int w, int h) {
     auto p = std::make_shared<Picture>();
     p->width = w;
     p->height = h;
@@ -30,7 +30,7 @@ PicturePtr Gradient(int w, int h) {
 TEST(CaptureTest, FullScreenPictureIsCopiedExactly) {
     TestRuntime t;
     constexpr int kW = 270, kH = 480;  // a quarter of the canvas, captured at that size
-    PicturePtr source = Gradient(kW, kH);
+    PicturePtr source = GradientPicture(kW, kH);
     GameObject& bg = t.rt.root().AddChild("Background");
     bg.rect.Stretch();
     bg.AddComponent<Image>().sprite = std::make_shared<Sprite>("gradient", source);

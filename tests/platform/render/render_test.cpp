@@ -13,13 +13,10 @@
 #include "platform/render/scaled_copies.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
+#include "support/pictures.h"
 #include "support/test_runtime.h"
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
 
 Rgb PixelAt(const Picture& p, int x, int y) {  // picture rows run top to bottom
     const uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
-
 struct Answer {
     ShareStatus status;
     std::string target;
