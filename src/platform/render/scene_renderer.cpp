@@ -84,8 +84,16 @@ Affine2 WithoutTurnNoise(Affine2 m) {
     return m;
 }
 
-// The rectangle of six points that make one upright quad.
-bool UprightRect(const SDL_Vertex* verts, SDL_FRect& out) {
+// Six points that make one upright quad: its edges and the points at its
+// top left and bottom right corners, where its texels start and end. The
+// corners are found by the edges themselves: an edge computed back from a
+// size (x + w) can miss the point's float by a rounding step.
+struct UprightQuad {
+    float x0, y0, x1, y1;
+    const SDL_Vertex* topLeft;
+    const SDL_Vertex* bottomRight;
+};
+bool FindUprightQuad(const SDL_Vertex* verts, UprightQuad& out) {
     float x0 = verts[0].position.x, x1 = x0, y0 = verts[0].position.y, y1 = y0;
     for (int i = 0; i < 6; ++i) {
         x0 = std::min(x0, verts[i].position.x);
@@ -93,27 +101,29 @@ bool UprightRect(const SDL_Vertex* verts, SDL_FRect& out) {
         y0 = std::min(y0, verts[i].position.y);
         y1 = std::max(y1, verts[i].position.y);
     }
+    out = {x0, y0, x1, y1, nullptr, nullptr};
     int corners = 0;  // which of the four corners the points are on
     for (int i = 0; i < 6; ++i) {
         const SDL_FPoint& p = verts[i].position;
         bool left = p.x == x0, right = p.x == x1, top = p.y == y0, bottom = p.y == y1;
         if (!(left || right) || !(top || bottom)) return false;
         corners |= 1 << ((right ? 1 : 0) + (bottom ? 2 : 0));
+        if (left && top) out.topLeft = &verts[i];
+        if (right && bottom) out.bottomRight = &verts[i];
     }
-    if (corners != 0xF) return false;
-    out = {x0, y0, x1 - x0, y1 - y0};
-    return true;
+    return corners == 0xF && out.topLeft && out.bottomRight;
 }
 
 // Whole target pixels, each edge rounded on its own: quads that share an
 // edge (the slices of a frame) share its pixel column, with neither a gap
 // nor an overlap between them. SDL would cut the position and the size
 // apart, which opens one-pixel seams at fractional edges.
-bool SnappedRect(const SDL_FRect& r, SDL_Rect& out) {
+bool SnappedRect(const UprightQuad& q, SDL_Rect& out) {
     constexpr float kFar = 16777216.0f;
-    if (!(std::fabs(r.x) < kFar && std::fabs(r.y) < kFar && r.w < kFar && r.h < kFar)) return false;
-    int x0 = int(std::lround(r.x)), x1 = int(std::lround(r.x + r.w));
-    int y0 = int(std::lround(r.y)), y1 = int(std::lround(r.y + r.h));
+    for (float edge : {q.x0, q.y0, q.x1, q.y1})
+        if (!(std::fabs(edge) < kFar)) return false;
+    int x0 = int(std::lround(q.x0)), x1 = int(std::lround(q.x1));
+    int y0 = int(std::lround(q.y0)), y1 = int(std::lround(q.y1));
     out = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
@@ -124,13 +134,8 @@ struct QuadSource {
     SDL_Rect texels;
     int flip = SDL_FLIP_NONE;
 };
-QuadSource SourceOf(const SDL_Vertex* verts, const SDL_FRect& on, int textureW, int textureH) {
-    const SDL_Vertex *first = &verts[0], *last = &verts[0];  // at the top left and the bottom right
-    for (int i = 0; i < 6; ++i) {
-        const SDL_FPoint& p = verts[i].position;
-        if (p.x == on.x && p.y == on.y) first = &verts[i];
-        if (p.x == on.x + on.w && p.y == on.y + on.h) last = &verts[i];
-    }
+QuadSource SourceOf(const UprightQuad& q, int textureW, int textureH) {
+    const SDL_Vertex *first = q.topLeft, *last = q.bottomRight;
     auto texel = [](float uv, int size) {
         float inside = uv >= 0 ? std::min(uv, 1.0f) : 0.0f;  // NaN too
         return int(std::lround(inside * float(size)));
@@ -295,16 +300,16 @@ void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std
     // pictures, the fans of a radial fill) as triangles.
     size_t done = 0;
     for (size_t i = 0; unturned && i + 6 <= verts_.size(); i += 6) {
-        SDL_FRect on;
-        if (!UprightRect(&verts_[i], on)) break;
+        UprightQuad quad;
+        if (!FindUprightQuad(&verts_[i], quad)) break;
         done = i + 6;
         SDL_Rect to;
-        if (!SnappedRect(on, to) || to.w <= 0 || to.h <= 0) continue;
+        if (!SnappedRect(quad, to) || to.w <= 0 || to.h <= 0) continue;
         if (!texture) {
             SDL_RenderFillRect(renderer_, &to);
             continue;
         }
-        QuadSource from = SourceOf(&verts_[i], on, textureW, textureH);
+        QuadSource from = SourceOf(quad, textureW, textureH);
         const bool scaled = from.texels.w != to.w || from.texels.h != to.h;
         if (SDL_Texture* copy = scaled_ && scaled && from.flip == SDL_FLIP_NONE
                                     ? scaled_->Get(texture, from.texels, to.w, to.h)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
@@ -206,6 +207,37 @@ TEST_F(RenderTest, SpritesKeepTheirOrientationTintAndAspect) {
     EXPECT_TRUE(Near(CanvasPixel(*p, 800, 120), {0, 0, 0}));
     EXPECT_TRUE(Near(CanvasPixel(*p, 800, 230), {255, 255, 0}, 6));
     EXPECT_TRUE(Near(CanvasPixel(*p, 800, 170), {0, 255, 255}, 6));
+}
+
+// An upright picture shows all of itself wherever it lands on the window's
+// pixels: its far corner was once looked for at the near corner plus the
+// size, which float rounding can miss, and the whole quad then showed one
+// texel (a label or her body gone at some window sizes).
+TEST_F(RenderTest, PicturesAtAnyFractionalPlaceShowAllTheirQuarters) {
+    // Long ones near the window's top left edges: there the far edge is more
+    // than twice the near one, where float subtraction is not exact.
+    std::vector<Rect> boxes;
+    for (int k = 0; k < 20; ++k) {
+        boxes.push_back({0.37f + float(k) * 1.731f, 10 + float(k) * 45, 200 + float(k) * 41.3f, 40});  // rows
+        float top = 1920 - (0.41f + float(k) * 1.53f);
+        boxes.push_back({40 + float(k) * 52, 960, 45, top - 960});  // columns
+    }
+    auto sprite = std::make_shared<Sprite>("quarters", std::make_shared<Picture>(Quarters(8, 8)));
+    for (const Rect& r : boxes) Fill(Box(t.rt.root(), "q", r.x, r.y, r.w, r.h), {1, 1, 1, 1}).sprite = sprite;
+    for (auto [w, h] :
+         {std::pair{518, 921}, std::pair{520, 924}, std::pair{333, 592}, std::pair{601, 1069}, std::pair{1080, 1920}}) {
+        PicturePtr p = CaptureScene(t.rt, kAllLayers, w, h, &fonts);
+        ASSERT_TRUE(p && p->Valid());
+        int wrong = 0;
+        for (const Rect& r : boxes) {
+            float left = r.x + r.w / 4, right = r.x + r.w * 3 / 4, low = r.y + r.h / 4, high = r.y + r.h * 3 / 4;
+            wrong += !Near(CanvasPixel(*p, left, high), {kRed.r, kRed.g, kRed.b}, 8) ||
+                     !Near(CanvasPixel(*p, right, high), {kGreen.r, kGreen.g, kGreen.b}, 8) ||
+                     !Near(CanvasPixel(*p, left, low), {kBlue.r, kBlue.g, kBlue.b}, 8) ||
+                     !Near(CanvasPixel(*p, right, low), {kWhite.r, kWhite.g, kWhite.b}, 8);
+        }
+        EXPECT_EQ(wrong, 0) << "of " << boxes.size() << " pictures at " << w << " x " << h;
+    }
 }
 
 // Opaque pictures and fills are copied without blending where that is the
