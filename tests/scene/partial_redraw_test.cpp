@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "character/char_fixture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
-#include "scene/main_scene.h"
+#include "scene/main_scene_at_clock.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -57,12 +56,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(fonts.ok()) << fonts.error();
-        t.clock.now = DateTime{2024, 3, 15, 7, 30, 5};
-        RegisterFakeCharacterTexts(t.rt);
-        RegisterTemplates(t.rt);
-        BuildMainScene(t.rt);
-        t.rt.Boot();
-        t.Run(5);  // past the title
+        OpenMainSceneAtClock(t);
         partial.Open(fonts, GetParam());
         whole.Open(fonts, GetParam());
     }

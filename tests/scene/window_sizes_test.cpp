@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "app/app_manager.h"
-#include "character/char_fixture.h"
 #include "platform/engine/resources.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
-#include "scene/main_scene.h"
+#include "scene/main_scene_at_clock.h"
 #include "support/pictures.h"
 #include "support/test_runtime.h"
 
@@ -80,12 +79,7 @@ class WindowSizesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fonts.ok()) << fonts.error();
-        t.clock.now = DateTime{2024, 3, 15, 7, 30, 5};
-        RegisterFakeCharacterTexts(t.rt);
-        RegisterTemplates(t.rt);
-        BuildMainScene(t.rt);
-        t.rt.Boot();
-        t.Run(5);  // past the title
+        OpenMainSceneAtClock(t);
     }
     void Tap(const std::string& path) {
         GameObject* o = t.rt.root().Find(path);
