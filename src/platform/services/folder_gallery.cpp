@@ -34,7 +34,7 @@ std::string Numbered(const std::string& fileName, int n) {
 constexpr std::string_view kTempPrefix = ".luminabel-";
 constexpr size_t kTempRandomChars = 6;  // the XXXXXX of mkstemp
 // Another running copy of the app may still be writing a younger one.
-constexpr auto kStaleTempAge = std::chrono::minutes(10);
+constexpr auto kStaleTempAge = std::chrono::seconds(Storage::kStaleTempSeconds);
 
 bool IsGalleryTemp(std::string_view name) {
     if (name.size() != kTempPrefix.size() + kTempRandomChars || !name.starts_with(kTempPrefix)) return false;

@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/test_runtime.h"
 
 namespace {
@@ -51,6 +54,49 @@ TEST(DesktopInputPointer, IsAMouseUntilATouchAndAgainAfterAMousePress) {
         t.rt.Frame(1 / 60.f);
         EXPECT_EQ(t.rt.input().pointerIsMouse(), s.mouse) << s.event.type;
     }
+}
+
+SDL_Event KeyDown(SDL_Keycode sym, Uint16 mod, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+// Ctrl+Q ends the app as closing the window does; Ctrl+, opens the settings;
+// neither fires again while the key repeats, nor without Ctrl.
+TEST(DesktopInputShortcut, CtrlQQuitsAndCtrlCommaOpensTheSettingsOncePerPress) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    TestRuntime t;
+    t.rt.Boot();
+    DesktopInput input(t.rt);
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool quits, preferences;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q", KeyDown(SDLK_q, KMOD_LCTRL), true, false},
+        {"Ctrl+Q held", KeyDown(SDLK_q, KMOD_LCTRL, true), false, false},
+        {"Q", KeyDown(SDLK_q, KMOD_NONE), false, false},
+        {"Ctrl+,", KeyDown(SDLK_COMMA, KMOD_RCTRL), false, true},
+        {"Ctrl+, held", KeyDown(SDLK_COMMA, KMOD_RCTRL, true), false, false},
+        {",", KeyDown(SDLK_COMMA, KMOD_NONE), false, false},
+    };
+    for (const Case& c : cases) {
+        input.Handle(c.event);
+        t.rt.Frame(kFrame);
+        const std::vector<Key>& keys = t.rt.input().keysDown();
+        bool preferences = std::find(keys.begin(), keys.end(), Key::Preferences) != keys.end();
+        SDL_Event out{};
+        bool quits = SDL_PeepEvents(&out, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1;
+        EXPECT_EQ(quits, c.quits) << c.name;
+        EXPECT_EQ(preferences, c.preferences) << c.name;
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
