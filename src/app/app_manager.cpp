@@ -21,10 +21,6 @@ constexpr std::array<const char*, 10> kPhotoFigures = {
     "mini_tlk", "mini_tlk_01", "mini_vne", "mini_vne_01", "mini_zub",
 };
 
-void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
-}
-
 }  // namespace
 
 const char* ModeName(AppMode::Mode mode) {

@@ -17,9 +17,6 @@ constexpr float kRestartWait = 1.0f;
 constexpr double kCameraFrameSeconds = 1.0 / 30;
 constexpr const char* kShutterSound = "SE/se_shutter2";
 
-void SetShown(GameObject* object, bool shown) {
-    if (object) object->SetActive(shown);
-}
 }  // namespace
 
 void CameraManager::Awake() { Instance = this; }

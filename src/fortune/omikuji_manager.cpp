@@ -36,10 +36,6 @@ struct FlavorDraw {
 constexpr std::array<FlavorDraw, 5> kFlavorDraws = {{{19, 32}, {19, 24}, {35, 16}, {19, 8}, {27, 0}}};
 constexpr int kCommonFlavors = 11;
 
-void SetShown(GameObject* o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-
 // Joyful for 4, sad for 0, normal for 1-3; any other value leaves the trio alone.
 void SetMood(int star, GameObject* joy, GameObject* normal, GameObject* sad) {
     if (star < 0 || star > 4) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/runtime.h"
+#include "scene/scene_parts.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -12,8 +13,6 @@ namespace {
 constexpr float kFrameBorder = 72;
 constexpr Vec2 kButtonSize{400, 120};
 constexpr int kLabelSize = 48;
-const Color kInk{0.416f, 0.310f, 0.722f, 1};  // violet labels on the light button
-const Color kInkOutline{0.482f, 0.384f, 0.788f, 1};
 
 Image& AddPicture(GameObject& o, const std::string& path) {
     Image& image = o.AddComponent<Image>();
@@ -61,10 +60,10 @@ void BuildDialog(GameObject& box) {
 
     // No on the left, yes (answer 1) on the right.
     dialog.Select1 = &AddButton(box, "Select1", "UI/Dialog/btn_no", 0).gameObject();
-    dialog.Select1Text = &AddLabel(*dialog.Select1, kInk);
+    dialog.Select1Text = &AddLabel(*dialog.Select1, kButtonInk);
     dialog.Select2 = &AddButton(box, "Select2", "UI/Dialog/btn_yes", 1).gameObject();
     Text& yes = AddLabel(*dialog.Select2, Color::White());
-    yes.outlineColor = kInkOutline;
+    yes.outlineColor = kButtonInkOutline;
     yes.outlineWidth = 3;
     dialog.Select2Text = &yes;
 }

@@ -7,6 +7,10 @@
 
 class Runtime;
 
+// Violet labels on the light buttons of the boxes and the time picker, and their outline.
+inline const Color kButtonInk{0.416f, 0.310f, 0.722f, 1};
+inline const Color kButtonInkOutline{0.482f, 0.384f, 0.788f, 1};
+
 // A child filling `parent`, in `layer`.
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer);
 // A picture from the asset build; a missing one leaves the slot empty.

@@ -15,8 +15,6 @@ using Type = TimerSelectorRepeatButtons::Type;
 
 // Nine-slice border of "UI/Controls/panel" (assets/controls/build.py).
 constexpr float kPanelBorder = 72;
-const Color kInk{0.416f, 0.310f, 0.722f, 1};
-const Color kInkOutline{0.482f, 0.384f, 0.788f, 1};
 const Color kSunday{0.91f, 0.36f, 0.52f, 1};
 const Color kSaturday{0.33f, 0.55f, 0.90f, 1};
 constexpr float kColumnX = 210;  // the two numbers sit this far left and right of the centre
@@ -42,7 +40,7 @@ InputField& NumberField(GameObject& box, const char* name, float x, float y) {
     field.characterLimit = 2;  // two digits: typing over a full field cannot spill out of it
     GameObject& text = o.AddChild("Text");
     text.rect.Stretch();
-    field.textComponent = &BoldText(text, "", 92, kInk);
+    field.textComponent = &BoldText(text, "", 92, kButtonInk);
     return field;
 }
 
@@ -59,9 +57,9 @@ void OkCancel(GameObject& box, const char* name, float x, float y, bool ok) {
     GameObject& label = o.AddChild("Text");
     label.rect.Stretch();
     label.rect.anchoredPosition = {0, 4};
-    Text& t = BoldText(label, ok ? "決定" : "キャンセル", 46, ok ? Color::White() : kInk);
+    Text& t = BoldText(label, ok ? "決定" : "キャンセル", 46, ok ? Color::White() : kButtonInk);
     if (ok) {
-        t.outlineColor = kInkOutline;
+        t.outlineColor = kButtonInkOutline;
         t.outlineWidth = 3;
     }
 }
@@ -82,7 +80,7 @@ CheckBoxGroup& Weekdays(GameObject& box, float y) {
         mark.fillOrigin = 2;
         mark.fillAmount = 0;
         check.CheckMarkImg = &mark;
-        Color c = i == 0 ? kSunday : i == 6 ? kSaturday : kInk;
+        Color c = i == 0 ? kSunday : i == 6 ? kSaturday : kButtonInk;
         BoldText(Child(o, "Label", {0, -78}, {96, 50}), kWeekdayNames[size_t(i)], 38, c);
         group.Boxies.push_back(&check);
     }
@@ -110,9 +108,9 @@ TimerSelector& BuildTimerSelector(GameObject& parent, const char* name, bool wee
     sel.Selector = &box;
 
     float top = height / 2;
-    sel.CenterText = &BoldText(Child(box, "CenterText", {0, top - 110}, {800, 110}), "", 76, kInk);
-    sel.LeftTitleText = &BoldText(Child(box, "LeftTitleText", {-kColumnX, top - 195}, {240, 70}), "", 48, kInk);
-    sel.RightTitleText = &BoldText(Child(box, "RightTitleText", {kColumnX, top - 195}, {240, 70}), "", 48, kInk);
+    sel.CenterText = &BoldText(Child(box, "CenterText", {0, top - 110}, {800, 110}), "", 76, kButtonInk);
+    sel.LeftTitleText = &BoldText(Child(box, "LeftTitleText", {-kColumnX, top - 195}, {240, 70}), "", 48, kButtonInk);
+    sel.RightTitleText = &BoldText(Child(box, "RightTitleText", {kColumnX, top - 195}, {240, 70}), "", 48, kButtonInk);
     float numberY = top - 410;
     UpDown(box, "LeftUp", -kColumnX, numberY + 135, true, Type::左Up);
     UpDown(box, "RightUp", kColumnX, numberY + 135, true, Type::右Up);

@@ -1,4 +1,5 @@
 #include "platform/desktop/renderer_choice.h"
+#include "platform/desktop/environment.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,11 +16,6 @@ std::string Lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return out;
-}
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
 }
 
 bool AnyRenderNodeOpens() {

@@ -1,4 +1,5 @@
 #include "platform/desktop/video_driver.h"
+#include "platform/desktop/environment.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,11 +10,6 @@
 #include <cstring>
 
 namespace {
-
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
 
 bool WaylandInQuestion(const VideoFacts& f) {
     if (f.requested == "wayland") return true;

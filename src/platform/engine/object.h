@@ -206,3 +206,8 @@ template<class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out,
 }
 
 template<class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+
+// Shows or hides an object the scene may lack.
+inline void SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}

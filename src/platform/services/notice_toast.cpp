@@ -7,7 +7,6 @@
 #include "platform/engine/text_wrap.h"
 
 namespace {
-const Color kInk{0.29f, 0.20f, 0.50f, 1};  // the share sheet's labels
 constexpr int kFontSize = 38;
 constexpr float kTextWidth = 880, kPadding = 36, kFromBottom = 260;
 }  // namespace
@@ -48,7 +47,7 @@ NoticeToast& NoticeToast::Show(Runtime& rt, const std::string& text) {
     t.fontSize = kFontSize;
     t.bold = true;
     t.alignment = TextAnchor::MiddleCenter;
-    t.color = kInk;
+    t.color = kSheetInk;
     t.raycastTarget = false;
 
     int lines = 1 + int(std::count(wrapped.begin(), wrapped.end(), '\n'));

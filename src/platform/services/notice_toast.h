@@ -5,7 +5,11 @@
 #pragma once
 #include <string>
 
+#include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
+
+// Deep violet of the app's labels: the share sheet's and its notices' ink.
+inline const Color kSheetInk{0.29f, 0.20f, 0.50f, 1};
 
 class NoticeToast : public Component {
 public:

@@ -11,7 +11,6 @@
 
 namespace {
 
-const Color kInk{0.29f, 0.20f, 0.50f, 1};  // deep violet of the app's labels
 const Color kMask{0.16f, 0.10f, 0.30f, 0.55f};
 constexpr Vec2 kPreviewSize{202, 360};
 
@@ -108,7 +107,7 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
     GameObject& title = Place(panel, "Title", {0.5f, 1}, {0.5f, 0.5f}, {0, -80}, {900, 100});
     Text& titleText = AddText(title, request.title.empty() ? "共有" : request.title + "を共有", 50,
                               TextAnchor::MiddleCenter, Color::White());
-    titleText.outlineColor = kInk;
+    titleText.outlineColor = kSheetInk;
     titleText.outlineWidth = 4;
 
     // The picture as it will be posted.
@@ -130,7 +129,7 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
     constexpr float kTextWidth = 620;
     GameObject& text = Place(panel, "Text", {0, 1}, {0, 1}, {316, -172}, {kTextWidth, 360});
     std::string body = request.text + (request.link.empty() ? "" : "\n" + request.link);
-    AddText(text, WrapText(rt.fonts(), body, kTextSize, true, kTextWidth), kTextSize, TextAnchor::UpperLeft, kInk);
+    AddText(text, WrapText(rt.fonts(), body, kTextSize, true, kTextWidth), kTextSize, TextAnchor::UpperLeft, kSheetInk);
 
     rowPicture_ = rt.resources().LoadSprite("UI/Share/row");
     rowSelectedPicture_ = rt.resources().LoadSprite("UI/Share/row_selected");
@@ -145,7 +144,7 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
         GameObject& icon = Place(row, "Icon", {0, 0.5f}, {0.5f, 0.5f}, {84, 0}, {84, 84});
         AddImage(rt, icon, targets_[i].icon, {0, 0, 0, 0});
         GameObject& label = Place(row, "Label", {0, 0.5f}, {0, 0.5f}, {150, 0}, {680, 100});
-        AddText(label, targets_[i].label, 44, TextAnchor::MiddleLeft, kInk);
+        AddText(label, targets_[i].label, 44, TextAnchor::MiddleLeft, kSheetInk);
     }
     Highlight(0);
 }
