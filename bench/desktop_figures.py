@@ -13,8 +13,14 @@ xclock (x11-apps), measured the same way for both:
     cost with drawing;
   - peak resident memory (VmHWM);
   - start to the first frame: from spawning the process to the first X
-    damage of its window (the title starts from a black cover), and to the
-    first damage after which the window is not one flat colour;
+    damage of its window that it drew itself (the title starts from a black
+    cover): the server reports a window painted with its background when it
+    is mapped, and that report is not counted; and to the first damage after
+    which the window is not one flat colour;
+  - the CPU share of the title (0.5 s to 4.5 s after the start, while it
+    fades), and the peak resident memory after the title (VmHWM reset once
+    the clock screen shows);
+  - fsyncs before the first frame on a new data folder (a run under strace);
   - how late the seconds change: for every second of the interval, the wall
     time of the window's first damage after the second began;
   - capture + PNG of 1080 x 1920: `screenshot` commands run back to back in a
@@ -22,12 +28,14 @@ xclock (x11-apps), measured the same way for both:
 
 Runs everything on a private Xvfb (no GPU: Mesa's llvmpipe where GL is used;
 the app picks its software renderer there, and the table names what it used)
-with HOME and the XDG folders in a temporary folder. Sound goes to SDL's
-dummy device, which wakes like a real one.
+with HOME and the XDG folders in a temporary folder and a session bus of
+its own (dbus-daemon on a private address), as a desktop has. Sound goes to
+SDL's dummy device, which wakes like a real one.
 
   bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--json] [--no-camera]
 
-Needs: xvfb, x11-apps, python3-xlib (Debian's /usr/bin/python3).
+Needs: xvfb, x11-apps, python3-xlib (Debian's /usr/bin/python3), dbus-daemon;
+strace for the fsync count (left out without it).
 """
 import argparse
 import json
@@ -40,15 +48,28 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, Xatom, display as xdisplay
 from Xlib.ext import damage
 
 TITLE_WAIT = 8.0  # the title runs 4.6 s; the clock screen is settled after this
+TITLE_SPAN = (0.5, 4.5)  # seconds after the start: the title fades meanwhile
 CANVAS = (1080, 1920)  # the app's reference canvas, letterboxed into its window
 # Canvas points of the controls that lead into camera mode.
 SIDE_MENU_TAB = (1032, 955)
 SIDE_MENU_CAMERA = (957, 713)
 CAMERA_PICTURE = (900, 1500)  # on the picture, away from her: hides the hint
+
+
+def start_session_bus(work):
+    """A dbus-daemon on a private address: without a session bus SDL starts dbus-launch."""
+    path = os.path.join(work, "bus")
+    proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + path,
+                             "--print-address=1"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = proc.stdout.readline().strip()
+    if not address:
+        proc.kill()
+        sys.exit("dbus-daemon did not start")
+    return proc, address
 
 
 def start_xvfb():
@@ -76,6 +97,11 @@ class DamageWatch(threading.Thread):
         self.d.damage_query_version()
         self.damage_event = self.d.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # A window of our own whose property changes mark a point in the event stream.
+        self.marker = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent,
+                                              event_mask=X.PropertyChangeMask)
+        self.marker_atom = self.d.intern_atom("LUMINABEL_FIGURES_MARK")
+        self.at_map = set()     # windows mapped whose mark has not come back yet
         self.lock = threading.Lock()
         self.events = {}       # window id -> [wall time]
         self.first_content = {}  # window id -> wall time
@@ -112,14 +138,23 @@ class DamageWatch(threading.Thread):
             except Exception:  # the server went away: the run is over
                 return
             now = time.time()
-            if ev.type == X.CreateNotify and ev.parent == self.root:
+            if ev.type == X.CreateNotify and ev.parent == self.root and ev.window.id != self.marker.id:
                 self._watch(ev.window)
+            elif ev.type == X.MapNotify and ev.event == self.root:
+                # What the server reports before the mark comes back came with the
+                # map (its background painted), not from the app.
+                self.at_map.add(ev.window.id)
+                self.marker.change_property(self.marker_atom, Xatom.INTEGER, 32, [ev.window.id])
+                self.d.flush()
+            elif ev.type == X.PropertyNotify and ev.window.id == self.marker.id:
+                self.at_map.clear()
             elif ev.type == self.damage_event:
                 wid = ev.drawable.id
                 self.d.damage_subtract(ev.damage)
                 self.d.flush()
-                with self.lock:
-                    self.events.setdefault(wid, []).append(now)
+                if wid not in self.at_map:
+                    with self.lock:
+                        self.events.setdefault(wid, []).append(now)
                 if wid not in self.first_content and self._has_content(ev.drawable):
                     with self.lock:
                         self.first_content[wid] = now
@@ -249,7 +284,25 @@ def renderer_of(log):
 def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
     t0 = time.time()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(settle)
+    title_cpu = title_fps = None
+    if settle > TITLE_SPAN[1]:
+        time.sleep(TITLE_SPAN[0])
+        c0, _ = thread_stats(proc.pid)
+        u0 = time.time()
+        time.sleep(TITLE_SPAN[1] - TITLE_SPAN[0])
+        c1, _ = thread_stats(proc.pid)
+        u1 = time.time()
+        title_cpu = 100.0 * (c1 - c0) / 1e9 / (u1 - u0)
+        title_fps = len(watch.damage_times(watch.windows_since(t0), u0, u1)) / (u1 - u0)
+        time.sleep(max(0.0, settle - (time.time() - t0)))
+    else:
+        time.sleep(settle)
+    hwm_start = status_field(proc.pid, "VmHWM")
+    try:  # "5" resets the peak to the present size
+        with open(f"/proc/{proc.pid}/clear_refs", "w") as f:
+            f.write("5")
+    except OSError:
+        pass
     wids = watch.windows_since(t0)
     if prepare:
         prepare(largest_window(watch.name, wids))
@@ -263,7 +316,9 @@ def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
     server1, _ = thread_stats(server_pid)
     b = time.time()
     threads = len(os.listdir(f"/proc/{proc.pid}/task"))
-    hwm = status_field(proc.pid, "VmHWM")
+    hwm_after = status_field(proc.pid, "VmHWM")
+    hwm = max(hwm_start, hwm_after)
+    rss = status_field(proc.pid, "VmRSS")
     wids = watch.windows_since(t0)
     damages = watch.damage_times(wids, a, b)
     lags = second_lags(damages, a, b)
@@ -280,12 +335,44 @@ def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
         "frames_per_s": len(damages) / (b - a),
         "threads": threads,
         "peak_rss_mb": hwm / 1024.0,
+        "peak_rss_after_title_mb": hwm_after / 1024.0,
+        "rss_mb": rss / 1024.0,
+        "title_cpu_percent": title_cpu,
+        "title_frames_per_s": title_fps,
         "first_frame_ms": None if first_frame is None else (first_frame - t0) * 1000,
         "first_content_ms": None if first is None else (first - t0) * 1000,
         "second_lag_ms_median": statistics.median(lags) if lags else None,
         "second_lag_ms_max": max(lags) if lags else None,
         "seconds_seen": len(lags),
     }
+
+
+def fsyncs_before_first_frame(app, env, work):
+    """fsync-like calls on a new data folder before the log says the first frame is drawn."""
+    if not shutil.which("strace"):
+        return None
+    out = os.path.join(work, "strace.txt")
+    script = os.path.join(work, "first-frame.txt")
+    with open(script, "w") as f:
+        f.write("wait 0.5\nquit\n")
+    subprocess.run(["strace", "-f", "-qq", "-e", "trace=fsync,fdatasync,syncfs,sync_file_range,write", "-e",
+                    "signal=none", "-s", "64", "-o", out, app, "--script", script, "--data-dir",
+                    os.path.join(work, "strace-data")], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60, check=False)
+    count = 0
+    for line in read_text(out).splitlines():
+        if "first frame drawn" in line:
+            return count
+        if any(f" {call}(" in line or line.startswith(call + "(") for call in ("fsync", "fdatasync", "syncfs",
+                                                                                "sync_file_range")):
+            count += 1
+    return None
+
+
+def app_first_frame_ms(log):
+    """The app's own figure: from its start to its first presented frame."""
+    lines = [l for l in read_text(log).splitlines() if l.startswith("first frame drawn after ")]
+    return int(lines[-1].split()[4]) if lines else None
 
 
 def main():
@@ -302,9 +389,11 @@ def main():
 
     xvfb, name = start_xvfb()
     work = tempfile.mkdtemp(prefix="luminabel-figures-")
+    bus = None
     try:
+        bus, bus_address = start_session_bus(work)
         home = os.path.join(work, "home")
-        env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", HOME=home,
+        env = dict(os.environ, DISPLAY=name, SDL_AUDIODRIVER="dummy", HOME=home, DBUS_SESSION_BUS_ADDRESS=bus_address,
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_STATE_HOME=os.path.join(home, "state"))
         env.pop("SDL_VIDEODRIVER", None)
@@ -317,6 +406,7 @@ def main():
                     TITLE_WAIT, xvfb.pid),
         ]
         renderer = renderer_of(log)
+        rows[1]["app_first_frame_ms"] = app_first_frame_ms(log)
         if not args.no_camera:
             os.remove(log)
             rows.append(
@@ -324,21 +414,30 @@ def main():
                         env, watch, args.seconds, TITLE_WAIT, xvfb.pid, lambda wid: enter_camera(name, wid, log)))
         shots = capture_times(args.app, env, work)
         rows[1]["capture_png_ms"] = statistics.median(shots) * 1000 if shots else None
+        rows[1]["fsyncs_first_frame"] = fsyncs_before_first_frame(args.app, env, work)
     finally:
+        if bus:
+            bus.terminate()
         xvfb.terminate()
         shutil.rmtree(work, ignore_errors=True)
 
+    with open("/proc/loadavg") as f:
+        load = " ".join(f.read().split()[:3])
     if args.json:
-        print(json.dumps({"renderer": renderer, "rows": rows}, indent=1))
+        print(json.dumps({"renderer": renderer, "load": load, "rows": rows}, indent=1))
         return
     cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("server_cpu_percent", "X server CPU %", "{:.2f}"),
             ("wakeups_per_s", "wakeups/s", "{:.1f}"),
             ("frames_per_s", "frames/s", "{:.1f}"),
             ("threads", "threads", "{}"), ("peak_rss_mb", "peak RSS MB", "{:.1f}"),
-            ("first_frame_ms", "first frame ms", "{:.0f}"), ("first_content_ms", "first content ms", "{:.0f}"),
+            ("peak_rss_after_title_mb", "peak RSS after title MB", "{:.1f}"), ("rss_mb", "RSS at the end MB", "{:.1f}"),
+            ("title_cpu_percent", "title CPU %", "{:.1f}"), ("title_frames_per_s", "title frames/s", "{:.1f}"),
+            ("first_frame_ms", "first frame ms", "{:.0f}"), ("app_first_frame_ms", "  (app's own log) ms", "{}"),
+            ("first_content_ms", "first content ms", "{:.0f}"), ("fsyncs_first_frame", "fsyncs to 1st frame", "{}"),
             ("second_lag_ms_median", "second lag ms (median)", "{:.1f}"),
             ("second_lag_ms_max", "second lag ms (max)", "{:.1f}"), ("capture_png_ms", "capture+PNG ms", "{:.0f}")]
-    print(f"interval {args.seconds:.0f} s on Xvfb; luminabel drew with {renderer or 'an unknown renderer'}")
+    print(f"interval {args.seconds:.0f} s on Xvfb; luminabel drew with {renderer or 'an unknown renderer'}; "
+          f"load average at the end {load}")
     print(f"{'':24}" + "".join(f"{r['name']:>20}" for r in rows))
     for key, title, fmt in cols:
         cells = []

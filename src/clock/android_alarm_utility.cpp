@@ -70,15 +70,19 @@ NotificationChannel AndroidAlarmUtility::MakeChannel(const std::string& cannelId
 // --- service operations ---------------------------------------------------------------------
 
 void AndroidAlarmUtility::InitChannel() {
+    NotificationService* s = Service();
+    if (!s) return;
+    std::vector<NotificationChannel> channels;
     for (int c = 0; c < CharManager::CharMax; ++c) {
         for (int v = 0; v < kAlarmVoicesWithChannel; ++v) {
             char number[12];  // room for any int: GCC at -O1 cannot see the range
             std::snprintf(number, sizeof number, "%02d", v + 1);
             const std::string id(CharManager::charAlarmVoice[c][v]);
             const std::string name = std::string(CharManager::charName[c]) + "のアラーム" + number;
-            RegisterChannel(id, name, name, id);
+            channels.push_back(MakeChannel(id, name, name, id));
         }
     }
+    s->RegisterChannels(channels);  // at every start: one write of the schedule, not one a channel
 }
 
 void AndroidAlarmUtility::RegisterChannel(const std::string& cannelId, const std::string& title,

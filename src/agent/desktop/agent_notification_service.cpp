@@ -17,13 +17,17 @@ AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, s
     if (file_.Read().alarm) StartAgent();
 }
 
-void AgentNotificationService::RegisterChannel(const NotificationChannel& channel) {
+void AgentNotificationService::RegisterChannel(const NotificationChannel& channel) { RegisterChannels({channel}); }
+
+void AgentNotificationService::RegisterChannels(const std::vector<NotificationChannel>& channels) {
     // Unchanged channels (every start after the first) write nothing.
     file_.Update([&](AlarmSchedule& s) {
-        auto same =
-            std::find_if(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channel.id; });
-        if (same != s.channels.end()) *same = channel;
-        else s.channels.push_back(channel);
+        for (const NotificationChannel& channel : channels) {
+            auto same =
+                std::find_if(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channel.id; });
+            if (same != s.channels.end()) *same = channel;
+            else s.channels.push_back(channel);
+        }
     });
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "agent/alarm_schedule.h"
 #include "platform/desktop/desktop_app.h"
@@ -18,6 +19,7 @@ public:
     AgentNotificationService(Storage& storage, Log& log, std::string dataDir, std::string assetDir,
                              std::optional<ScheduledNotification> launchedFrom);
     void RegisterChannel(const NotificationChannel& channel) override;
+    void RegisterChannels(const std::vector<NotificationChannel>& channels) override;
     int Schedule(const ScheduledNotification& notification) override;
     void CancelAllScheduled() override;
     void CancelAll() override;

@@ -253,10 +253,11 @@ int RunDesktopApp(const DesktopOptions& options) {
         MemoryNotificationService memoryNotifications(&clock);
         NotificationService& notifications =
             ownNotifications ? *ownNotifications : static_cast<NotificationService&>(memoryNotifications);
+        // The agent learns that the window is on screen once its first frame
+        // shows: a write of the schedule file fewer before it.
         auto setOnScreen = [&](bool onScreen) {
             if (ownNotifications) ownNotifications->SetAppOnScreen(onScreen);
         };
-        setOnScreen(true);
         const uint64_t startTicks = SDL_GetTicks64();
         auto seconds = [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; };
         std::unique_ptr<TraceWriter> trace;
@@ -466,6 +467,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                             std::chrono::steady_clock::now() - started);
                         log.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
                         firstFrameLogged = true;
+                        setOnScreen(true);
                         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional, and slow to start
                     }
                 }

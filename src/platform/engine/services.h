@@ -149,6 +149,10 @@ class NotificationService {
 public:
     virtual ~NotificationService() = default;
     virtual void RegisterChannel(const NotificationChannel& channel) = 0;
+    // The same for each in turn; a service that stores them may keep them in one write.
+    virtual void RegisterChannels(const std::vector<NotificationChannel>& channels) {
+        for (const NotificationChannel& c : channels) RegisterChannel(c);
+    }
     // Returns the notification's id, or -1 when nothing was scheduled.
     virtual int Schedule(const ScheduledNotification& notification) = 0;
     virtual void CancelAllScheduled() = 0;
