@@ -17,6 +17,7 @@
 #include "platform/desktop/desktop_app.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/utf8.h"
 #include "platform/engine/voice_pack_check.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
     CommandLine cl;
     std::string error;
     if (!ParseCommandLine(args, cl, &error)) {
-        std::cerr << "luminabel: " << error << "\n" << kUsage;
+        std::cerr << "luminabel: " << EscapeControls(error) << "\n" << kUsage;
         return 2;
     }
     if (cl.help) {
@@ -222,7 +223,7 @@ int main(int argc, char** argv) {
     cl.app.assetDir = FindAssetDir(cl.app.assetDir);
     // Without its assets the app would be a silent clock without buttons.
     if (!HoldsAssets(cl.app.assetDir)) {
-        std::cerr << "luminabel: no assets in " << cl.app.assetDir << " (" << kAssetMarker
+        std::cerr << "luminabel: no assets in " << EscapeControls(cl.app.assetDir) << " (" << kAssetMarker
                   << " is missing); give the assets folder with --assets DIR\n";
         return 2;
     }

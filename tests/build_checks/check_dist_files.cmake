@@ -53,6 +53,13 @@ foreach(file entry agent)
   if(NOT ${file} MATCHES "\nIcon=${APP_ID}\n")
     fail("the ${file} desktop entry's icon is not ${APP_ID}")
   endif()
+  # Without TryExec a removed app's autostart entry (a conffile, left by
+  # apt-get remove) is tried at every login.
+  string(REGEX MATCH "\nExec=([^ \n]*)" _ "${${file}}")
+  set(program "${CMAKE_MATCH_1}")
+  if(NOT ${file} MATCHES "\nTryExec=([^\n]*)\n" OR NOT CMAKE_MATCH_1 STREQUAL program)
+    fail("the ${file} desktop entry has no TryExec=${program}")
+  endif()
 endforeach()
 
 string(REGEX MATCHALL "width=\"[0-9]+\" height=\"[0-9]+\">[^<]*/screenshots/[^<]*\\.png<" shots "${metainfo}")

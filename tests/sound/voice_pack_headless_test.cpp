@@ -105,3 +105,22 @@ TEST(VoicePackHeadless, CheckVoicesReportsASamplePackAndRefusesOneThatCannotBeUs
 }
 
 }  // namespace
+
+namespace {
+
+// A pack's name is the pack maker's text: --check-voices prints it with its
+// control characters escaped, so it can neither steer the terminal nor
+// forge a line of the report.
+TEST(VoicePackHeadless, CheckVoicesEscapesControlCharactersOfThePack) {
+    TempFolder folder;
+    const std::string pack = folder.path + "/hostile";
+    WritePackJson(pack, std::string("evil\x1b]0;owned\x07\rpack: fine\nnul\0end", 33), {"vne"});
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_vne/vne_touch_01.flac", 44100, 0.5));
+    AppRun run = RunApp({"--check-voices", pack}, folder.path);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("pack: evil\\x1b]0;owned\\x07\\x0dpack: fine\\x0anul\\x00end by"), std::string::npos)
+        << run.out;
+    for (char c : run.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+}  // namespace

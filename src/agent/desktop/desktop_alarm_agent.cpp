@@ -23,6 +23,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/utf8.h"
 #include "platform/engine/voice_packs.h"
 #include "platform/services/file_storage.h"
 
@@ -388,7 +389,7 @@ int RunDesktopAlarmAgent(const AppOptions& options) {
     switch (lock.Acquire(o.dataDir, &error, InstanceLock::kAgentFileName)) {
     case InstanceLock::Result::Acquired: break;
     case InstanceLock::Result::HeldByOther: return 0;
-    case InstanceLock::Result::Failed: std::cerr << "luminabel: " << error << "\n"; return 1;
+    case InstanceLock::Result::Failed: std::cerr << "luminabel: " << EscapeControls(error) << "\n"; return 1;
     }
     std::ofstream traceFile;
     if (!TraceWriter::OpenFile(o.traceFile, traceFile)) return 1;

@@ -10,6 +10,7 @@
 
 #include "agent/alarm_agent.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/utf8.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/services/file_storage.h"
 
@@ -30,11 +31,9 @@ struct Quit {};
 using Command = std::variant<Wait, Jump, Reply, Quit>;
 
 std::optional<std::vector<Command>> ParseAgentScript(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read " + path;
-        return std::nullopt;
-    }
+    std::optional<std::string> text = ReadScriptText(path, error);
+    if (!text) return std::nullopt;
+    std::istringstream in(*text);
     std::vector<Command> out;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -110,7 +109,7 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
     std::string error;
     auto script = ParseAgentScript(options.scriptPath, &error);
     if (!script) {
-        std::cerr << error << "\n";
+        std::cerr << EscapeControls(error) << "\n";
         return 2;
     }
     std::ofstream traceFile;
@@ -129,7 +128,7 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
     agent.Reload(clock.Now());
 
     for (const Command& command : *script) {
-        if (std::holds_alternative<Quit>(command)) break;
+        if (std::holds_alternative<Quit>(command) || trace.failed()) break;
         if (auto* wait = std::get_if<Wait>(&command)) {
             // Straight from one piece of work to the next: a week takes no time.
             const double end = elapsed + wait->seconds;
@@ -152,5 +151,5 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
             agent.OnAnswer(id, reply->answer, clock.Now());
         }
     }
-    return 0;
+    return trace.CheckWritten(options.traceFile) ? 0 : 1;
 }

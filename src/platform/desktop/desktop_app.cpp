@@ -26,6 +26,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/utf8.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/render/frame_cache.h"
@@ -175,7 +176,7 @@ int RunDesktopApp(const DesktopOptions& options) {
     switch (lock.Acquire(dataDir, &lockError)) {
     case InstanceLock::Result::Acquired: break;
     case InstanceLock::Result::HeldByOther: return alreadyRunning(RaiseChannel::Ring(dataDir));
-    case InstanceLock::Result::Failed: std::cerr << "luminabel: " << lockError << "\n"; return 1;
+    case InstanceLock::Result::Failed: std::cerr << "luminabel: " << EscapeControls(lockError) << "\n"; return 1;
     }
     // The folder (and the lock in it) may have been removed under a running
     // app: its channel, kept elsewhere, still answers.
@@ -186,7 +187,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         std::string parseError;
         script = Script::Load(app.scriptPath, &parseError);
         if (!script) {
-            std::cerr << parseError << "\n";
+            std::cerr << EscapeControls(parseError) << "\n";
             return 2;
         }
     }
@@ -434,6 +435,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                 runner->BeforeFrame();
                 if (runner->finished()) break;
             }
+            if (trace && trace->failed()) break;
 
             // Minimised or hidden, the app delivers no frames, like a phone app in
             // the background: its clock stands still and the alarm agent rings instead.
@@ -475,8 +477,10 @@ int RunDesktopApp(const DesktopOptions& options) {
             }
         }
         setOnScreen(false);
-        if (runner && runner->error()) {
-            std::cerr << *runner->error() << "\n";
+        if (trace && !trace->CheckWritten(app.traceFile)) {
+            exitCode = 1;
+        } else if (runner && runner->error()) {
+            std::cerr << EscapeControls(*runner->error()) << "\n";
             exitCode = 2;
         }
     }

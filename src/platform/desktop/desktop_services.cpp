@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/engine/utf8.h"
 
 DesktopClock::DesktopClock(std::optional<DateTime> start) {
     if (start) Set(*start);
@@ -31,24 +35,83 @@ std::string DefaultLogPath() {
     return dir + "/luminabel.log";
 }
 
-FileLog::FileLog(const std::string& path) {
+std::vector<std::string> RepeatedLines::Take(std::string_view line, double seconds) {
+    std::vector<std::string> out;
+    const bool repeat = line == last_ && seconds - lastAt_ < kWindowSeconds;
+    lastAt_ = seconds;
+    if (repeat) {
+        ++repeats_;
+        if (repeats_ <= kWritten) {
+            out.emplace_back(line);
+        } else if (++held_ >= kMaxCounted) {
+            out.push_back(*Flush());
+            repeats_ = kWritten;  // still the same line: go on counting
+        }
+        return out;
+    }
+    if (auto said = Flush()) out.push_back(std::move(*said));
+    last_ = line;
+    repeats_ = 0;
+    out.emplace_back(line);
+    return out;
+}
+
+std::optional<std::string> RepeatedLines::Flush() {
+    if (held_ == 0) return std::nullopt;
+    std::string said = "(the line before came " + std::to_string(held_) + " more times)";
+    held_ = 0;
+    return said;
+}
+
+namespace {
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::FILE* OpenLogFile(const std::string& path, bool quiet) {
+    std::FILE* file = std::fopen(path.c_str(), "ae");
+    if (!file && !quiet)
+        std::fprintf(stderr, "luminabel: cannot open the log file %s: %s\n", EscapeControls(path).c_str(),
+                     std::strerror(errno));
+    return file;
+}
+}  // namespace
+
+FileLog::FileLog(const std::string& path, uint64_t maxBytes) : path_(path), maxBytes_(maxBytes) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    file_ = std::fopen(path.c_str(), "ae");
-    if (!file_)
-        std::fprintf(stderr, "luminabel: cannot open the log file %s: %s\n", path.c_str(), std::strerror(errno));
+    file_ = OpenLogFile(path_, false);
 }
 
 FileLog::~FileLog() {
+    if (auto said = repeats_.Flush()) Write(*said);
     if (file_) std::fclose(file_);
 }
 
 void FileLog::Line(std::string_view text) {
-    std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
-    if (file_) {
-        std::fprintf(file_, "%.*s\n", int(text.size()), text.data());
-        std::fflush(file_);
-    }
+    for (const std::string& line : repeats_.Take(EscapeControls(text), SteadySeconds())) Write(line);
+}
+
+void FileLog::Write(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (!file_) return;
+    RotateIfFull(line.size() + 1);
+    if (!file_) return;
+    std::fprintf(file_, "%s\n", line.c_str());
+    std::fflush(file_);
+}
+
+void FileLog::RotateIfFull(size_t adding) {
+    struct stat own {};
+    if (::fstat(::fileno(file_), &own) != 0 || uint64_t(own.st_size) + adding <= maxBytes_) return;
+    // Another process may have rotated it already: then only the new file is opened.
+    struct stat named {};
+    const bool stillNamed =
+        ::stat(path_.c_str(), &named) == 0 && named.st_ino == own.st_ino && named.st_dev == own.st_dev;
+    if (stillNamed) ::rename(path_.c_str(), (path_ + ".old").c_str());
+    std::fclose(file_);
+    file_ = OpenLogFile(path_, true);
 }
 
 InstanceLock::~InstanceLock() {

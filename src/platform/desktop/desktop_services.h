@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/services.h"
@@ -24,9 +25,37 @@ private:
 // $XDG_STATE_HOME/luminabel/luminabel.log, else ~/.local/state/luminabel/luminabel.log.
 std::string DefaultLogPath();
 
+// Lines that come again and again (a client that raises the window in a
+// loop) are written the first kWritten times in a row; the rest are counted
+// and said in one line when another line comes, when the run ends, or after
+// kMaxCounted of them. A line counts as a repeat within kWindowSeconds of the one before.
+class RepeatedLines {
+public:
+    static constexpr int kWritten = 3;
+    static constexpr int64_t kMaxCounted = 10000;
+    static constexpr double kWindowSeconds = 60;
+    // The lines to write for `line` at `seconds` (any steady clock).
+    std::vector<std::string> Take(std::string_view line, double seconds);
+    // The count of what was held back, as a line; none when nothing was.
+    std::optional<std::string> Flush();
+
+private:
+    std::string last_;
+    double lastAt_ = 0;
+    int64_t repeats_ = 0;  // after the line itself
+    int64_t held_ = 0;     // of those, not written
+};
+
+// Appends to a log file and writes to standard error, with outside text
+// escaped (no control characters) and repeats held back. At maxBytes the
+// file becomes NAME.old (one kept) and a new one starts; two processes
+// sharing the file (the window and the alarm agent) each notice the other's
+// rotation.
 class FileLog : public Log {
 public:
-    explicit FileLog(const std::string& path);  // a file that cannot be opened leaves standard error alone
+    static constexpr uint64_t kMaxBytes = uint64_t(1) << 20;
+    explicit FileLog(const std::string& path,
+                     uint64_t maxBytes = kMaxBytes);  // a file that cannot be opened leaves standard error alone
     ~FileLog() override;
     FileLog(const FileLog&) = delete;
     FileLog& operator=(const FileLog&) = delete;
@@ -34,7 +63,13 @@ public:
     bool fileOpen() const { return file_ != nullptr; }
 
 private:
+    void Write(const std::string& line);
+    void RotateIfFull(size_t adding);
+
+    std::string path_;
+    uint64_t maxBytes_;
     std::FILE* file_ = nullptr;
+    RepeatedLines repeats_;
 };
 
 // An advisory lock (flock) on a file in the data folder, held for the run.

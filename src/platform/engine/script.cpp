@@ -545,12 +545,11 @@ void ScriptRunner::Dump() {
 }
 
 std::optional<Script> Script::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        if (error) *error = "luminabel: cannot read script " + path;
+    std::string why;
+    std::optional<std::string> text = ReadScriptText(path, &why);
+    if (!text) {
+        if (error) *error = "luminabel: " + why;
         return std::nullopt;
     }
-    return Parse(text.str(), error);
+    return Parse(*text, error);
 }

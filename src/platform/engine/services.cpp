@@ -243,6 +243,47 @@ std::optional<std::vector<uint8_t>> ReadRegularFileStart(const std::string& path
     return ReadRegular(path, count, true, error);
 }
 
+std::optional<std::string> ReadScriptText(const std::string& path, std::string* error) {
+    auto failed = [&](const std::string& why) {
+        FailWith(error, "cannot read script", path, why);
+        return std::nullopt;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return failed(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return failed(S_ISDIR(st.st_mode) ? "a folder" : std::strerror(errno));
+    }
+    std::string text;
+    char buf[65536];
+    size_t lineStart = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return failed(std::strerror(err));
+        }
+        if (n == 0) break;
+        if (size_t(n) > kMaxScriptBytes - text.size()) {
+            ::close(fd);
+            return failed(TooLarge(kMaxScriptBytes));
+        }
+        text.append(buf, size_t(n));
+        for (size_t nl; (nl = text.find('\n', lineStart)) != std::string::npos;) lineStart = nl + 1;
+        if (text.size() - lineStart > kMaxScriptLineBytes) {
+            ::close(fd);
+            const auto line = std::count(text.begin(), text.begin() + long(lineStart), '\n') + 1;
+            return failed("line " + std::to_string(line) + " is longer than " + std::to_string(kMaxScriptLineBytes) +
+                          " bytes");
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
 // --- Notifications ------------------------------------------------------------------
 
 std::string NotificationTimeText(const DateTime& t) {

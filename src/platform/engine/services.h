@@ -83,6 +83,14 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, siz
 // The first `count` bytes (fewer when the file is shorter) of a regular file.
 std::optional<std::vector<uint8_t>> ReadRegularFileStart(const std::string& path, size_t count, std::string* error);
 
+// A script as the user hands it over: a file, or a pipe (`<(...)`,
+// /dev/stdin). Read up to kMaxScriptBytes with no line longer than
+// kMaxScriptLineBytes, so that an endless source (/dev/zero) is refused
+// ("cannot read script PATH: ...") instead of held.
+constexpr size_t kMaxScriptBytes = size_t(4) << 20;
+constexpr size_t kMaxScriptLineBytes = 64 * 1024;
+std::optional<std::string> ReadScriptText(const std::string& path, std::string* error);
+
 // Files and folders. Every failure is reported, never thrown.
 class Storage {
 public:

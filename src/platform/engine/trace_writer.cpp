@@ -1,5 +1,7 @@
 #include "platform/engine/trace_writer.h"
 
+#include "platform/engine/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +67,14 @@ std::string TraceWriter::Line(double t, std::string_view ev, const nlohmann::jso
 void TraceWriter::Event(std::string_view ev, nlohmann::json fields) {
     out_ << Line(now_ ? now_() : 0.0, ev, fields) << '\n';
     out_.flush();  // a run that dies half way still leaves every event before it
+    if (!out_) failed_ = true;
+}
+
+bool TraceWriter::CheckWritten(const std::string& path) const {
+    if (!failed_) return true;
+    std::cerr << "luminabel: cannot write the trace to " << (path.empty() ? "standard output" : EscapeControls(path))
+              << "\n";
+    return false;
 }
 
 void TraceLog::Line(std::string_view text) { trace_.Event("log", {{"text", std::string(text)}}); }
@@ -73,6 +83,6 @@ bool TraceWriter::OpenFile(const std::string& path, std::ofstream& out) {
     if (path.empty()) return true;
     out.open(path, std::ios::trunc);
     if (out) return true;
-    std::cerr << "luminabel: cannot write trace file " << path << "\n";
+    std::cerr << "luminabel: cannot write trace file " << EscapeControls(path) << "\n";
     return false;
 }

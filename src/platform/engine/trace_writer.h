@@ -21,10 +21,16 @@ public:
     // Opens --trace FILE; an empty path leaves `out` closed (the trace goes to
     // standard output). False, said on stderr, when the file cannot be written.
     static bool OpenFile(const std::string& path, std::ofstream& out);
+    // Whether an event could not be written (a full disk, /dev/full, a closed
+    // pipe): a run whose trace is lost ends with an error, never with success.
+    bool failed() const { return failed_; }
+    // False, said on stderr for `path` (empty: standard output), once an event failed.
+    bool CheckWritten(const std::string& path) const;
 
 private:
     std::ostream& out_;
     std::function<double()> now_;
+    bool failed_ = false;
 };
 
 class TraceLog : public Log {

@@ -43,3 +43,31 @@ inline size_t Utf8SequenceLength(std::string_view s, size_t i) {
         if (i + k >= s.size() || !Utf8IsContinuation(s[i + k])) return 1;
     return n;
 }
+
+// Text from outside (a file name, a pack's name, a script's word) made safe
+// for a terminal and for a log of one event a line: control characters (C0,
+// DEL, C1) and bytes that are not UTF-8 are written as \xNN, so an ESC
+// cannot steer the terminal and a newline cannot forge a line.
+inline std::string EscapeControls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    auto escape = [&out](unsigned char c) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = Utf8SequenceLength(s, i);
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const bool control = n == 1 ? lead < 0x20 || lead >= 0x7F
+                                    : n == 2 && lead == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+        if (control) {
+            for (size_t k = 0; k < n; ++k) escape(static_cast<unsigned char>(s[i + k]));
+        } else {
+            out.append(s.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/resources.h"
+#include "platform/engine/utf8.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -78,21 +79,23 @@ VoicePackCheck CheckVoicePack(const std::string& packDir, const std::string& ass
 }
 
 std::string FormatVoicePackCheck(const VoicePackCheck& check) {
+    // Names and reasons come from the pack's files: nothing in them reaches the terminal raw.
     std::string out;
+    auto line = [&out](const std::string& text) { out += EscapeControls(text) + "\n"; };
     if (!check.pack.dir.empty()) {
-        out += "pack: " + check.pack.name + " by " + (check.pack.author.empty() ? "?" : check.pack.author) +
-               ", licence " + (check.pack.licence.empty() ? "?" : check.pack.licence) + ", in " + check.pack.dir + "\n";
+        line("pack: " + check.pack.name + " by " + (check.pack.author.empty() ? "?" : check.pack.author) +
+             ", licence " + (check.pack.licence.empty() ? "?" : check.pack.licence) + ", in " + check.pack.dir);
     }
     for (const auto& h : check.heroines) {
-        out += h.code + ": " + std::to_string(h.found.size()) + " found, " + std::to_string(h.missing.size()) +
-               " missing (built-in used), " + std::to_string(h.unreadable.size()) + " unreadable, " +
-               std::to_string(h.tooLong.size()) + " too long\n";
-        for (const auto& name : h.found) out += "  found       " + name + "\n";
-        for (const auto& name : h.missing) out += "  missing     " + name + " (built-in used)\n";
-        for (const auto& p : h.unreadable) out += "  unreadable  " + p.clip + ": " + p.why + "\n";
-        for (const auto& p : h.tooLong) out += "  too long    " + p.clip + ": " + p.why + "\n";
+        line(h.code + ": " + std::to_string(h.found.size()) + " found, " + std::to_string(h.missing.size()) +
+             " missing (built-in used), " + std::to_string(h.unreadable.size()) + " unreadable, " +
+             std::to_string(h.tooLong.size()) + " too long");
+        for (const auto& name : h.found) line("  found       " + name);
+        for (const auto& name : h.missing) line("  missing     " + name + " (built-in used)");
+        for (const auto& p : h.unreadable) line("  unreadable  " + p.clip + ": " + p.why);
+        for (const auto& p : h.tooLong) line("  too long    " + p.clip + ": " + p.why);
     }
-    for (const auto& name : check.unknown) out += "  not a clip name, left out: " + name + "\n";
-    if (!check.usable()) out += "cannot be used: " + check.error + "\n";
+    for (const auto& name : check.unknown) line("  not a clip name, left out: " + name);
+    if (!check.usable()) line("cannot be used: " + check.error);
     return out;
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/utf8.h"
 #include "platform/headless/font_metrics.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/services/file_storage.h"
@@ -29,7 +30,7 @@ int RunHeadless(const HeadlessOptions& options) {
     std::string parseError;
     auto script = Script::Load(app.scriptPath, &parseError);
     if (!script) {
-        std::cerr << parseError << "\n";
+        std::cerr << EscapeControls(parseError) << "\n";
         return 2;
     }
 
@@ -76,9 +77,11 @@ int RunHeadless(const HeadlessOptions& options) {
         runner.BeforeFrame();
         if (runner.finished()) break;
         runtime.Frame(kFrameSeconds);
+        if (trace.failed()) break;
     }
+    if (!trace.CheckWritten(app.traceFile)) return 1;
     if (auto error = runner.error()) {
-        std::cerr << *error << "\n";
+        std::cerr << EscapeControls(*error) << "\n";
         return 2;
     }
     return 0;

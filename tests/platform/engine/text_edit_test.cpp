@@ -49,6 +49,24 @@ TEST(Utf8Test, BrokenSequencesCountAsSingleBytes) {
     for (const Case& c : cases) EXPECT_EQ(Utf8SequenceLength(c.text, c.at), c.length) << c.text;
 }
 
+TEST(Utf8Test, EscapeControlsLeavesTextAndEscapesWhatCouldSteerATerminal) {
+    struct Case {
+        std::string text, escaped;
+    } cases[] = {
+        {"plain ルミナベル \xF0\x9F\x8C\x99 C:\\x", "plain ルミナベル \xF0\x9F\x8C\x99 C:\\x"},
+        {"a\x1b[31mred", "a\\x1b[31mred"},
+        {"one\ntwo\rthree\tfour", "one\\x0atwo\\x0dthree\\x09four"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"del\x7f", "del\\x7f"},
+        {"\xC2\x9B"
+         "2J",
+         "\\xc2\\x9b2J"},                     // C1 CSI
+        {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},     // the first printable past C1
+        {"\xFF\xE3\x81", "\\xff\\xe3\\x81"},  // not UTF-8
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.text), c.escaped) << c.text;
+}
+
 class TextEditTest : public ::testing::Test {
 protected:
     // A 400x100 text field centred on the canvas, limited to five code points.

@@ -61,6 +61,16 @@ TEST(TraceWriterLine, LogLinesBecomeLogEventsAtTheFrameTime) {
               "{\"t\":2.000,\"ev\":\"guard\",\"on\":true}\n");
 }
 
+// The agent's run and the window's write their trace through the same writer.
+TEST(TraceWriterLine, AnEventThatCannotBeWrittenFailsTheTrace) {
+    std::ofstream full("/dev/full");
+    TraceWriter trace(full, [] { return 1.0; });
+    EXPECT_TRUE(trace.CheckWritten("/dev/full"));
+    trace.Event("dump", {});
+    EXPECT_TRUE(trace.failed());
+    EXPECT_FALSE(trace.CheckWritten("/dev/full"));
+}
+
 TEST(VirtualClock, AdvancesWithFrameTimeAndRebasesOnSet) {
     double elapsed = 0;
     VirtualClock clock(DateTime{2024, 2, 28, 23, 59, 59, 500}, [&] { return elapsed; });
@@ -232,6 +242,64 @@ TEST_F(HeadlessCliTest, VersionAndHelp) {
     Outcome h = RunBinary({"--help"});
     EXPECT_EQ(h.exitCode, 0);
     EXPECT_NE(h.out.find("--headless SCRIPT"), std::string::npos);
+}
+
+}  // namespace
+
+// --- hostile sources -------------------------------------------------------------------------
+
+namespace {
+
+struct HostileScript {
+    const char* what;
+    std::vector<std::string> args;  // before --data-dir
+    int exitCode;
+    std::string expected;  // in standard error
+};
+
+// A script or trace that cannot be what it should ends the run with a clear
+// error and costs little: an endless or huge script is refused before it is
+// held, a trace that cannot be written is no success.
+TEST_F(HeadlessCliTest, HostileScriptsAndTracesEndTheRunWithAnError) {
+    const std::string script = WriteScript("wait 1\nquit\n").string();
+    const std::string longLine = (dir / "long.txt").string();
+    std::ofstream(longLine) << "wait 1\n" << std::string(200000, 'x') << "\nquit\n";
+    const std::string huge = (dir / "huge.txt").string();
+    {
+        std::ofstream out(huge);
+        for (int i = 0; i < 100000; ++i) out << "frames 1 # a script much larger than any a person writes\n";
+    }
+    const std::string folderAsScript = dir.string();
+    const HostileScript cases[] = {
+        {"an endless source", {"--headless", "/dev/zero"}, 2, "cannot read script /dev/zero: line 1 is longer than"},
+        {"a line without end", {"--headless", longLine}, 2, "line 2 is longer than"},
+        {"a huge file", {"--headless", huge}, 2, "larger than"},
+        {"a folder", {"--headless", folderAsScript}, 2, "cannot read script " + folderAsScript + ": a folder"},
+        {"the agent's endless script", {"--alarm-agent", "--headless", "/dev/zero"}, 2, "cannot read script /dev/zero"},
+        {"a trace on a full disk",
+         {"--headless", script, "--trace", "/dev/full"},
+         1,
+         "cannot write the trace to /dev/full"},
+    };
+    for (const HostileScript& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", (dir / "data").string(), "--clock", "2024-04-01 06:59:58"});
+        Outcome o = RunBinary(args);
+        EXPECT_EQ(o.exitCode, c.exitCode) << c.what << "\n" << o.err;
+        EXPECT_NE(o.err.find(c.expected), std::string::npos) << c.what << "\n" << o.err;
+        // A few megabytes of script at most, beside what the app itself holds.
+        EXPECT_LT(o.maxRssKb, 400 * 1024) << c.what;
+    }
+}
+
+// Words of a script reach the terminal only escaped: an ESC in a bad
+// command cannot steer it, a carriage return cannot hide the message.
+TEST_F(HeadlessCliTest, ScriptErrorsEscapeControlCharacters) {
+    Outcome o = RunBinary(Headless("frames 1\njump\x1b[2Jnow\x07\n"));
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("line 2: unknown command 'jump\\x1b[2Jnow\\x07'"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(o.err.find('\x07'), std::string::npos);
 }
 
 }  // namespace
