@@ -28,7 +28,8 @@ namespace {
 
 using Mode = AppManager::Mode;
 
-// Opens and closes the settings menu the way the menu itself will.
+// The app manager over a bare runtime with artless characters; the menu is
+// closed again after each test (MenuSwitch).
 class AppManagerTest : public ::testing::Test {
 protected:
     TestRuntime t;

@@ -18,7 +18,7 @@
 #include "support/menu_switch.h"
 #include "support/test_runtime.h"
 
-// Opens and closes the settings menu the way the menu itself will.
+// One thing the fixture heard: a voice played or stopped, or the settings saved.
 struct Heard {
     std::string ev;       // play, stop, save
     std::string channel;  // play and stop

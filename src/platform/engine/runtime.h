@@ -142,8 +142,9 @@ public:
     PictureFiles* pictures() { return services_.pictures; }
     PictureChooser* chooser() { return services_.chooser; }
 
-    // Incremented when an object is created or destroyed, so a renderer can
-    // notice structural changes cheaply.
+    // Incremented whenever the tree's make-up changes (an object or component
+    // added, an object shown, hidden or destroyed), so the frame's list of
+    // components and a renderer can notice it cheaply.
     uint64_t structureVersion() const { return structureVersion_; }
 
     // Called by GameObject and Component; not for the subsystems.

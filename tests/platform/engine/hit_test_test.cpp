@@ -11,9 +11,14 @@ namespace {
 
 struct ClickProbe : Component, PointerHandler {
     std::vector<std::string> events;
-    void OnPointerDown(const PointerEventData&) override { events.push_back("down"); }
-    void OnPointerUp(const PointerEventData&) override { events.push_back("up"); }
-    void OnPointerClick(const PointerEventData&) override { events.push_back("click"); }
+    std::vector<std::string>* outlives = nullptr;  // a copy that survives the probe's object
+    void OnPointerDown(const PointerEventData&) override { _record("down"); }
+    void OnPointerUp(const PointerEventData&) override { _record("up"); }
+    void OnPointerClick(const PointerEventData&) override { _record("click"); }
+    void _record(const char* event) {
+        events.push_back(event);
+        if (outlives) outlives->push_back(event);
+    }
 };
 
 class HitTest : public ::testing::Test {
@@ -157,12 +162,14 @@ TEST_F(HitTest, AnchorsAndPivotPlaceTheRectangle) {
 }
 
 TEST_F(HitTest, DestroyedWhilePressedIsForgotten) {
+    Events seen;
+    button->outlives = &seen;
     rt.Boot();
     Press(centre);
     rt.Destroy(*buttonObj);
     rt.Frame(1 / 60.f);
-    Release(centre);  // must not reach the destroyed button
-    SUCCEED();
+    Release(centre);
+    EXPECT_EQ(seen, (Events{"down"}));
 }
 
 }  // namespace
