@@ -24,16 +24,17 @@ void AlarmAgent::_at(const DateTime& now) {
 
 // The wall-clock moment a steady time falls on, as the clocks stand now.
 DateTime AlarmAgent::_wallAtSteady(double steady) const {
-    const double ahead = std::clamp(std::ceil(steady - steadyNow_), 0.0, double(kRingCapSeconds + kRetryWriteSeconds));
+    const double ahead =
+        std::clamp(std::ceil(steady - steadyNow_), 0.0, double(AlarmSchedule::kMaxLengthSeconds + kRetryWriteSeconds));
     return At(Seconds(now_) + int64_t(ahead));
 }
 
 std::optional<DateTime> AlarmAgent::NextWake() const {
     std::optional<int64_t> next;
     auto consider = [&next](int64_t t) { next = next ? std::min(*next, t) : t; };
-    if (ringingId_) consider(Seconds(_wallAtSteady(ringStart_ + kRingCapSeconds)));
+    if (ringingId_) consider(Seconds(_wallAtSteady(ringStart_ + double(_ringCap()))));
     if (!unwritten_.empty()) consider(Seconds(_wallAtSteady(retryAt_)));
-    if (s_.snooze) consider(Seconds(*s_.snooze));
+    if (s_.snooze) consider(Seconds(*s_.snooze) + (s_.appOnScreen ? kAppGraceSeconds : 0));
     if (auto due = _due()) consider(Seconds(*due) + (s_.appOnScreen ? kAppGraceSeconds : 0));
     if (!next) return std::nullopt;
     return At(*next);
@@ -104,17 +105,8 @@ void AlarmAgent::Tick(const DateTime& nowExact) {
     _at(Whole(nowExact));
     const DateTime now = now_;
     if (!unwritten_.empty() && steadyNow_ >= retryAt_) _flush();
-    if (ringingId_ && steadyNow_ >= ringStart_ + kRingCapSeconds) _capRing(now);
-    if (s_.snooze && Seconds(now) >= Seconds(*s_.snooze)) {
-        const DateTime when = *s_.snooze;
-        _change([](AlarmSchedule& f) { f.snooze.reset(); });
-        if (s_.alarm && Seconds(now) - Seconds(when) < kLateRingSeconds) {
-            ringMinute_ = Minute(when);
-            _ring(*s_.alarm, now);
-        } else if (s_.alarm) {
-            _missed(when, now);
-        }
-    }
+    if (ringingId_ && steadyNow_ >= ringStart_ + double(_ringCap())) _capRing(now);
+    _handleSnooze(now);
     auto due = _due();
     if (!due || Seconds(*due) > Seconds(now)) return;
     // Several occurrences may have passed unseen (the machine was off): only
@@ -135,6 +127,23 @@ void AlarmAgent::Tick(const DateTime& nowExact) {
             if (f.alarm && f.alarm->id == id) f.alarm->fireTime = from;
         });
     if (report) _handleDue(*report, now);
+}
+
+void AlarmAgent::_handleSnooze(const DateTime& now) {
+    if (!s_.snooze || Seconds(now) < Seconds(*s_.snooze)) return;
+    const DateTime when = *s_.snooze;
+    // A snooze given in the window rings there while the window is on screen.
+    if (s_.appOnScreen && fx_.AppOnScreen(s_) && Seconds(now) < Seconds(when) + kAppGraceSeconds) return;
+    _change([](AlarmSchedule& f) { f.snooze.reset(); });
+    if (!s_.alarm) return;
+    if (s_.appRings && *s_.appRings == Minute(when)) {
+        fx_.Log("the app rang the snooze of " + NotificationTimeText(when) + " itself");
+    } else if (Seconds(now) - Seconds(when) < kLateRingSeconds) {
+        ringMinute_ = Minute(when);
+        _ring(*s_.alarm, now);
+    } else {
+        _missed(when, now);
+    }
 }
 
 void AlarmAgent::_handleDue(const DateTime& due, const DateTime& now) {
@@ -197,7 +206,7 @@ void AlarmAgent::_capRing(const DateTime& now) {
     if (it != s_.shown.end()) content = it->content;
     _stopRinging();
     _removeShown(id);
-    fx_.Log("nobody answered the alarm; it stopped after " + std::to_string(kRingCapSeconds / 60) + " minutes");
+    fx_.Log("nobody answered the alarm; it stopped after " + std::to_string(_ringCap() / 60) + " minutes");
     if (content) _notice(*content, ShortTimeText(ringMinute_) + "のアラームは応答がないまま止まりました", now);
 }
 
@@ -213,7 +222,7 @@ void AlarmAgent::OnAnswer(int id, Answer answer, const DateTime& nowExact) {
         break;
     case Answer::Snooze: {
         _removeShown(id);
-        const DateTime until = At(Seconds(now) + kSnoozeSeconds);
+        const DateTime until = At(Seconds(now) + s_.snoozeSeconds);
         _change([until](AlarmSchedule& f) { f.snooze = until; });
         fx_.Log("snoozed until " + NotificationTimeText(until));
         break;

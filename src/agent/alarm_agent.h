@@ -15,11 +15,20 @@
 
 #include "agent/alarm_schedule.h"
 
+// The answers a notification offers: a ringing alarm all three, a quiet
+// notice only the first (opening the app, also a click on the bubble).
+struct AgentAction {
+    const char* id;     // the notification action's key
+    const char* label;  // what the desktop shows
+};
+inline constexpr AgentAction kAgentActions[] = {{"default", "開く"}, {"dismiss", "止める"}, {"snooze", "スヌーズ"}};
+inline constexpr size_t kNoticeActionCount = 1;
+
 // What the agent does to the world.
 class AgentEffects {
 public:
     virtual ~AgentEffects() = default;
-    // `ringing`: the alarm itself, with the answers "開く" and "スヌーズ";
+    // `ringing`: the alarm itself, with the answers "止める", "開く" and "スヌーズ";
     // otherwise a quiet notice.
     virtual void Show(const ShownNotification& n, bool ringing) = 0;
     virtual void Close(int id) = 0;
@@ -33,8 +42,9 @@ public:
 
 class AlarmAgent {
 public:
-    static constexpr int64_t kSnoozeSeconds = 10 * 60;
-    static constexpr int64_t kRingCapSeconds = 15 * 60;
+    // The defaults; the app's ring settings in the schedule file hold the lengths used.
+    static constexpr int64_t kSnoozeSeconds = AlarmSchedule::kDefaultSnoozeSeconds;
+    static constexpr int64_t kRingCapSeconds = AlarmSchedule::kDefaultRingSeconds;
     static constexpr int64_t kLateRingSeconds = 30 * 60;  // a later find is only reported
     static constexpr int64_t kAppGraceSeconds = 5;        // for the app to say it rings
     static constexpr int64_t kRetryWriteSeconds = 60;     // a schedule file that cannot be written
@@ -72,6 +82,8 @@ private:
     void _removeShown(int id);
     void _capRing(const DateTime& now);
     void _handleDue(const DateTime& due, const DateTime& now);
+    void _handleSnooze(const DateTime& now);
+    int64_t _ringCap() const { return s_.ringSeconds; }
 
     AlarmScheduleFile& file_;
     AgentEffects& fx_;

@@ -226,7 +226,9 @@ std::string AlarmScheduleToJson(const AlarmSchedule& s) {
                  {"shown", shown},
                  {"appRings", s.appRings ? json(NotificationTimeText(*s.appRings)) : json()},
                  {"appOnScreen", s.appOnScreen},
-                 {"nextId", s.nextId}};
+                 {"nextId", s.nextId},
+                 {"snoozeSeconds", s.snoozeSeconds},
+                 {"ringSeconds", s.ringSeconds}};
     return root.dump(1);
 }
 
@@ -274,6 +276,9 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
     if (auto it = root.find("appRings"); it != root.end() && !it->is_null()) s.appRings = GetTime(root, "appRings");
     s.appOnScreen = GetBool(root, "appOnScreen");
     s.nextId = GetInt(root, "nextId", 1, kMaxId).value_or(1);
+    constexpr int kShortest = AlarmSchedule::kMinLengthSeconds, kLongest = AlarmSchedule::kMaxLengthSeconds;
+    s.snoozeSeconds = GetInt(root, "snoozeSeconds", kShortest, kLongest).value_or(AlarmSchedule::kDefaultSnoozeSeconds);
+    s.ringSeconds = GetInt(root, "ringSeconds", kShortest, kLongest).value_or(AlarmSchedule::kDefaultRingSeconds);
     for (const auto& n : s.shown) s.nextId = std::max(s.nextId, n.id + 1);
     if (s.alarm) s.nextId = std::max(s.nextId, s.alarm->id + 1);
     if (s.nextId > kMaxId) s.nextId = 1;  // TakeId steps over the ids in use

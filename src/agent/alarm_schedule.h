@@ -29,6 +29,13 @@ struct AlarmSchedule {
     std::optional<DateTime> appRings;  // the minute the app rang the alarm itself
     bool appOnScreen = false;          // the app's window is shown and its clock runs
     int nextId = 1;                    // where the search for a free id starts
+    // The app's ring settings: how long a snooze lasts, how long an unanswered ring goes on.
+    int snoozeSeconds = kDefaultSnoozeSeconds;
+    int ringSeconds = kDefaultRingSeconds;
+
+    static constexpr int kDefaultSnoozeSeconds = 10 * 60;
+    static constexpr int kDefaultRingSeconds = 15 * 60;
+    static constexpr int kMinLengthSeconds = 60, kMaxLengthSeconds = 60 * 60;
 
     static constexpr int kMaxId = 1000000000;
     static constexpr size_t kMaxShown = 32;

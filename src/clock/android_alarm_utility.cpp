@@ -125,6 +125,14 @@ bool AndroidAlarmUtility::BootFromNotification() {
     return s && s->LaunchNotification().has_value();
 }
 
+void AndroidAlarmUtility::AlarmSnoozed(const std::optional<DateTime>& until) {
+    if (NotificationService* s = Service()) s->AlarmSnoozed(until);
+}
+
+void AndroidAlarmUtility::RingLengths(int snoozeSeconds, int ringSeconds) {
+    if (NotificationService* s = Service()) s->RingLengths(snoozeSeconds, ringSeconds);
+}
+
 void AndroidAlarmUtility::AlarmRingsInApp(const DateTime& now) {
     if (NotificationService* s = Service())
         s->AlarmRingsInApp(DateTime{now.year, now.month, now.day, now.hour, now.minute, 0, 0});

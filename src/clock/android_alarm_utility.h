@@ -30,6 +30,9 @@ public:
     static std::string _cannelId2LargeIcon(const std::string& cannelId);
     // The alarm rings on screen at `now`: the service need not ring it too.
     static void AlarmRingsInApp(const DateTime& now);
+    // A snooze given in the app (none: no snooze waits), so it rings with the window closed too.
+    static void AlarmSnoozed(const std::optional<DateTime>& until);
+    static void RingLengths(int snoozeSeconds, int ringSeconds);
 
     // --- pure rules -------------------------------------------------------
     // The first moment at hour:minute:second, today or tomorrow, that is

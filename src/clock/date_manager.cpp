@@ -4,6 +4,7 @@
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
+#include "clock/alarm_ring.h"
 #include "clock/android_alarm_utility.h"
 #include "clock/voice_selection.h"
 #include "platform/engine/runtime.h"
@@ -17,13 +18,45 @@ std::string ActiveVoicePrefix() {
     return AppManager::ActiveChar ? AppManager::ActiveChar->GetCharPreFix() : std::string();
 }
 
+DateTime MinuteOf(const DateTime& t) { return DateTime{t.year, t.month, t.day, t.hour, t.minute, 0, 0}; }
+
+const char* RingEndName(DateManager::RingEnd how) {
+    switch (how) {
+    case DateManager::RingEnd::Snooze: return "snooze";
+    case DateManager::RingEnd::Timeout: return "timeout";
+    default: return "stop";
+    }
+}
+
 }  // namespace
 
 // --- engine steps -----------------------------------------------------------------------
 
 DateSave& DateManager::Settings() { return AppManager::SaveData.DateSettings; }
 
-void DateManager::Awake() { Instance = this; }
+void DateManager::Awake() {
+    Instance = this;
+    ring = RingSettings::Load(runtime());
+}
+
+void DateManager::Start() { AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds()); }
+
+void DateManager::SetRingSettings(const RingSettings& settings) {
+    ring = settings;
+    ring.Save(runtime());
+    AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds());
+}
+
+std::string DateManager::AlarmTimeText(int hour, int minute, bool hour12) {
+    char text[32];
+    if (!hour12) {
+        std::snprintf(text, sizeof text, "%d:%02d", hour, minute);
+        return text;
+    }
+    const int h = hour % 12 == 0 ? 12 : hour % 12;
+    std::snprintf(text, sizeof text, "%s %d:%02d", hour < 12 ? "午前" : "午後", h, minute);
+    return text;
+}
 
 void DateManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
@@ -42,6 +75,7 @@ void DateManager::Update() {
     // screen fade, or in camera and fortune mode.
     if (!_schedulerMayRun()) return;
     _checkAlarm(now);
+    _checkSnooze(now);
     _checkBirthday(now);
     _checkRequestedVoice(now, dt);
     _checkIntervalVoice(now, dt);
@@ -53,20 +87,73 @@ void DateManager::_dismissAlarm() {
         // The ring ended without a touch (the channel was busy at the alarm
         // minute, or a preview cut it off): count it as dismissed so that the
         // next alarm can ring instead of the clock staying mute for the run.
+        _endRing(RingEnd::Cut);
         alarmStep = 2;
         return;
     }
-    if (runtime().input().primaryDown()) {
-        AlarmVoiceManager::Stop(false);
-        alarmStep = 2;
-    } else if (runtime().time().realtime - alarmRingStart >= kAlarmRingLimit) {
+    Input& input = runtime().input();
+    // A press on the card is its buttons' (or nobody's): 止める and スヌーズ answer it.
+    const bool onCard = AlarmRing::Instance && AlarmRing::Instance->Covers(input.primaryPosition());
+    if (input.primaryDown() && !onCard) {
+        _endRing(RingEnd::Stop);
+    } else if (runtime().time().realtime - alarmRingStart >= double(ring.RingSeconds())) {
         // Nobody is there: a ring for ever would also silence every later time signal.
-        AlarmVoiceManager::Stop(false);
-        alarmStep = 2;
-        runtime().log().Line("Alarm: no answer for 15 minutes, the ring stopped");
+        _endRing(RingEnd::Timeout);
     }
     // The alarm rang here, so its notification is of no use on screen.
     if (LocalNotificationManager::IsForeground()) LocalNotificationManager::DisplayedClear();
+}
+
+void DateManager::_beginRing(WindowRing alarm, const DateTime& now, double limitFrom) {
+    // A busy alarm channel keeps this alarm silent, but it still counts as rung.
+    const bool playing = PlayAlarmVoice(Settings().PlyAlarmVoice);
+    AndroidAlarmUtility::AlarmRingsInApp(now);
+    alarmRingStart = limitFrom;
+    alarmStep = 1;
+    if (AudioSource* source = AlarmVoiceManager::Source(); source && playing) {
+        if (ring.GentleStart) source->SetRamp(RingSettings::kGentleFrom, 1, RingSettings::kGentleSeconds);
+        else source->ClearRamp();
+    }
+    runtime().trace().Event("alarm", {{"state", "ring"},
+                                      {"id", alarm.id},
+                                      {"minute", NotificationTimeText(alarm.minute)},
+                                      {"gentle", ring.GentleStart && playing}});
+    const bool hour12 = Settings().Hour12Enable;
+    const std::string time = AlarmTimeText(alarm.minute.hour, alarm.minute.minute, hour12);
+    if (AlarmRing::Instance) AlarmRing::Instance->Show(alarm.name, time, ring.SnoozeMin);
+    runtime().SetWindowState({"⏰ " + time + " " + alarm.name + " — ルミナベル", true});
+    ring_ = std::move(alarm);
+}
+
+void DateManager::_endRing(RingEnd how) {
+    if (alarmStep == 1) alarmStep = 2;
+    if (!ring_) return;
+    if (how != RingEnd::Cut && AlarmVoiceManager::IsPlaying()) AlarmVoiceManager::Stop(false);
+    if (AudioSource* source = AlarmVoiceManager::Source()) source->ClearRamp();
+    nlohmann::json fields = {{"state", RingEndName(how)}, {"id", ring_->id}};
+    if (how == RingEnd::Snooze) {
+        const DateTime now = runtime().clock().Now();
+        const DateTime until = DateTime::FromSerialMillis((now.ToSerialSeconds() + ring.SnoozeSeconds()) * 1000);
+        snoozeUntil_ = until;
+        AndroidAlarmUtility::AlarmSnoozed(until);
+        fields["until"] = NotificationTimeText(until);
+        runtime().log().Line("Alarm: snoozed until " + NotificationTimeText(until));
+    }
+    if (how == RingEnd::Timeout)
+        runtime().log().Line("Alarm: no answer for " + std::to_string(ring.RingMin) + " minutes, the ring stopped");
+    runtime().trace().Event("alarm", std::move(fields));
+    if (AlarmRing::Instance) AlarmRing::Instance->Hide();
+    runtime().SetWindowState({});
+    ring_.reset();
+}
+
+// A snooze rings again in the window at its time, past the same gate as the alarm.
+void DateManager::_checkSnooze(const DateTime& now) {
+    if (!snoozeUntil_ || now.ToSerialSeconds() < snoozeUntil_->ToSerialSeconds() || alarmStep == 1) return;
+    const DateTime due = *snoozeUntil_;
+    snoozeUntil_.reset();
+    AndroidAlarmUtility::AlarmSnoozed(std::nullopt);
+    _beginRing({0, _alarmName(), MinuteOf(due)}, now, runtime().time().realtime);
 }
 
 bool DateManager::_schedulerMayRun() const {
@@ -84,15 +171,19 @@ void DateManager::_checkAlarm(const DateTime& now) {
     }
     if (alarmStep != 0 || alarmRangOn == now.DateNumber()) return;
     alarmRangOn = now.DateNumber();
-    // A busy alarm channel keeps this alarm silent, but it still counts as rung.
-    PlayAlarmVoice(settings.PlyAlarmVoice);
-    AndroidAlarmUtility::AlarmRingsInApp(now);
+    // A new ring replaces a snooze still waiting.
+    if (snoozeUntil_) AndroidAlarmUtility::AlarmSnoozed(std::nullopt);
+    snoozeUntil_.reset();
     // Counted from the start of the alarm minute, so the ring ends on a minute
     // boundary and a time signal due then is heard.
-    alarmRingStart = runtime().time().realtime - now.second - now.millisecond / 1000.0;
+    _beginRing({0, _alarmName(), MinuteOf(now)}, now,
+               runtime().time().realtime - now.second - now.millisecond / 1000.0);
     settings.LotteryAlarmVoice([this](int lo, int hi) { return runtime().random().Range(lo, hi); });
     AppManager::SettingsSave();
-    alarmStep = 1;
+}
+
+std::string DateManager::_alarmName() const {
+    return AppManager::ActiveChar ? AppManager::ActiveChar->GetCharName() + "のアラーム" : std::string("アラーム");
 }
 
 void DateManager::_checkBirthday(const DateTime& now) {
@@ -142,7 +233,7 @@ void DateManager::ResetBirthday() { birthStep = 0; }
 
 void DateManager::NotificationCallback(LocalNotificationManager::ResponseStatus status) {
     if (status == LocalNotificationManager::ResponseStatus::None) return;
-    if (alarmStep == 1 && AlarmVoiceManager::IsPlaying()) AlarmVoiceManager::Stop(false);
+    if (alarmStep == 1) _endRing(RingEnd::Stop);
     alarmStep = 2;
     ApplyAlarmVoice();
     // Played at the first frame in which the requested signal may run.
@@ -181,10 +272,12 @@ bool DateManager::PlayBirthdayVoice() {
 }
 
 void DateManager::PlayAlarmVoicePreview(DateSave::AlarmVoice voice) {
+    if (ring_) return;  // the ring goes on: a sample in its place would silence the alarm
     if (AlarmVoiceManager::IsPlaying()) AlarmVoiceManager::Stop(false);
     const int n = static_cast<int>(voice);
     if (n < 0 || n > 4) return;  // Random has no sample of its own
-    AlarmVoiceManager::PlayAudios(AlarmVoiceClip(ActiveVoicePrefix(), n + 1), 1.0f, false);
+    // At the volume just chosen, as every other sample.
+    AlarmVoiceManager::PlayAudios(AlarmVoiceClip(ActiveVoicePrefix(), n + 1), AppManager::AlarmVol(), false);
 }
 
 void DateManager::ApplyAlarmVoice() {
@@ -198,7 +291,10 @@ void DateManager::ApplyAlarmVoice() {
 void DateManager::ApplyNotification() {
     AndroidAlarmUtility::AllClear();
     DateSave& settings = Settings();
-    if (!settings.AlarmEnable) return;
+    if (!settings.AlarmEnable) {
+        snoozeUntil_.reset();  // switched off: a snooze waiting goes too
+        return;
+    }
     const CharManager* active = AppManager::ActiveChar;
     if (!active) return;
     // A voice outside the five (a damaged file) rings the first one, so it schedules on that channel.
@@ -207,4 +303,6 @@ void DateManager::ApplyNotification() {
     AndroidAlarmUtility::RequestTime(active->GetCharName() + "のアラーム", active->GetAlarmSubTitle(),
                                      settings.AlarmHou, settings.AlarmMin, 0, settings.AlarmDow, channel);
     settings.AlarmDay = runtime().clock().Now().DateNumber();
+    // Clearing dropped it from the schedule; it still waits.
+    if (snoozeUntil_) AndroidAlarmUtility::AlarmSnoozed(snoozeUntil_);
 }

@@ -3,9 +3,13 @@
 // greeting and the time signal (when: clock/voice_schedule.h; which clips:
 // clock/voice_selection.h). A tap on the face announces the time.
 #pragma once
+#include <optional>
+#include <string>
+
 #include "app/save_data.h"
 #include "clock/clock_face.h"
 #include "clock/local_notification_manager.h"
+#include "clock/ring_settings.h"
 #include "clock/voice_schedule.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/math.h"
@@ -18,7 +22,8 @@ public:
 
     // The interval signal may not fire again for this long after it played.
     static constexpr float kAutoPlayHoldOff = 55;
-    // An alarm nobody answers stops this long after its minute began, as if dismissed.
+    // An alarm nobody answers stops this long after its minute began, as if
+    // dismissed (the default; the ring settings hold the length used).
     static constexpr double kAlarmRingLimit = 15 * 60;
 
     // The clock settings inside the current settings record; read through
@@ -35,6 +40,26 @@ public:
     bool bPlayVoiceReq = false;       // a time signal was asked for
     double alarmRingStart = 0;        // loop time at which the ringing alarm's minute began
     int alarmRangOn = 0;              // DateNumber of the day it last rang: a clock set back rings no second time
+
+    // How alarms ring (SaveData/ring.json), read when the clock is created.
+    RingSettings ring;
+
+    // The alarm ringing in the window, from _beginRing to _endRing.
+    struct WindowRing {
+        int id = 0;        // 0: the main alarm
+        std::string name;  // what the card and the title call it
+        DateTime minute;   // the minute it rang for
+    };
+    enum class RingEnd { Stop, Snooze, Timeout, Cut };
+    const std::optional<WindowRing>& ringing() const { return ring_; }
+    const std::optional<DateTime>& snoozeUntil() const { return snoozeUntil_; }
+    // The answers of the ring card (and of its keys).
+    void StopRing() { _endRing(RingEnd::Stop); }
+    void SnoozeRing() { _endRing(RingEnd::Snooze); }
+    // New ring settings: used from now on, saved, and told to the alarm agent.
+    void SetRingSettings(const RingSettings& settings);
+    // "7:05", or "午前 7:05" with the 12-hour clock.
+    static std::string AlarmTimeText(int hour, int minute, bool hour12);
 
     // The tap on the clock face.
     void OnClick() override;
@@ -62,10 +87,16 @@ public:
     void ApplyNotification();
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    // The window's ring begins here and ends in _endRing, nowhere else.
+    void _beginRing(WindowRing alarm, const DateTime& now, double limitFrom);
+    void _endRing(RingEnd how);
+    void _checkSnooze(const DateTime& now);
+    std::string _alarmName() const;
     void _dismissAlarm();
     std::string _playableAlarmClip(int number);
     bool _schedulerMayRun() const;
@@ -73,4 +104,7 @@ private:
     void _checkBirthday(const DateTime& now);
     void _checkRequestedVoice(const DateTime& now, float dt);
     void _checkIntervalVoice(const DateTime& now, float dt);
+
+    std::optional<WindowRing> ring_;
+    std::optional<DateTime> snoozeUntil_;
 };

@@ -17,6 +17,7 @@
 #include "character/character_template.h"
 #include "character/tap_effect.h"
 #include "character/yubi_button.h"
+#include "clock/alarm_ring.h"
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/engine/runtime.h"
@@ -895,6 +896,40 @@ void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
     root.SetActive(false);
 }
 
+// The ringing alarm's card, over the clock face at the top of the screen
+// (and over the settings, where it may ring too): her alarm's name and time,
+// 止める large in her pink, スヌーズ beside it. She stays in view below it.
+void BuildAlarmRing(Runtime& rt, GameObject& canvas) {
+    GameObject& root = FullScreen(canvas, "AlarmRing", Layer::UI);
+    AlarmRing& ring = root.AddComponent<AlarmRing>();
+    GameObject& card = root.AddChild("Card");
+    card.rect.anchorMin = card.rect.anchorMax = card.rect.pivot = {0.5f, 1};
+    card.rect.anchoredPosition = {0, -70};
+    card.rect.sizeDelta = {1000, 640};
+    Image& frame = AddPicture(rt, card, "UI/Setting/tile");
+    frame.sliced = true;
+    frame.border = {40, 40, 40, 40};
+    frame.raycastTarget = true;  // a press that misses the buttons is no answer
+    ring.Card = &card;
+    ring.NameText = &AddLabel(card, "Name", "", {0, 235}, {900, 90}, 52, kRowInk);
+    ring.TimeText = &AddLabel(card, "Time", "", {0, 70}, {900, 220}, 170, kRowInk);
+    ring.TimeText->outlineColor = {1, 1, 1, 0.9f};
+    ring.TimeText->outlineWidth = 5;
+    using Type = AlarmRingButton::Type;
+    auto button = [&](const char* name, const char* picture, Type type, const char* label, Vec2 pos,
+                      int fontSize) -> Text& {
+        auto& b = AddButton<AlarmRingButton>(rt, card, name, picture, pos, {450, 190});
+        b.type = type;
+        Text& text = AddLabel(b.gameObject(), "Label", label, {0, 8}, {420, 190}, fontSize, kTitleInk);
+        text.outlineColor = kTitleOutline;
+        text.outlineWidth = 5;
+        return text;
+    };
+    button("Stop", "UI/Dialog/btn_yes", Type::止める, "止める", {-235, -170}, 68);
+    ring.SnoozeText = &button("Snooze", "UI/Setting/btn_close", Type::スヌーズ, "", {235, -170}, 54);
+    root.SetActive(false);
+}
+
 void BuildTitleObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& title = FullScreen(canvas, "TitleObj", Layer::UI);
     AddPicture(rt, title, "UI/title");
@@ -978,6 +1013,7 @@ void BuildMainScene(Runtime& runtime) {
     BuildOmikujiObj(runtime, canvas, app);  // over the clock screen's buttons, which it hides
     BuildSettingMenu(runtime, canvas);
     BuildPictureChooser(runtime, canvas);  // over the settings, which open it
+    BuildAlarmRing(runtime, canvas);       // over the settings too: it may ring while they are open
     BuildTitleObj(runtime, canvas, app);
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);

@@ -27,6 +27,8 @@ public:
 
     // True from a play request until its list ends or the channel is stopped.
     static bool IsPlaying() { return isPlaying; }
+    // The channel's own sound source; null before the scene has one.
+    static AudioSource* Source() { return Instance ? Instance->mAudioSrc : nullptr; }
 
     // One play request; the PlayAudios entries below only fill it in.
     struct PlayRequest {

@@ -104,11 +104,13 @@ TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
     EXPECT_EQ(n.value("body", ""), "時間だね～");
     EXPECT_EQ(n.value("app", ""), "ルミナベル");
     const auto actions = n["actions"].get<std::vector<std::string>>();
-    EXPECT_NE(std::find(actions.begin(), actions.end(), "開く"), actions.end());
+    // 開く once (a server lists the bubble's own action too), 止める and スヌーズ.
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "開く"), 1) << n.dump();
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "止める"), actions.end());
     EXPECT_NE(std::find(actions.begin(), actions.end(), "スヌーズ"), actions.end());
     EXPECT_TRUE(n.value("icon", "").ends_with("/Notification/large_icon_tlk.png")) << n.dump();
-    EXPECT_EQ(n["hints"].value("desktop-entry", ""), "luminabel");
-    EXPECT_TRUE(n["hints"].value("suppress-sound", false));  // the agent plays the voice itself
+    EXPECT_EQ(n["hints"].value("desktop-entry", ""), "jp.mimozakobo.Luminabel");  // the installed entry's ID
+    EXPECT_TRUE(n["hints"].value("suppress-sound", false));                       // the agent plays the voice itself
 
     bool soundOn = false, soundOff = false;
     std::string shownAt;

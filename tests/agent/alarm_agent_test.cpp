@@ -485,3 +485,95 @@ TEST(HeadlessAlarmAgent, SimulatedWeekFromTheCommandLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A snooze given in the window: the agent rings it when the window has gone,
+// leaves it to the window that rang it itself, and uses the app's lengths.
+TEST_F(AlarmAgentTest, ASnoozeFromTheWindowRingsWithTheWindowClosedUnlessTheWindowRangIt) {
+    const struct {
+        const char* name;
+        bool onScreen;
+        bool appRang;
+        bool agentRings;
+    } cases[] = {
+        {"window closed", false, false, true},
+        {"window open and rang it", true, true, false},
+        {"window open but silent", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        FileStorage disk{dir.path};
+        AlarmScheduleFile schedule{disk, log, dir.path + "/SaveData/"};
+        RecordingEffects effects;
+        AlarmAgent a{schedule, effects, steadyClock};
+        const DateTime snooze = At(2024, 3, 15, 7, 10, 23);
+        schedule.Update([&](AlarmSchedule& s) {
+            ScheduledNotification n;
+            n.id = 1;
+            n.channelId = "tlk_alarm_04";
+            n.title = "ティルカのアラーム";
+            n.smallIcon = "small_icon";
+            n.largeIcon = "large_icon_tlk";
+            n.intentData = "Week:0x7F";
+            n.fireTime = At(2024, 3, 16, 7, 0);
+            s.alarm = n;
+            s.snooze = snooze;
+            s.appOnScreen = c.onScreen;
+            s.ringSeconds = 5 * 60;
+            if (c.appRang) s.appRings = At(2024, 3, 15, 7, 10);
+        });
+        effects.appOnScreen = c.onScreen;
+        effects.now = At(2024, 3, 15, 7, 5);
+        a.Reload(effects.now);
+        auto wake = a.NextWake();
+        ASSERT_TRUE(wake);
+        // With the window on screen, it gives the window a moment to ring it itself.
+        EXPECT_EQ(wake->ToSerialSeconds(), snooze.ToSerialSeconds() + (c.onScreen ? AlarmAgent::kAppGraceSeconds : 0));
+        effects.now = *wake;
+        steady += double(wake->ToSerialSeconds() - At(2024, 3, 15, 7, 5).ToSerialSeconds());
+        a.Tick(*wake);
+        EXPECT_EQ(effects.Times("ring").size(), c.agentRings ? 1u : 0u);
+        EXPECT_FALSE(schedule.Read().snooze);
+        if (!c.agentRings) continue;
+        // The ring stops after the app's ring length, not the default.
+        auto cap = a.NextWake();
+        ASSERT_TRUE(cap);
+        EXPECT_EQ(cap->ToSerialSeconds() - wake->ToSerialSeconds(), 5 * 60);
+    }
+}
+
+TEST_F(AlarmAgentTest, ASnoozeFromTheNotificationLastsTheAppsSnoozeLength) {
+    Schedule(At(2024, 3, 15, 7, 0), 0x7F);
+    file.Update([](AlarmSchedule& s) { s.snoozeSeconds = 20 * 60; });
+    Start(At(2024, 3, 15, 6, 59));
+    RunUntil(At(2024, 3, 15, 7, 0));
+    ASSERT_TRUE(agent.ringingId());
+    agent.OnAnswer(*agent.ringingId(), AlarmAgent::Answer::Snooze, At(2024, 3, 15, 7, 0, 30));
+    auto snooze = file.Read().snooze;
+    ASSERT_TRUE(snooze);
+    EXPECT_EQ(Stamp(*snooze), "2024-03-15 07:20:30");
+}
+
+// The lengths the app writes are checked like everything else in the file.
+TEST(AlarmScheduleLengths, OutOfRangeLengthsReadAsTheDefaults) {
+    const struct {
+        const char* json;
+        int snooze, ring;
+    } cases[] = {
+        {R"({})", 600, 900},
+        {R"({"snoozeSeconds":300,"ringSeconds":60})", 300, 60},
+        {R"({"snoozeSeconds":0,"ringSeconds":99999})", 600, 900},
+        {R"({"snoozeSeconds":"300","ringSeconds":3.5})", 600, 900},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto s = AlarmScheduleFromJson(c.json, nullptr);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->snoozeSeconds, c.snooze);
+        EXPECT_EQ(s->ringSeconds, c.ring);
+    }
+}
+
+}  // namespace

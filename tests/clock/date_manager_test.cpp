@@ -425,15 +425,21 @@ TEST_F(ClockAlarmTest, AVoiceOnTheVoiceChannelDoesNotHinderIt) {
     EXPECT_EQ(Alarms()[0].clips, std::vector<std::string>{Clip("alarm_01")});
 }
 
-TEST_F(ClockAlarmTest, APreviewCutsTheRingAndTheNextDayStillRings) {
+// A sample asked for while the alarm rings (the volume slider let go, a voice
+// mark chosen) leaves the ring alone; once it is over samples play again.
+TEST_F(ClockAlarmTest, APreviewDuringTheRingLeavesItRingingAndTheNextDayStillRings) {
     StartWithAlarm(127);
     RunTo(At(2024, 3, 15, 7, 0, 5));
+    dm->PlayAlarmVoicePreview(AlarmVoice::Voice3);
+    ASSERT_EQ(Alarms().size(), 1u);
+    EXPECT_TRUE(Events("stop", "AlarmVoiceManager").empty());
+    EXPECT_TRUE(AlarmVoiceManager::IsPlaying());
+    EXPECT_EQ(dm->alarmStep, 1);
+    dm->StopRing();
     dm->PlayAlarmVoicePreview(AlarmVoice::Voice3);
     ASSERT_EQ(Alarms().size(), 2u);
     EXPECT_EQ(Alarms()[1].clips, std::vector<std::string>{Clip("alarm_03")});
     EXPECT_FALSE(Alarms()[1].loop);
-    EXPECT_FLOAT_EQ(Alarms()[1].vol, 1.0f);
-    EXPECT_EQ(Events("stop", "AlarmVoiceManager").size(), 1u);
     RunTo(At(2024, 3, 15, 7, 0, 59));
     EXPECT_EQ(Alarms().size(), 2u);
     SetClock(At(2024, 3, 16, 6, 59, 58));

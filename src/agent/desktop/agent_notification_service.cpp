@@ -78,6 +78,18 @@ void AgentNotificationService::AlarmRingsInApp(const DateTime& minute) {
     file_.Update([&](AlarmSchedule& s) { s.appRings = minute; });
 }
 
+void AgentNotificationService::AlarmSnoozed(const std::optional<DateTime>& until) {
+    file_.Update([&](AlarmSchedule& s) { s.snooze = until; });
+    if (until) StartAgent();  // the snooze rings even when the window is closed before it
+}
+
+void AgentNotificationService::RingLengths(int snoozeSeconds, int ringSeconds) {
+    file_.Update([&](AlarmSchedule& s) {
+        s.snoozeSeconds = snoozeSeconds;
+        s.ringSeconds = ringSeconds;
+    });
+}
+
 void AgentNotificationService::SetAppOnScreen(bool onScreen) {
     file_.Update([&](AlarmSchedule& s) { s.appOnScreen = onScreen; });
 }

@@ -28,6 +28,8 @@ public:
     std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom_; }
     bool UsesChannels() const override { return true; }
     void AlarmRingsInApp(const DateTime& minute) override;
+    void AlarmSnoozed(const std::optional<DateTime>& until) override;
+    void RingLengths(int snoozeSeconds, int ringSeconds) override;
     // The window is shown (its clock runs) or minimised or hidden.
     void SetAppOnScreen(bool onScreen) override;
 

@@ -30,6 +30,9 @@
 namespace {
 
 constexpr const char* kAppName = "ルミナベル";
+// The installed desktop entry's ID (its file name without ".desktop"), so
+// the notification server groups the bubble with the app and its icon.
+constexpr const char* kDesktopFileId = LUMINABEL_APP_ID;
 
 // Seconds since the epoch of a local wall-clock time.
 time_t EpochOf(const DateTime& local) {
@@ -157,15 +160,17 @@ void DesktopAgent::Show(const ShownNotification& n, bool ringing) {
                                 g_file_test(icon.c_str(), G_FILE_TEST_EXISTS) ? icon.c_str() : nullptr);
     g_object_set_data(G_OBJECT(note), "agent-id", GINT_TO_POINTER(n.id));
     notify_notification_set_app_name(note, kAppName);
-    notify_notification_set_hint(note, "desktop-entry", g_variant_new_string("luminabel"));
+    notify_notification_set_hint(note, "desktop-entry", g_variant_new_string(kDesktopFileId));
     // The agent plays the alarm voice itself.
     notify_notification_set_hint(note, "suppress-sound", g_variant_new_boolean(TRUE));
     notify_notification_set_category(note, ringing ? "alarm" : "alarm.missed");
     notify_notification_set_urgency(note, ringing ? NOTIFY_URGENCY_CRITICAL : NOTIFY_URGENCY_NORMAL);
     notify_notification_set_timeout(note, NOTIFY_EXPIRES_NEVER);
-    notify_notification_add_action(note, "default", "開く", &DesktopAgent::OnAction, this, nullptr);
-    notify_notification_add_action(note, "open", "開く", &DesktopAgent::OnAction, this, nullptr);
-    if (ringing) notify_notification_add_action(note, "snooze", "スヌーズ", &DesktopAgent::OnAction, this, nullptr);
+    // "default" is also the click on the bubble: 開く is listed once.
+    const size_t actions = ringing ? std::size(kAgentActions) : kNoticeActionCount;
+    for (size_t i = 0; i < actions; ++i)
+        notify_notification_add_action(note, kAgentActions[i].id, kAgentActions[i].label, &DesktopAgent::OnAction, this,
+                                       nullptr);
     g_signal_connect(note, "closed", G_CALLBACK(&DesktopAgent::OnClosed), this);
     GError* error = nullptr;
     if (!notify_notification_show(note, &error)) {
@@ -189,8 +194,8 @@ void DesktopAgent::Close(int id) {
 void DesktopAgent::OnAction(NotifyNotification* n, char* action, gpointer self) {
     auto* agent = static_cast<DesktopAgent*>(self);
     const int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(n), "agent-id"));
-    const bool snooze = std::strcmp(action, "snooze") == 0;
-    if (!snooze) {
+    const bool snooze = std::strcmp(action, "snooze") == 0, dismiss = std::strcmp(action, "dismiss") == 0;
+    if (!snooze && !dismiss) {
         // Opened: it stays among the displayed ones until the app clears it,
         // whatever the server does with the bubble.
         auto it = agent->shown_.find(id);
@@ -200,8 +205,12 @@ void DesktopAgent::OnAction(NotifyNotification* n, char* action, gpointer self) 
             g_object_unref(n);
         }
     }
-    agent->Event("answer", {{"id", id}, {"action", snooze ? "snooze" : "open"}});
-    agent->agent_.OnAnswer(id, snooze ? AlarmAgent::Answer::Snooze : AlarmAgent::Answer::Open, agent->Now());
+    // Snoozed or stopped, the agent closes the bubble itself (a resident one stays otherwise).
+    const AlarmAgent::Answer answer = snooze    ? AlarmAgent::Answer::Snooze
+                                      : dismiss ? AlarmAgent::Answer::Dismiss
+                                                : AlarmAgent::Answer::Open;
+    agent->Event("answer", {{"id", id}, {"action", snooze ? "snooze" : dismiss ? "dismiss" : "open"}});
+    agent->agent_.OnAnswer(id, answer, agent->Now());
     agent->Arm();
 }
 

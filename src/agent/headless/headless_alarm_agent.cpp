@@ -83,7 +83,7 @@ public:
                        {"text", n.content.text},
                        {"icon", n.content.largeIcon},
                        {"ringing", ringing},
-                       {"actions", ringing ? nlohmann::json::array({"開く", "スヌーズ"}) : nlohmann::json::array()}});
+                       {"actions", Labels(ringing)}});
     }
     void Close(int id) override { Event("close", {{"id", id}}); }
     void StartSound(const std::string& sound) override { Event("sound", {{"on", true}, {"sound", sound}}); }
@@ -93,6 +93,12 @@ public:
     int latest() const { return latest_; }
 
 private:
+    static nlohmann::json Labels(bool ringing) {
+        nlohmann::json labels = nlohmann::json::array();
+        if (ringing)
+            for (const AgentAction& a : kAgentActions) labels.push_back(a.label);
+        return labels;
+    }
     void Event(const char* op, nlohmann::json fields) {
         fields["op"] = op;
         fields["clock"] = NotificationTimeText(clock_.Now());

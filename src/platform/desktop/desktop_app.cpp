@@ -43,6 +43,17 @@
 namespace {
 
 constexpr const char* kWindowTitle = "ルミナベル";
+
+// The title and the urgency hint follow what the app asks for (a ringing alarm).
+void FollowWindowState(SDL_Window* window, const Runtime::WindowState& want, Runtime::WindowState& shown) {
+    if (want == shown) return;
+    if (want.title != shown.title) SDL_SetWindowTitle(window, want.title.empty() ? kWindowTitle : want.title.c_str());
+    const bool inFront = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (want.wantsAttention && !shown.wantsAttention && !inFront) SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED);
+    if (!want.wantsAttention && shown.wantsAttention) SDL_FlashWindow(window, SDL_FLASH_CANCEL);
+    shown = want;
+}
+
 constexpr double kPrepareSecondsPerFrame = 0.006;
 
 // One event, or false when `seconds` pass without one. SDL waits on the
@@ -412,6 +423,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         FramePacer pacer(runtime);
         pacer.SetAlwaysAnimate(runner.has_value());
         bool drew = false;
+        Runtime::WindowState shownWindowState;
         while (running) {
             // Wait for the next frame, handling events as they come. An event
             // during a sleep brings the frame forward, but frames stay at
@@ -448,6 +460,7 @@ int RunDesktopApp(const DesktopOptions& options) {
 
             pacer.Frame(now());
             input.AfterFrame();
+            FollowWindowState(window, runtime.windowState(), shownWindowState);
             runtime.WakeAfter(audio.FollowMixer(now()));
             runtime.SetAudioDevicePulls(
                 audio.available());  // a device that failed to open leaves the mixer to frame time

@@ -100,6 +100,10 @@ void DesktopInput::Handle(const SDL_Event& e) {
             if (!e.key.repeat) runtime_.input().PressKey(Key::Space);
             break;
         case SDLK_HOME: Tilt(-tiltX_, -tiltY_); break;
+        case SDLK_s:
+            if (!e.key.repeat && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))
+                runtime_.input().PressKey(Key::S);
+            break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (!e.key.repeat) runtime_.input().PressKey(Key::Return);

@@ -55,9 +55,39 @@ double AudioMixer::SecondsToFirstEnd() const {
     return first;
 }
 
+float AudioMixer::Ramp::Level() const {
+    if (!(seconds > 0) || elapsed >= seconds) return to;
+    return from + (to - from) * float(elapsed / seconds);
+}
+
+void AudioMixer::SetSourceRamp(SourceId source, float from, float to, double seconds) {
+    std::lock_guard lock(mutex_);
+    ramps_[source] = Ramp{from, to, seconds, 0};
+}
+
+void AudioMixer::ClearSourceRamp(SourceId source) {
+    std::lock_guard lock(mutex_);
+    ramps_.erase(source);
+}
+
+float AudioMixer::SourceLevel(SourceId source) const {
+    std::lock_guard lock(mutex_);
+    return _levelLocked(source);
+}
+
+float AudioMixer::_levelLocked(SourceId source) const {
+    auto it = ramps_.find(source);
+    return it == ramps_.end() ? 1.0f : it->second.Level();
+}
+
+void AudioMixer::_advanceRamps(double seconds) {
+    for (auto& [source, ramp] : ramps_) ramp.elapsed = std::min(ramp.seconds, ramp.elapsed + seconds);
+}
+
 void AudioMixer::Advance(double seconds) {
     if (!(seconds > 0)) return;
     std::lock_guard lock(mutex_);
+    _advanceRamps(seconds);
     for (Voice& v : voices_) v.position += seconds * v.clip->sampleRate;
     std::erase_if(voices_, [](const Voice& v) { return v.position >= double(v.clip->FrameCount()); });
 }
@@ -82,6 +112,7 @@ void AudioMixer::Mix(float* out, int frames, int outRate) {
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
         const AudioClip& clip = *v.clip;
+        const float gain = v.gain * _levelLocked(v.source);  // a device buffer is milliseconds: steps unheard
         int64_t count = clip.FrameCount();
         double step = double(clip.sampleRate) / outRate;
         // A clip known only by its length plays silence but keeps time.
@@ -91,12 +122,13 @@ void AudioMixer::Mix(float* out, int frames, int outRate) {
             for (int f = 0; f < frames; ++f) {
                 double pos = v.position + f * step;
                 if (pos >= double(count)) break;
-                out[f * 2] += SampleAt(clip, count, pos, 0) * v.gain;
-                out[f * 2 + 1] += SampleAt(clip, count, pos, 1) * v.gain;
+                out[f * 2] += SampleAt(clip, count, pos, 0) * gain;
+                out[f * 2 + 1] += SampleAt(clip, count, pos, 1) * gain;
             }
         }
         v.position += frames * step;
     }
+    _advanceRamps(double(frames) / outRate);
     std::erase_if(voices_, [](const Voice& v) { return v.position >= double(v.clip->FrameCount()); });
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
@@ -119,7 +151,20 @@ void AudioSource::Stop() {
     if (id_ != 0) runtime().mixer().Stop(id_);
 }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::SetRamp(float from, float to, double seconds) {
+    runtime().mixer().SetSourceRamp(Id(), from, to, seconds);
+}
+
+void AudioSource::ClearRamp() {
+    if (id_ != 0) runtime().mixer().ClearSourceRamp(id_);
+}
+
+float AudioSource::RampLevel() const { return id_ != 0 ? runtime().mixer().SourceLevel(id_) : 1.0f; }
+
+void AudioSource::OnDestroy() {
+    Stop();
+    ClearRamp();
+}
 
 // --- built-in tone ---------------------------------------------------------------------
 

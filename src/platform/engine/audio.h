@@ -4,6 +4,7 @@
 // device), so playing states are the same everywhere.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +36,12 @@ public:
     size_t VoiceCount() const;
     // Seconds until the first one-shot ends (infinity when none plays).
     double SecondsToFirstEnd() const;
+    // Every one-shot of `source`, now and later, plays at a level that goes
+    // from `from` to `to` over `seconds` of played time, then stays at `to`;
+    // the mixer moves it, so nobody needs a frame for it.
+    void SetSourceRamp(SourceId source, float from, float to, double seconds);
+    void ClearSourceRamp(SourceId source);
+    float SourceLevel(SourceId source) const;  // 1 without a ramp
 
     // Silent advance (headless, or no audio device).
     void Advance(double seconds);
@@ -48,8 +55,16 @@ private:
         float gain;
         double position;  // in clip sample frames
     };
+    struct Ramp {
+        float from = 1, to = 1;
+        double seconds = 0, elapsed = 0;
+        float Level() const;
+    };
+    float _levelLocked(SourceId source) const;
+    void _advanceRamps(double seconds);
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    std::map<SourceId, Ramp> ramps_;
     SourceId nextSource_ = 1;
 };
 
@@ -60,6 +75,10 @@ public:
     void PlayOneShot(AudioClipPtr clip, float volumeScale = 1);
     bool isPlaying() const;
     void Stop();
+    // A level ramp over everything this source plays (AudioMixer::SetSourceRamp).
+    void SetRamp(float from, float to, double seconds);
+    void ClearRamp();
+    float RampLevel() const;
     void OnDestroy() override;
 
 private:

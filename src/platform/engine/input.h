@@ -23,8 +23,9 @@ struct PointerEventData {
 };
 
 // Keys that controls answer to; the backends map their own keys to these.
-// BackTab is Shift+Tab; Preferences is the desktop's Ctrl+, (the settings).
-enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences };
+// BackTab is Shift+Tab; Preferences is the desktop's Ctrl+, (the settings);
+// S is the letter key (snoozes a ringing alarm).
+enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences, S };
 
 // Components that take keys implement this. A pressed key goes to the
 // topmost handler first (the last in tree order, drawn over the others)

@@ -114,6 +114,17 @@ public:
     // display rate; kNoTimedWork: not before an event).
     double NextTimedWork() const;
 
+    // What the window shows beside the picture: a title for the moment (empty:
+    // the app's own name) and a wish for the user's attention while the
+    // window is not in front. The desktop backend follows it after each frame.
+    struct WindowState {
+        std::string title;
+        bool wantsAttention = false;
+        friend bool operator==(const WindowState&, const WindowState&) = default;
+    };
+    void SetWindowState(WindowState state) { window_ = std::move(state); }
+    const WindowState& windowState() const { return window_; }
+
     // The mixer is pulled by an audio device; otherwise it advances with frame time.
     void SetAudioDevicePulls(bool pulls) { audioDevicePulls_ = pulls; }
 
@@ -178,6 +189,7 @@ private:
     bool inFrame_ = false;
     bool audioDevicePulls_ = false;
     uint64_t structureVersion_ = 0;
+    WindowState window_;
     double wakeAfter_ = kNoTimedWork;  // asked for during this frame
     std::vector<GameObject*> pendingDestroy_;
     PointerHandler* pressed_ = nullptr;

@@ -234,6 +234,7 @@ private:
             else if (k == "space") cmd_.key = Key::Space;
             else if (k == "left") cmd_.key = Key::Left;
             else if (k == "right") cmd_.key = Key::Right;
+            else if (k == "s") cmd_.key = Key::S;
             else return Problem("key: unknown key '" + std::string(k) + "'");
             cmd_.op = ScriptOp::Key;
             return true;

@@ -173,6 +173,14 @@ public:
     virtual bool UsesChannels() const = 0;
     // The app rings the alarm of this minute itself, so the service keeps quiet about it.
     virtual void AlarmRingsInApp(const DateTime& minute) { (void)minute; }
+    // The alarm answered in the app with a snooze rings again at `until`
+    // (none: no snooze waits), also while the app is closed.
+    virtual void AlarmSnoozed(const std::optional<DateTime>& until) { (void)until; }
+    // How long a snooze lasts and how long an unanswered ring goes on.
+    virtual void RingLengths(int snoozeSeconds, int ringSeconds) {
+        (void)snoozeSeconds;
+        (void)ringSeconds;
+    }
 };
 
 // "YYYY-MM-DD HH:MM:SS": how notification times are written in traces and files.

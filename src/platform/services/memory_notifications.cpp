@@ -75,3 +75,13 @@ int MemoryNotificationService::DisplayedCount() {
 void MemoryNotificationService::AlarmRingsInApp(const DateTime& minute) {
     Report("ring", {{"minute", NotificationTimeText(minute)}});
 }
+
+void MemoryNotificationService::AlarmSnoozed(const std::optional<DateTime>& until) {
+    snooze = until;
+    Report("snooze", {{"until", until ? NotificationTimeText(*until) : std::string()}});
+}
+
+void MemoryNotificationService::RingLengths(int snooze, int ring) {
+    snoozeSeconds = snooze;
+    ringSeconds = ring;
+}

@@ -20,7 +20,11 @@ public:
     std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom; }
     bool UsesChannels() const override { return usesChannels; }
     void AlarmRingsInApp(const DateTime& minute) override;
+    void AlarmSnoozed(const std::optional<DateTime>& until) override;
+    void RingLengths(int snoozeSeconds, int ringSeconds) override;
 
+    std::optional<DateTime> snooze;
+    int snoozeSeconds = 600, ringSeconds = 900;
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
     std::vector<ScheduledNotification> displayed;
