@@ -24,6 +24,10 @@ Vec2 ThumbBounds(const PictureChooserPanel::Tile& tile) {
 }
 }  // namespace
 
+std::string PictureChooserPanel::OlderText(size_t older, size_t listed) {
+    return "一覧は新しい " + std::to_string(listed) + " 枚まで（ほかに古い画像が " + std::to_string(older) + " 枚）";
+}
+
 void PictureChooserPanel::Awake() { Instance = this; }
 
 void PictureChooserPanel::OnDestroy() {
@@ -61,11 +65,15 @@ int PictureChooserPanel::PageCount() const { return std::max(1, (int(files_.size
 
 void PictureChooserPanel::Open() {
     Gallery* gallery = runtime().gallery();
-    files_ = gallery ? gallery->PictureFilePaths(AppManager::ALBUM_NAME) : std::vector<std::string>{};
+    Gallery::PictureFileList list =
+        gallery ? gallery->ListPictureFiles(AppManager::ALBUM_NAME) : Gallery::PictureFileList{};
+    files_ = std::move(list.paths);
+    older_ = list.older;
     pages_.clear();
     page_ = 0;
     open_ = true;
-    runtime().log().Line("Picture chooser: " + std::to_string(files_.size()) + " pictures");
+    runtime().log().Line("Picture chooser: " + std::to_string(files_.size()) + " pictures" +
+                         (older_ ? ", " + std::to_string(older_) + " older ones not listed" : ""));
     _fade(true);
     _showTiles();
 }
@@ -153,6 +161,10 @@ void PictureChooserPanel::_forgetFarPages() {
 void PictureChooserPanel::_showTiles() {
     const bool empty = files_.empty();
     if (EmptyText) EmptyText->gameObject().SetActive(empty);
+    if (OlderNote) {
+        OlderNote->gameObject().SetActive(older_ > 0);
+        OlderNote->text = OlderText(older_, files_.size());
+    }
     if (PageText) {
         PageText->gameObject().SetActive(!empty);
         PageText->text = std::to_string(page_ + 1) + " / " + std::to_string(PageCount());

@@ -23,6 +23,8 @@ public:
         "写真が見つかりません。\n画像フォルダ（ピクチャ）か、その中の\n「Luminabel」フォルダに画像を置いてください\n"
         "（PNG・JPEG・WebP）。\n画像をウィンドウにドロップしても開けます。";
     static constexpr const char* BROKEN_TILE = "開けない画像";
+    // Under the tiles when the folder holds more pictures than the list.
+    static std::string OlderText(size_t older, size_t listed);
     static constexpr int kPageSize = 9;
     static constexpr int kCachedPages = 3;
     static constexpr float kFadeTime = 0.15f;
@@ -39,6 +41,7 @@ public:
     std::vector<Tile> Tiles;  // kPageSize of them, in reading order
     Text* PageText = nullptr;
     Text* EmptyText = nullptr;
+    Text* OlderNote = nullptr;  // how many older pictures the list leaves out
     GameObject* PrevBtn = nullptr;
     GameObject* NextBtn = nullptr;
 
@@ -52,6 +55,7 @@ public:
     int Page() const { return page_; }
     int PageCount() const;
     int FileCount() const { return int(files_.size()); }
+    size_t OlderCount() const { return older_; }
     void ShowPage(int page);
     void Step(int pages) { ShowPage(page_ + pages); }
     // Closes the list and opens the picture of tile `tile` on the page shown.
@@ -79,6 +83,7 @@ private:
     TweenPtr _fade(bool in);
 
     std::vector<std::string> files_;
+    size_t older_ = 0;
     std::map<int, PageThumbs> pages_;  // the pages seen since the list opened
     int page_ = 0;
     bool open_ = false;

@@ -891,6 +891,8 @@ void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
                                                            {310, -560}, {300, 120}, -22)
                          .gameObject();
     panel.PageText = &AddLabel(frame, "Page", "1 / 1", {0, -560}, {300, 100}, 48, kRowInk);
+    panel.OlderNote = &AddLabel(frame, "Older", "", {0, -468}, {900, 56}, 32, kRowInk);
+    panel.OlderNote->gameObject().SetActive(false);
     AddPanelButton<PictureChooserButtons>(rt, frame, "CloseBtn", "UI/Setting/btn_close", Type::閉じる, "閉じる",
                                           {0, -740}, {400, 128});
     root.SetActive(false);

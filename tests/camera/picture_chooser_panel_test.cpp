@@ -70,6 +70,19 @@ protected:
     DesktopChooserTest() : PictureChooserTest(true) {}
 };
 
+// More pictures than the list holds: it says how many older ones it leaves out.
+TEST_F(PictureChooserTest, TheListSaysHowManyOlderPicturesItLeavesOut) {
+    std::filesystem::create_directories(Pictures());
+    for (int i = 0; i < 503; ++i) WriteBytes(Pictures() + "/p" + std::to_string(i) + ".png", {'x'});
+    AskFromTheBackgroundPanel();
+    ASSERT_TRUE(ListShown());
+    Text* older = Obj(std::string(kList) + "/Frame/Older").GetComponent<Text>();
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->gameObject().activeSelf());
+    EXPECT_EQ(older->text, PictureChooserPanel::OlderText(3, 500));
+    EXPECT_NE(older->text.find("3 枚"), std::string::npos) << older->text;
+}
+
 TEST_F(PictureChooserTest, WithoutADesktopChooserTheButtonOpensTheAppsOwnList) {
     AskFromTheBackgroundPanel();
     EXPECT_TRUE(ListShown());

@@ -149,3 +149,134 @@ long ChildPeakMegabytes(const std::function<void()>& work) {
     return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(px[0]) << "," << int(px[1])
                                          << "," << int(px[2]);
 }
+
+namespace {
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (24 - 8 * i)));
+}
+
+void PngChunk(std::vector<uint8_t>& out, const char* kind, const std::vector<uint8_t>& data) {
+    Put32(out, uint32_t(data.size()));
+    const size_t at = out.size();
+    out.insert(out.end(), kind, kind + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Put32(out, uint32_t(crc32(0, out.data() + at, uInt(out.size() - at))));
+}
+
+std::vector<uint8_t> PngStart(uint32_t width, uint32_t height, int depth) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    Put32(ihdr, width);
+    Put32(ihdr, height);
+    ihdr.insert(ihdr.end(), {uint8_t(depth), 2, 0, 0, 0});
+    PngChunk(png, "IHDR", ihdr);
+    return png;
+}
+
+// Raw deflate of `count` zeros, ended by a full flush (or the final block).
+std::vector<uint8_t> DeflateZeros(size_t count, bool last) {
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> zeros(count, 0), out(deflateBound(&z, uLong(count)) + 64);
+    z.next_in = zeros.data();
+    z.avail_in = uInt(count);
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Bits of a JPEG entropy-coded segment, with its 0xFF bytes stuffed.
+class JpegBits {
+public:
+    void Put(uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i) {
+            acc_ = (acc_ << 1) | ((value >> i) & 1);
+            if (++n_ == 8) {
+                out_.push_back(uint8_t(acc_));
+                if (acc_ == 0xFF) out_.push_back(0);
+                acc_ = n_ = 0;
+            }
+        }
+    }
+    std::vector<uint8_t> Done() {
+        while (n_) Put(1, 1);
+        return out_;
+    }
+
+private:
+    std::vector<uint8_t> out_;
+    uint32_t acc_ = 0;
+    int n_ = 0;
+};
+
+void JpegSegment(std::vector<uint8_t>& out, uint8_t marker, const std::vector<uint8_t>& payload) {
+    out.insert(out.end(), {0xFF, marker, uint8_t((payload.size() + 2) >> 8), uint8_t(payload.size() + 2)});
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+}  // namespace
+
+std::vector<uint8_t> ChunkBombPng(const char* kind, uint32_t declared) {
+    std::vector<uint8_t> png = PngStart(640, 480, 8);
+    Put32(png, declared);
+    png.insert(png.end(), kind, kind + 4);
+    png.resize(141, 0);
+    return png;
+}
+
+std::vector<uint8_t> ZeroPng(uint32_t width, uint32_t height, int depth) {
+    const uint64_t row = 1 + uint64_t(width) * 3 * uint64_t(depth) / 8;  // the filter byte, then RGB
+    const uint64_t total = row * height;
+    constexpr size_t kBlock = size_t(1) << 20;
+    const std::vector<uint8_t> block = DeflateZeros(kBlock, false);
+    std::vector<uint8_t> idat = {0x78, 0xDA};
+    for (uint64_t i = 0; i < total / kBlock; ++i) idat.insert(idat.end(), block.begin(), block.end());
+    const std::vector<uint8_t> tail = DeflateZeros(size_t(total % kBlock), true);
+    idat.insert(idat.end(), tail.begin(), tail.end());
+    Put32(idat, uint32_t((total % 65521) << 16 | 1));  // Adler-32 of zeros
+    std::vector<uint8_t> png = PngStart(width, height, depth);
+    PngChunk(png, "IDAT", idat);
+    PngChunk(png, "IEND", {});
+    return png;
+}
+
+std::vector<uint8_t> ManyScanJpeg(int side, int acScans) {
+    const int blocks = ((side + 7) / 8) * ((side + 7) / 8);
+    std::vector<uint8_t> out = {0xFF, 0xD8};
+    std::vector<uint8_t> dqt(65, 1);
+    dqt[0] = 0;
+    JpegSegment(out, 0xDB, dqt);
+    JpegSegment(out, 0xC2, {8, uint8_t(side >> 8), uint8_t(side), uint8_t(side >> 8), uint8_t(side), 1, 1, 0x11, 0});
+    // DC: the one code '0', for a difference of 0. AC: EOB0 .. EOB14, four bits each.
+    std::vector<uint8_t> dc = {0x00, 1};
+    dc.resize(17, 0);
+    dc.push_back(0);
+    JpegSegment(out, 0xC4, dc);
+    std::vector<uint8_t> ac = {0x10, 0, 0, 0, 15};
+    ac.resize(17, 0);
+    for (int r = 0; r < 15; ++r) ac.push_back(uint8_t(r << 4));
+    JpegSegment(out, 0xC4, ac);
+    JpegBits dcBits;
+    for (int i = 0; i < blocks; ++i) dcBits.Put(0, 1);
+    JpegSegment(out, 0xDA, {1, 1, 0x00, 0, 0, 0});
+    std::vector<uint8_t> dcData = dcBits.Done();
+    out.insert(out.end(), dcData.begin(), dcData.end());
+    JpegBits acBits;
+    for (int left = blocks; left > 0;) {
+        int r = 0;
+        while (r < 14 && (2 << r) <= left) ++r;
+        const int run = std::min(left, (2 << r) - 1);
+        acBits.Put(uint32_t(r), 4);
+        acBits.Put(uint32_t(run - (1 << r)), r);
+        left -= run;
+    }
+    std::vector<uint8_t> scan;
+    JpegSegment(scan, 0xDA, {1, 1, 0x00, 1, 63, 0});
+    std::vector<uint8_t> acData = acBits.Done();
+    scan.insert(scan.end(), acData.begin(), acData.end());
+    for (int i = 0; i < acScans; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}

@@ -37,3 +37,14 @@ std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height);
 // How many megabytes more a child process that runs `work` holds at its peak
 // than it held at its start; -1 when `work` fails (exits).
 long ChildPeakMegabytes(const std::function<void()>& work);
+
+// Hostile files, small on disk and costly to read.
+// A PNG of 141 bytes: a 640 x 480 header, then a chunk of `kind` ("tEXt",
+// "sPLT", ...) that declares `declared` bytes and holds none of them.
+std::vector<uint8_t> ChunkBombPng(const char* kind, uint32_t declared = 0x7FFFFFFF);
+// A valid PNG of width x height zero pixels at `depth` bits (colour type 2,
+// RGB), whatever its size: its deflate stream is one block of zeros repeated.
+std::vector<uint8_t> ZeroPng(uint32_t width, uint32_t height, int depth);
+// A valid grey progressive JPEG of side x side: one DC scan, then `acScans`
+// identical AC scans that are each one run of empty blocks.
+std::vector<uint8_t> ManyScanJpeg(int side, int acScans);

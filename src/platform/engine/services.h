@@ -199,10 +199,15 @@ public:
     using SaveDone = std::function<void(bool saved, const std::string& why)>;
     virtual void SaveImage(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
                            SaveDone done) = 0;
-    // The picture files (PNG, JPEG, WebP by name) of the user's pictures
-    // folder and of `album` in it, newest first, as absolute paths; empty
-    // where there is no such folder.
-    virtual std::vector<std::string> PictureFilePaths(const std::string& album) const {
+    // The newest picture files (PNG, JPEG, WebP by name) of the user's
+    // pictures folder and of `album` in it, newest first, as absolute paths;
+    // empty where there is no such folder. `older` counts the pictures left
+    // out beyond the list's length.
+    struct PictureFileList {
+        std::vector<std::string> paths;
+        size_t older = 0;
+    };
+    virtual PictureFileList ListPictureFiles(const std::string& album) const {
         (void)album;
         return {};
     }

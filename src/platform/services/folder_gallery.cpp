@@ -1,5 +1,6 @@
 #include "platform/services/folder_gallery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <stdio.h>
@@ -125,27 +126,61 @@ struct ListedPicture {
     timespec modified;
 };
 
-// The picture files directly in `folder`, added to `out`.
-void CollectPictures(const std::string& folder, size_t maxScanned, std::vector<ListedPicture>& out) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    size_t scanned = 0;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && scanned < maxScanned; it.increment(ec)) {
-        ++scanned;
-        const std::string name = it->path().filename().string();
-        if (name.starts_with('.') || !HasPictureExtension(name)) continue;
-        struct stat st {};
-        const std::string path = it->path().string();
-        // lstat: a link, a folder or a pipe under a picture's name is no picture of this folder.
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        out.push_back({path, st.st_mtim});
-    }
-}
-
 bool NewerFirst(const ListedPicture& a, const ListedPicture& b) {
     if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
     if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
     return a.path < b.path;
+}
+
+// The newest `limit` pictures seen, as a heap whose top is the oldest kept.
+class NewestPictures {
+public:
+    explicit NewestPictures(size_t limit) : limit_(limit) {}
+
+    void Offer(std::string path, const timespec& modified) {
+        ++seen_;
+        ListedPicture p{std::move(path), modified};
+        if (kept_.size() == limit_) {
+            if (!NewerFirst(p, kept_.front())) return;
+            std::pop_heap(kept_.begin(), kept_.end(), NewerFirst);
+            kept_.back() = std::move(p);
+        } else {
+            kept_.push_back(std::move(p));
+        }
+        std::push_heap(kept_.begin(), kept_.end(), NewerFirst);
+    }
+
+    Gallery::PictureFileList Take() {
+        std::sort_heap(kept_.begin(), kept_.end(), NewerFirst);
+        Gallery::PictureFileList list;
+        list.older = seen_ - kept_.size();
+        list.paths.reserve(kept_.size());
+        for (ListedPicture& p : kept_) list.paths.push_back(std::move(p.path));
+        return list;
+    }
+
+private:
+    size_t limit_;
+    size_t seen_ = 0;
+    std::vector<ListedPicture> kept_;
+};
+
+// The picture files directly in `folder`, offered one by one: a folder of a
+// hundred thousand names costs a pass over them, never a list of them.
+void OfferPictures(const std::string& folder, NewestPictures& out) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with('.') || !HasPictureExtension(name)) continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+        struct stat st {};
+        // Not followed: a link, a folder or a pipe under a picture's name is no picture of this folder.
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        out.Offer(folder + "/" + std::string(name), st.st_mtim);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -203,15 +238,10 @@ void FolderGallery::SaveImage(const std::vector<uint8_t>& png, const std::string
     if (done) done(!path.empty(), error);
 }
 
-std::vector<std::string> FolderGallery::PictureFilePaths(const std::string& album) const {
-    std::vector<ListedPicture> found;
+Gallery::PictureFileList FolderGallery::ListPictureFiles(const std::string& album) const {
+    NewestPictures newest(kMaxListed);
     const std::string root = Absolute(picturesFolder_);
-    CollectPictures(root, kMaxScanned, found);
-    if (!album.empty() && IsAlbumName(album)) CollectPictures(root + "/" + album, kMaxScanned, found);
-    const size_t kept = std::min(found.size(), kMaxListed);
-    std::partial_sort(found.begin(), found.begin() + long(kept), found.end(), NewerFirst);
-    std::vector<std::string> paths;
-    paths.reserve(kept);
-    for (size_t i = 0; i < kept; ++i) paths.push_back(std::move(found[i].path));
-    return paths;
+    OfferPictures(root, newest);
+    if (!album.empty() && IsAlbumName(album)) OfferPictures(root + "/" + album, newest);
+    return newest.Take();
 }

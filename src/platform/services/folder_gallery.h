@@ -20,11 +20,10 @@ public:
     std::string Save(const std::vector<uint8_t>& png, const std::string& album, const std::string& fileName,
                      std::string* error);
     // Regular files only (no links, nothing in sub-folders), names not
-    // hidden; at most kMaxListed, and of a folder only its first
-    // kMaxScanned entries are looked at, so a huge folder costs little.
-    std::vector<std::string> PictureFilePaths(const std::string& album) const override;
+    // hidden; the newest kMaxListed of them, however large the folder: its
+    // names are read as a stream and only the newest few are held.
+    PictureFileList ListPictureFiles(const std::string& album) const override;
     static constexpr size_t kMaxListed = 500;
-    static constexpr size_t kMaxScanned = 20000;
     const std::string& picturesFolder() const { return picturesFolder_; }
 
 private:

@@ -28,6 +28,18 @@ constexpr uint64_t kDeflateMaxRatio = 1032;
 constexpr uint64_t kMaxWholeDecodePixels = uint64_t(4096) * 4096;
 // libjpeg's own buffers (a progressive file keeps every coefficient).
 constexpr long kMaxJpegMemory = long(96) << 20;
+// Each scan of a progressive JPEG passes over every block again; cameras and
+// editors write about ten, and a few hundred is generous. Beyond that a small
+// file could hold minutes of decoding.
+constexpr int kMaxJpegScans = 300;
+// The PNG's own pixel data (rows as stored, 16-bit samples too): inflating
+// and fitting costs about a second for each few hundred megabytes, so past
+// this it is refused before decoding.
+constexpr uint64_t kMaxPngDataBytes = uint64_t(512) << 20;
+// A text, palette or profile chunk is allocated whole before it is read: a
+// header may declare 2 GB. The app uses none of them.
+constexpr png_alloc_size_t kMaxPngChunkBytes = png_alloc_size_t(1) << 20;
+constexpr png_uint_32 kMaxPngStoredChunks = 64;
 
 LoadedPicture Fail(PictureProblem problem, std::string detail) {
     LoadedPicture result;
@@ -146,6 +158,12 @@ bool DecodePngRows(PngState& s, PngReader& reader, int maxWidth, int maxHeight) 
     if (setjmp(reader.jump)) return false;
     png_set_read_fn(s.png, &reader, PngRead);
     png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);  // the size is judged below
+    png_set_chunk_malloc_max(s.png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(s.png, kMaxPngStoredChunks);
+    // Skipped unread: nothing of them is shown.
+    static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0iCCP\0eXIf\0tIME\0hIST\0sTER\0";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, int(sizeof kUnused / 5));
     png_read_info(s.png, s.info);
     png_uint_32 w = png_get_image_width(s.png, s.info), h = png_get_image_height(s.png, s.info);
     int depth = png_get_bit_depth(s.png, s.info), type = png_get_color_type(s.png, s.info);
@@ -159,6 +177,12 @@ bool DecodePngRows(PngState& s, PngReader& reader, int maxWidth, int maxHeight) 
     if (reader.bytes->size() < packedBytes / kDeflateMaxRatio) {
         s.result = Fail(PictureProblem::Damaged, "a PNG of " + SizeText(w, h) + " pixels in only " +
                                                      std::to_string(reader.bytes->size()) + " bytes");
+        return true;
+    }
+    if (packedBytes > kMaxPngDataBytes) {
+        s.result =
+            Fail(PictureProblem::TooLarge, "a PNG of " + SizeText(w, h) + " pixels at " + std::to_string(depth) +
+                                               " bits, " + std::to_string(packedBytes >> 20) + " MB of pixel data");
         return true;
     }
     png_set_expand(s.png);
@@ -215,6 +239,18 @@ struct JpegError {
     char message[JMSG_LENGTH_MAX] = {};
 };
 
+// Called as each row or scan of the file is taken in. No object with a
+// destructor may live here: the jump skips it.
+void JpegProgress(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    if (cinfo->input_scan_number <= kMaxJpegScans) return;
+    auto* err = reinterpret_cast<JpegError*>(common->err);
+    err->problem = PictureProblem::TooLarge;
+    std::snprintf(err->message, sizeof err->message, "more than %d progressive scans", kMaxJpegScans);
+    std::longjmp(err->jump, 1);
+}
+
 void JpegExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegError*>(cinfo->err);
     if (err->mgr.msg_code == JERR_NO_BACKING_STORE || err->mgr.msg_code == JERR_OUT_OF_MEMORY)
@@ -231,6 +267,7 @@ void JpegMessage(j_common_ptr cinfo, int level) {
 
 struct JpegState {
     jpeg_decompress_struct cinfo{};
+    jpeg_progress_mgr progress{};
     bool created = false;
     std::unique_ptr<RowFitter> fitter;
     std::vector<uint8_t> row;
@@ -266,6 +303,8 @@ bool DecodeJpegRows(JpegState& s, JpegError& err, const std::vector<uint8_t>& by
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
     s.cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+    s.progress.progress_monitor = JpegProgress;
+    s.cinfo.progress = &s.progress;
     jpeg_mem_src(&s.cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&s.cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&s.cinfo, TRUE);

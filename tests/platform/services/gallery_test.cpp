@@ -3,6 +3,7 @@
 // the list of pictures the user can bring in.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -118,7 +119,7 @@ TEST_F(FolderGalleryTest, ThePictureListHoldsPictureFilesOfTheFolderAndTheAlbumN
     std::sort(expected.begin(), expected.end(), [](const Case* a, const Case* b) { return a->age < b->age; });
     std::vector<std::string> want;
     for (const Case* c : expected) want.push_back(pictures + "/" + c->name);
-    EXPECT_EQ(gallery.PictureFilePaths("Luminabel"), want);
+    EXPECT_EQ(gallery.ListPictureFiles("Luminabel").paths, want);
 
     // Without an album, or with one that would leave the folder, the folder's own only.
     std::vector<std::string> own;
@@ -126,24 +127,53 @@ TEST_F(FolderGalleryTest, ThePictureListHoldsPictureFilesOfTheFolderAndTheAlbumN
         if (p.find("/Luminabel/") == std::string::npos) own.push_back(p);
     for (const char* album : {"", "..", ".", "../Pictures/Luminabel", "Missing"}) {
         SCOPED_TRACE(album);
-        EXPECT_EQ(gallery.PictureFilePaths(album), own);
+        EXPECT_EQ(gallery.ListPictureFiles(album).paths, own);
     }
 }
 
 TEST_F(FolderGalleryTest, NoPicturesFolderListsNothing) {
-    EXPECT_TRUE(gallery.PictureFilePaths("Luminabel").empty());
+    EXPECT_TRUE(gallery.ListPictureFiles("Luminabel").paths.empty());
     FolderGallery relative("no/such/folder", &log, &trace);
-    EXPECT_TRUE(relative.PictureFilePaths("Luminabel").empty());
+    EXPECT_TRUE(relative.ListPictureFiles("Luminabel").paths.empty());
 }
 
 TEST_F(FolderGalleryTest, AHugeFolderListsItsNewestPicturesUpToTheCap) {
     const std::string pictures = folder.path + "/Pictures";
     const int count = int(FolderGallery::kMaxListed) + 20;
     for (int i = 0; i < count; ++i) Leave(pictures + "/p" + std::to_string(i) + ".png", i + 1);
-    const std::vector<std::string> listed = gallery.PictureFilePaths("Luminabel");
+    const Gallery::PictureFileList list = gallery.ListPictureFiles("Luminabel");
+    const std::vector<std::string>& listed = list.paths;
     ASSERT_EQ(listed.size(), FolderGallery::kMaxListed);
+    EXPECT_EQ(list.older, 20u);
     EXPECT_EQ(listed.front(), pictures + "/p0.png");
     EXPECT_EQ(listed.back(), pictures + "/p" + std::to_string(FolderGallery::kMaxListed - 1) + ".png");
+}
+
+// A folder of tens of thousands of files: the pictures made last are listed
+// first wherever their names fall in the folder, and the rest are counted.
+TEST_F(FolderGalleryTest, TheNewestPicturesOfAFolderOfAnySizeAreListed) {
+    const std::string pictures = folder.path + "/Pictures";
+    fs::create_directories(pictures);
+    constexpr int kOld = 30000, kNew = 20;
+    for (int i = 0; i < kOld; ++i) std::ofstream(pictures + "/old" + std::to_string(i) + ".jpg");
+    std::vector<std::string> newest;
+    const timespec now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        return t;
+    }();
+    for (int i = 0; i < kNew; ++i) {
+        // Names all over the folder's order, times after every old one.
+        const std::string path = pictures + "/" + std::to_string(i * 7919 % 1000) + "new" + std::to_string(i) + ".png";
+        std::ofstream(path).put('x');
+        const timespec times[2] = {now, {now.tv_sec + 100 + (kNew - i), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        newest.push_back(path);
+    }
+    const Gallery::PictureFileList list = gallery.ListPictureFiles("Luminabel");
+    ASSERT_EQ(list.paths.size(), FolderGallery::kMaxListed);
+    EXPECT_EQ(std::vector<std::string>(list.paths.begin(), list.paths.begin() + kNew), newest);
+    EXPECT_EQ(list.older, size_t(kOld + kNew) - FolderGallery::kMaxListed);
 }
 
 }  // namespace

@@ -115,6 +115,39 @@ TEST(PictureFile, AHugeHeaderIsRefusedWithoutAllocatingItsPixels) {
     EXPECT_EQ(ImagePictureFiles().Decode(ClaimingPng(40000, 40000), 1080, 1920).problem, PictureProblem::TooLarge);
 }
 
+struct HostilePicture {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    PictureProblem problem;
+    std::string detail;  // in the log line
+};
+
+// Small files that once cost gigabytes or minutes: each is refused, reading
+// it holds a few megabytes at most, and a fair file of the same kind still opens.
+TEST(PictureFile, HostileFilesAreRefusedAtLittleCost) {
+    std::vector<HostilePicture> cases;
+    for (const char* kind : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "iCCP", "prVt"})
+        cases.push_back({std::string("a 141-byte PNG whose ") + kind + " chunk declares 2 GB", ChunkBombPng(kind),
+                         PictureProblem::Damaged, "a damaged PNG"});
+    cases.push_back({"a chunk of 256 MB declared", ChunkBombPng("tEXt", 0x10000000), PictureProblem::Damaged, ""});
+    cases.push_back({"a 16-bit PNG of 24000 x 24000", ZeroPng(24000, 24000, 16), PictureProblem::TooLarge,
+                     "24000 x 24000 pixels at 16 bits"});
+    cases.push_back(
+        {"a JPEG of 1000 scans", ManyScanJpeg(512, 1000), PictureProblem::TooLarge, "more than 300 progressive scans"});
+    for (const HostilePicture& c : cases) {
+        LoadedPicture loaded;
+        EXPECT_LT(ChildPeakMegabytes([&] { loaded = ImagePictureFiles().Decode(c.bytes, 1080, 1920); }), 32) << c.what;
+        loaded = ImagePictureFiles().Decode(c.bytes, 1080, 1920);
+        EXPECT_EQ(loaded.problem, c.problem) << c.what << ": " << loaded.detail;
+        EXPECT_NE(loaded.detail.find(c.detail), std::string::npos) << c.what << ": " << loaded.detail;
+    }
+    // Within the caps they are pictures.
+    for (const auto& fair : {ZeroPng(4000, 3000, 16), ManyScanJpeg(512, 40)}) {
+        LoadedPicture loaded = ImagePictureFiles().Decode(fair, 1080, 1920);
+        EXPECT_TRUE(loaded.ok()) << loaded.detail;
+    }
+}
+
 TEST(PictureFile, AWidePictureIsScaledAsItIsReadNotHeldWhole) {
     // 20000 x 2000 pixels are 160 MB whole; fitted they are under 1 MB.
     std::vector<uint8_t> png = EncodePngRgb(Quarters(20000, 2000));
