@@ -206,6 +206,7 @@ int RunDesktopApp(const DesktopOptions& options) {
     if (!TraceWriter::OpenFile(app.traceFile, traceFile)) return 1;
 
     FileLog log(DefaultLogPath());
+    UseOwnComposeCache();
     SdlSession sdl(log);
     if (!sdl.ok) {
         std::cerr << "luminabel: " << sdl.error << "\n";

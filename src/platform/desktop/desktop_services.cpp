@@ -35,6 +35,27 @@ std::string DefaultLogPath() {
     return dir + "/luminabel.log";
 }
 
+std::string DefaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/luminabel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/luminabel";
+    return "";
+}
+
+std::string UseOwnComposeCache() {
+    if (const char* set = std::getenv("XCOMPOSECACHE"); set && *set) return set;
+    const std::string cache = DefaultCacheDir();
+    if (cache.empty()) return "";
+    const std::string dir = cache + "/compose";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    // libX11 keeps its cache only in a folder of the user's own.
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return "";
+    if ((st.st_mode & 0077) != 0) chmod(dir.c_str(), 0700);
+    setenv("XCOMPOSECACHE", dir.c_str(), 1);
+    return dir;
+}
+
 std::vector<std::string> RepeatedLines::Take(std::string_view line, double seconds) {
     std::vector<std::string> out;
     const bool repeat = line == last_ && seconds - lastAt_ < kWindowSeconds;

@@ -24,6 +24,13 @@ private:
 
 // $XDG_STATE_HOME/luminabel/luminabel.log, else ~/.local/state/luminabel/luminabel.log.
 std::string DefaultLogPath();
+// $XDG_CACHE_HOME/luminabel, else ~/.cache/luminabel: what the app can make again.
+std::string DefaultCacheDir();
+// Points libX11's compose cache ($XCOMPOSECACHE) at "compose" in the app's
+// cache folder, made private if need be, unless the user set one: without a
+// cache every start parses the whole X compose file for the input method.
+// Before SDL starts. The folder used; empty when there is none.
+std::string UseOwnComposeCache();
 
 // Lines that come again and again (a client that raises the window in a
 // loop) are written the first kWritten times in a row; the rest are counted
