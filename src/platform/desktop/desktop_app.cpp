@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_app.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -488,6 +489,8 @@ int RunDesktopApp(const DesktopOptions& options) {
                     }
                 }
                 if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame)) runtime.RequestFrame();
+                // Freed pictures are whole pages in the heap: they go back to the system.
+                if (scene->ReleaseUnseen(items, covered, now())) malloc_trim(0);
             }
         }
         setOnScreen(false);

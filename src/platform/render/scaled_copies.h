@@ -31,6 +31,7 @@ public:
     void Forget(SDL_Texture* texture);
 
     size_t count() const { return copies_.size(); }
+    size_t bytes() const { return bytes_; }
     static constexpr size_t kBytes = 64u << 20;
     static constexpr size_t kEntries = 512;
     static constexpr int kMaxSide = 4096;  // larger copies are not kept

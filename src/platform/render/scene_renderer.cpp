@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -156,6 +157,19 @@ QuadSource SourceOf(const UprightQuad& q, int textureW, int textureH) {
     if (v1 == v0) v0 = std::max(0, (v1 = std::min(textureH, v0 + 1)) - 1);
     s.texels = {u0, v0, u1 - u0, v1 - v0};
     return s;
+}
+
+// Every pixel the same (colour and alpha).
+bool IsOneColour(const uint8_t* rgba, size_t pixels) {
+    if (pixels == 0) return false;
+    uint32_t first;
+    std::memcpy(&first, rgba, 4);
+    for (size_t i = 1; i < pixels; ++i) {
+        uint32_t p;
+        std::memcpy(&p, rgba + i * 4, 4);
+        if (p != first) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -336,16 +350,21 @@ void SceneRenderer::DrawImage(const VisibleItem& item, const Mapping& map) {
     const Image& img = *item.image;
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    Color tint = img.color;
+    tint.a = item.alpha;
     if (img.sprite) {
         const SpriteTexture& entry = SpriteTextureFor(img.sprite);
-        if (!entry.texture) return;  // a picture that cannot be shown leaves its place empty
-        texture = entry.texture;
-        opaque = entry.opaque;
+        if (entry.flat) {  // the same pixels as the picture scaled, without a scaled copy of it
+            tint = {tint.r * entry.flatColor.r, tint.g * entry.flatColor.g, tint.b * entry.flatColor.b,
+                    tint.a * entry.flatColor.a};
+        } else {
+            if (!entry.texture) return;  // a picture that cannot be shown leaves its place empty
+            texture = entry.texture;
+            opaque = entry.opaque;
+        }
     }
     mesh_.clear();
     BuildImageMesh(img, item.local, mesh_);
-    Color tint = img.color;
-    tint.a = item.alpha;
     DrawMesh(texture, opaque, mesh_, item.world, tint, map);
 }
 
@@ -419,7 +438,12 @@ const SceneRenderer::SpriteTexture& SceneRenderer::SpriteTextureFor(const Sprite
             h = sh;
             pixels = scratch_.data();
         }
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        entry.flat = IsOneColour(pixels, size_t(w) * size_t(h));
+        if (entry.flat) entry.flatColor = {pixels[0] / 255.f, pixels[1] / 255.f, pixels[2] / 255.f, pixels[3] / 255.f};
+        entry.texture =
+            entry.flat ? nullptr : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        entry.bytes = entry.texture ? size_t(w) * size_t(h) * 4 : 0;
+        entry.lastSeen = now_;
         if (entry.texture) {
             SDL_UpdateTexture(entry.texture, nullptr, pixels, w * 4);
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -441,6 +465,33 @@ bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budget
         SpriteTextureFor(item.image->sprite);
     }
     return true;
+}
+
+size_t SceneRenderer::pictureBytes() const {
+    size_t bytes = scaled_ ? scaled_->bytes() : 0;
+    for (const auto& [key, s] : sprites_) bytes += s.bytes;
+    return bytes;
+}
+
+bool SceneRenderer::ReleaseUnseen(const std::vector<VisibleItem>& drawn, const std::vector<VisibleItem>& covered,
+                                  double now) {
+    now_ = now;
+    for (const auto* items : {&drawn, &covered})
+        for (const VisibleItem& item : *items)
+            if (item.image && item.image->sprite)
+                if (auto it = sprites_.find(item.image->sprite.get()); it != sprites_.end()) it->second.lastSeen = now;
+    bool freed = false;
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        const SpriteTexture& s = it->second;
+        if (s.bytes >= kBigPictureBytes && now - s.lastSeen >= kUnseenSeconds) {
+            DestroyTexture(s.texture);
+            it = sprites_.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    return freed;
 }
 
 void SceneRenderer::ForgetDeadSprites() {

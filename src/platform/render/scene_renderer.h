@@ -51,9 +51,18 @@ public:
     // Puts the pictures of `items` into textures ahead of drawing them, for
     // at most about `budgetSeconds`; true once all of them are in.
     bool Prepare(const std::vector<VisibleItem>& items, double budgetSeconds);
+    // Big pictures that were neither drawn nor under a cover (`seen`) for
+    // kUnseenSeconds leave their textures (the title once it has ended, a
+    // background no longer chosen); they are read again should they show.
+    // `now` in seconds. True when some memory was freed.
+    bool ReleaseUnseen(const std::vector<VisibleItem>& drawn, const std::vector<VisibleItem>& covered, double now);
+    static constexpr double kUnseenSeconds = 2.0;
+    static constexpr size_t kBigPictureBytes = 1u << 20;
 
     size_t textCacheCount() const { return texts_.size(); }
     size_t spriteCacheCount() const { return sprites_.size(); }
+    // The pixels the pictures' textures and their scaled copies hold.
+    size_t pictureBytes() const;
     static constexpr size_t kTextCacheBytes = 48u << 20;
     static constexpr size_t kTextCacheEntries = 256;
 
@@ -62,6 +71,10 @@ private:
         std::weak_ptr<const Sprite> sprite;  // tells a live sprite from a new one at the same address
         SDL_Texture* texture = nullptr;      // null: the picture could not be uploaded
         bool opaque = false;                 // every pixel has full alpha
+        bool flat = false;                   // one colour: drawn as a fill of `flatColor`, without a texture
+        Color flatColor;
+        size_t bytes = 0;
+        double lastSeen = -1;  // see ReleaseUnseen; -1: not yet
     };
     struct TextTexture {
         SDL_Texture* fill = nullptr;     // white; tinted when drawn
@@ -98,6 +111,7 @@ private:
     FontLibrary& fonts_;
     int maxTextureSize_ = 0;  // 0: no limit
     bool releasePixels_ = false;
+    double now_ = 0;  // the time ReleaseUnseen was last told
     std::unordered_map<const Sprite*, SpriteTexture> sprites_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::list<std::string> textLru_;  // most recent first

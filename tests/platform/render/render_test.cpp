@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -532,6 +533,99 @@ TEST_F(RenderTest, TextTexturesStayBoundedWhileTheTextKeepsChanging) {
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
+}
+
+// A software renderer over a window-sized picture, with scaled copies as the window has them.
+struct SoftwareTarget {
+    SoftwareTarget(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr),
+          all{0, 0, w, h} {}
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Rgb Pixel(int x, int y) const {
+        const uint8_t* px = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        return {px[0], px[1], px[2]};
+    }
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    SDL_Rect all;
+};
+
+SpritePtr OneColourSprite(int w, int h, std::array<uint8_t, 4> rgba) {
+    auto p = std::make_shared<Picture>();
+    p->width = w;
+    p->height = h;
+    for (int i = 0; i < w * h; ++i) p->rgba.insert(p->rgba.end(), rgba.begin(), rgba.end());
+    return std::make_shared<Sprite>("picture", p);
+}
+
+// A cover of one colour stretched over the window (the black fade is an 8 x 8
+// white picture tinted) is a fill: the same pixels, without a copy scaled
+// to the window's size.
+TEST_F(RenderTest, APictureOfOneColourIsDrawnAsAFillWithoutAScaledCopy) {
+    SoftwareTarget target(270, 480);
+    ASSERT_TRUE(target.renderer);
+    Fill(Box(t.rt.root(), "under", 0, 0, 1080, 1920), {1, 1, 1, 1});
+    Image& cover = Fill(Box(t.rt.root(), "cover", 0, 0, 1080, 1920), {0, 0, 0, 0.5f});
+    cover.sprite = OneColourSprite(8, 8, {255, 255, 255, 255});
+    {
+        SceneRenderer scene(target.renderer, fonts);
+        scene.SetScaleOnce(true);
+        std::vector<VisibleItem> items;
+        CollectVisible(t.rt.root(), kAllLayers, items);
+        scene.Draw(items, target.all, t.rt.referenceResolution());
+        EXPECT_EQ(scene.pictureBytes(), 0u);
+        EXPECT_TRUE(Near(target.Pixel(135, 240), {128, 128, 128}, 2));
+        EXPECT_TRUE(Near(target.Pixel(0, 0), {128, 128, 128}, 2)) << "to the very edge";
+        cover.sprite = OneColourSprite(8, 8, {255, 0, 0, 128});  // its own colour and alpha, times the tint
+        cover.color = {1, 1, 1, 1};
+        CollectVisible(t.rt.root(), kAllLayers, items);
+        scene.Draw(items, target.all, t.rt.referenceResolution());
+        EXPECT_TRUE(Near(target.Pixel(135, 240), {255, 127, 127}, 2));
+    }
+}
+
+// Big pictures neither drawn nor under a cover for a while leave their
+// textures and scaled copies; the ones on screen keep theirs, and a freed
+// one that shows again is made again.
+TEST_F(RenderTest, BigPicturesOffScreenForAWhileAreFreed) {
+    SoftwareTarget target(540, 960);
+    ASSERT_TRUE(target.renderer);
+    auto picture = [](int w, int h) {
+        auto p = std::make_shared<Picture>();
+        p->width = w;
+        p->height = h;
+        p->rgba.resize(size_t(w) * h * 4, 255);
+        p->rgba[0] = 0;  // not one colour
+        return std::make_shared<Sprite>("picture", p);
+    };
+    Image& title = Fill(Box(t.rt.root(), "title", 0, 0, 1080, 1920), {1, 1, 1, 1});
+    title.sprite = picture(1080, 1920);
+    Fill(Box(t.rt.root(), "icon", 0, 0, 64, 64), {1, 1, 1, 1}).sprite = picture(64, 64);
+    SceneRenderer scene(target.renderer, fonts);
+    scene.SetScaleOnce(true);
+    std::vector<VisibleItem> items, none;
+    auto frame = [&](double now) {
+        CollectVisible(t.rt.root(), kAllLayers, items);
+        scene.Draw(items, target.all, t.rt.referenceResolution());
+        return scene.ReleaseUnseen(items, none, now);
+    };
+    EXPECT_FALSE(frame(0));
+    const size_t shown = scene.pictureBytes();
+    EXPECT_GE(shown, size_t(1080 * 1920 * 4)) << "the picture and its copy at the window's size";
+    title.gameObject().SetActive(false);
+    EXPECT_FALSE(frame(SceneRenderer::kUnseenSeconds / 2)) << "not at once: it may come back";
+    EXPECT_TRUE(frame(SceneRenderer::kUnseenSeconds + 0.1));
+    EXPECT_GT(scene.pictureBytes(), 0u) << "the small picture on screen stays";
+    EXPECT_LT(scene.pictureBytes(), SceneRenderer::kBigPictureBytes);
+    EXPECT_FALSE(frame(10 * SceneRenderer::kUnseenSeconds)) << "nothing more to free";
+    title.gameObject().SetActive(true);
+    EXPECT_FALSE(frame(20 * SceneRenderer::kUnseenSeconds));
+    EXPECT_EQ(scene.pictureBytes(), shown) << "made again to be drawn";
+    EXPECT_TRUE(Near(target.Pixel(270, 480), {255, 255, 255}));
 }
 
 // --- partial redraws ----------------------------------------------------------------
