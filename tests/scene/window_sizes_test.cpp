@@ -27,7 +27,7 @@ struct WindowSize {
     int width, height;
 };
 // The window on a 1280 x 1024 screen, a step larger, and odd ones (letterboxed).
-constexpr WindowSize kSizes[] = {{518, 921}, {520, 924}, {333, 593}, {601, 1069}, {777, 1301}, {640, 960}};
+constexpr WindowSize kWindowSizes[] = {{518, 921}, {520, 924}, {333, 593}, {601, 1069}, {777, 1301}, {640, 960}};
 
 // The largest 9:16 rectangle centred in the window, as the window places the canvas.
 SDL_Rect Letterbox(int width, int height, Vec2 canvas) {
@@ -104,7 +104,7 @@ protected:
             for (size_t k = 0; k < items.size(); ++k)
                 wanted.push_back(Contribution(scene, full, items, k, {0, 0, full.surface->w, full.surface->h}, canvas));
         }
-        for (const WindowSize& size : kSizes) {
+        for (const WindowSize& size : kWindowSizes) {
             Surface window(size.width, size.height), fresh(size.width, size.height);
             ASSERT_TRUE(window.renderer && fresh.renderer);
             SceneRenderer scene(window.renderer, fonts), freshScene(fresh.renderer, fonts);
