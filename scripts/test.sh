@@ -49,7 +49,17 @@ release_build() {
 # The window on real Wayland compositors (scripts/check_wayland.sh).
 wayland_run() { bash scripts/check_wayland.sh "$MAIN_BUILD/luminabel" "$MAIN_BUILD/assets"; }
 
-EXTRA_STEPS=(soak wayland_run sanitized_build release_build)
+# Each file compiles on its own, as LUMINABEL_UNITY_BATCH=0 builds it (the
+# unity build can hide a missing include): a configured tree's compilation
+# database, each command run syntax-only with clang, the quicker to parse.
+each_file_alone() {
+  cmake -S . -B build-solo -DCMAKE_CXX_COMPILER=clang++ -DLUMINABEL_UNITY_BATCH=0 -DLUMINABEL_WERROR=ON \
+    -DLUMINABEL_BENCHMARKS=OFF -DLUMINABEL_SOAK=OFF -DLUMINABEL_BUILD_INDEPENDENT_CHECKS=OFF \
+    "-DLUMINABEL_SHARED_ASSETS=$(realpath "$MAIN_BUILD")/assets" >/dev/null
+  python3 scripts/check_each_file.py build-solo/compile_commands.json "$JOBS"
+}
+
+EXTRA_STEPS=(soak each_file_alone wayland_run sanitized_build release_build)
 
 # --- the run ---------------------------------------------------------------------------
 
