@@ -214,7 +214,8 @@ int RunDesktopApp(const DesktopOptions& options) {
         log.Line(sdl.error);
         return 1;
     }
-    FontLibrary fonts;
+    const std::string cacheDir = DefaultCacheDir();
+    FontLibrary fonts(cacheDir.empty() ? "" : cacheDir + "/font-file");
     if (!fonts.ok()) {
         std::cerr << "luminabel: " << fonts.error() << "\n";
         return 1;

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 #include "platform/engine/utf8.h"
 
@@ -38,25 +42,70 @@ std::string FirstFontFile(FcConfig* config, const char* pattern) {
     return file;
 }
 
+// "path\nsize\nmodification ns\n" of a regular file; empty when it is not one.
+std::string FontFileStamp(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const long long ns = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    return path + "\n" + std::to_string((long long)st.st_size) + "\n" + std::to_string(ns) + "\n";
+}
+
+// The remembered font file, if the file is still the one remembered.
+std::string RememberedFontFile(const std::string& rememberIn) {
+    std::ifstream in(rememberIn);
+    std::string stamp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (stamp.size() > 8192) return {};
+    const size_t end = stamp.find('\n');
+    if (end == std::string::npos) return {};
+    const std::string path = stamp.substr(0, end);
+    return !path.empty() && path[0] == '/' && FontFileStamp(path) == stamp ? path : std::string();
+}
+
+void RememberFontFile(const std::string& rememberIn, const std::string& path) {
+    const std::string stamp = FontFileStamp(path);
+    if (stamp.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(rememberIn).parent_path(), ec);
+    const std::string temp = rememberIn + ".tmp-" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << stamp;
+        if (!out.flush()) {
+            std::filesystem::remove(temp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(temp, rememberIn, ec);  // a copy to make again: no fsync
+    if (ec) std::filesystem::remove(temp, ec);
+}
+
 }  // namespace
 
-std::string FindJapaneseFontFile() {
+std::string FindJapaneseFontFile(bool* preferred) {
+    if (preferred) *preferred = false;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return {};
     std::string file = FirstFontFile(config, (std::string(kPreferredFamily) + ":lang=ja").c_str());
+    if (preferred) *preferred = !file.empty();
     if (file.empty()) file = FirstFontFile(config, ":lang=ja");
     FcConfigDestroy(config);
     return file;
 }
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary(const std::string& rememberIn) {
     // SDL_ttf counts TTF_Init calls, so every library holds its own reference.
     if (TTF_Init() != 0) {
         error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
         return;
     }
     ttfReady_ = true;
-    path_ = FindJapaneseFontFile();
+    if (!rememberIn.empty()) path_ = RememberedFontFile(rememberIn);
+    if (path_.empty()) {
+        bool preferred = false;
+        path_ = FindJapaneseFontFile(&preferred);
+        // Another font only stands in: a later start looks for the preferred one again.
+        if (preferred && !rememberIn.empty()) RememberFontFile(rememberIn, path_);
+    }
     if (path_.empty()) {
         error_ =
             std::string("no Japanese font found through fontconfig; install one with: apt-get install ") + kFontPackage;

@@ -13,7 +13,11 @@ typedef struct _TTF_Font TTF_Font;
 
 class FontLibrary {
 public:
-    FontLibrary();  // initialises SDL_ttf and looks the font file up
+    // Initialises SDL_ttf and looks the font file up. With `rememberIn`, the
+    // preferred font's file is kept there, with its size and time, and found
+    // again without reading fontconfig's whole configuration while the file
+    // is unchanged.
+    explicit FontLibrary(const std::string& rememberIn = "");
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -35,7 +39,8 @@ private:
 };
 
 // The fontconfig file of the first font that fits; empty when none does.
-std::string FindJapaneseFontFile();
+// `preferred` tells whether it is the preferred family's.
+std::string FindJapaneseFontFile(bool* preferred = nullptr);
 
 // Text sizes from the real font; a rough estimate when there is none.
 class TtfFontMetrics : public FontMetrics {

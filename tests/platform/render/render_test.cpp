@@ -1,9 +1,12 @@
 // Drawing the scene: captures of small scenes, checked pixel by pixel.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -781,6 +784,49 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // A capture opens and closes its own font library while the app's stays open.
+// The font file found once is remembered with its size and time, and found
+// again from there while it is unchanged; a changed, missing or garbled
+// note sends the look-up back to fontconfig.
+TEST(FontLibraryTest, TheFontFileIsRememberedWhileItIsUnchanged) {
+    TempFolder folder;
+    const std::string note = folder.path + "/cache/font-file";
+    std::string found;
+    {
+        FontLibrary first(note);
+        ASSERT_TRUE(first.ok()) << first.error();
+        found = first.path();
+    }
+    ASSERT_TRUE(std::filesystem::exists(note)) << "remembered";
+    // A copy elsewhere, noted as the font: a library that finds it did not ask fontconfig.
+    const std::string copy = folder.path + "/copy.ttf";
+    std::filesystem::copy_file(found, copy);
+    auto noteFor = [](const std::string& path) {
+        struct stat st {};
+        stat(path.c_str(), &st);
+        return path + "\n" + std::to_string(st.st_size) + "\n" +
+               std::to_string((long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec) + "\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"the noted file, unchanged", noteFor(copy), copy},
+        {"a note of another size and time", copy + "\n1\n1\n", found},
+        {"a note of a file that is gone", noteFor(copy + ".gone"), found},
+        {"a garbled note", "not a note", found},
+        {"a relative path", "copy.ttf\n1\n1\n", found},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(note, std::ios::trunc) << c.text;
+        FontLibrary fonts(note);
+        ASSERT_TRUE(fonts.ok()) << fonts.error();
+        EXPECT_EQ(fonts.path(), c.expected);
+        EXPECT_NE(fonts.Get(40, false), nullptr) << "the font opens";
+    }
+}
+
 TEST(FontLibraryTest, ASecondLibraryClosingLeavesTheFirstWorking) {
     FontLibrary app;
     ASSERT_TRUE(app.ok()) << app.error();
