@@ -23,6 +23,7 @@
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
 #include "platform/desktop/video_driver.h"
+#include "platform/desktop/wayland_frame.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
@@ -106,11 +107,16 @@ void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
 
 // SDL backs a window surface with a GL texture when it can; for the
 // software renderer that would bring the GL rasteriser back. SDL's Wayland
-// driver has no window framebuffer of its own: there the picture can only
-// reach the window through that texture.
-void UseSoftwareFramebuffer() {
+// driver has no window framebuffer of its own: there the software renderer
+// draws into a `WaylandFrame` instead, and only if that cannot be had does
+// the picture reach the window through that texture.
+bool OnWayland() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::string_view(driver) != "wayland") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return driver && std::string_view(driver) == "wayland";
+}
+
+void UseSoftwareFramebuffer() {
+    if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // The GL renderer, unless its GL turns out to be a software rasteriser
@@ -229,8 +235,15 @@ int RunDesktopApp(const DesktopOptions& options) {
     SDL_Point size = InitialWindowSize();
     Uint32 flags =
         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0);
-    SDL_Window* window =
-        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    SDL_Window* window = nullptr;
+    if (choice.kind == RendererKind::Software) {
+        WindowWithoutGl withoutGl;
+        if (withoutGl.flags())
+            window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                      flags | withoutGl.flags());
+    }
+    if (!window)
+        window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!window && choice.kind == RendererKind::Gl) {
         choice = {RendererKind::Software, std::string("no GL window (") + SDL_GetError() + ")", ""};
         UseSoftwareFramebuffer();
@@ -244,17 +257,31 @@ int RunDesktopApp(const DesktopOptions& options) {
     SDL_SetWindowMinimumSize(window, 180, 320);
     SetWindowIcon(window, app.assetDir);
     SDL_Renderer* renderer = choice.kind == RendererKind::Gl ? CreateGlRenderer(window, choice) : nullptr;
+    std::unique_ptr<WaylandFrame> waylandFrame;
+    std::string softwarePath;
     if (!renderer) {
-        UseSoftwareFramebuffer();
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        std::string noFrame;
+        if (OnWayland()) waylandFrame = WaylandFrame::Open(window, &noFrame);
+        if (waylandFrame) renderer = SDL_CreateSoftwareRenderer(waylandFrame->frame());
+        if (renderer) {
+            softwarePath = " into shared-memory buffers of its own (wl_shm), damaged only where they change";
+        } else {
+            if (waylandFrame) noFrame = std::string("no renderer on its frame (") + SDL_GetError() + ")";
+            waylandFrame.reset();
+            if (OnWayland())
+                softwarePath = " through SDL's window texture (GL), the whole window each frame, as " + noFrame;
+            UseSoftwareFramebuffer();
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (!renderer) {
         std::cerr << "luminabel: cannot draw into the window: " << SDL_GetError() << "\n";
         SDL_DestroyWindow(window);
         return 1;
     }
-    log.Line(std::string("drawing with ") + (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer") +
-             ": " + choice.reason);
+    log.Line(std::string("drawing with ") +
+             (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer" + softwarePath) + ": " +
+             choice.reason);
 
     int exitCode = 0;
     {
@@ -350,6 +377,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         };
         newScene();
         FrameCache frames(renderer);
+        if (waylandFrame) frames.SetPresentArea([&](const SDL_Rect& area) { waylandFrame->Present(area); });
         std::optional<ScriptRunner> runner;
         if (script) {
             ScriptRunner::Hooks hooks;
@@ -361,8 +389,13 @@ int RunDesktopApp(const DesktopOptions& options) {
         SDL_Rect viewport{};
         auto updateView = [&] {
             int ow = 0, oh = 0, ww = 0, wh = 0;
-            SDL_GetRendererOutputSize(renderer, &ow, &oh);
             SDL_GetWindowSize(window, &ww, &wh);
+            if (waylandFrame) {
+                SDL_GetWindowSizeInPixels(window, &ow, &oh);
+                // The frame follows the window; the renderer's viewport follows the frame.
+                if (waylandFrame->Resize(ow, oh, ww, wh)) SDL_RenderSetViewport(renderer, nullptr);
+            }
+            SDL_GetRendererOutputSize(renderer, &ow, &oh);
             viewport = Letterbox(ow, oh, runtime.referenceResolution());
             input.SetView({float(ww), float(wh)}, {float(ow), float(oh)}, viewport);
         };
@@ -503,6 +536,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         }
     }
     SDL_DestroyRenderer(renderer);
+    waylandFrame.reset();  // after the renderer that draws into it, before the window it shows in
     SDL_DestroyWindow(window);
     return exitCode;
 }

@@ -100,6 +100,11 @@ void FrameCache::Present() {
         SDL_RenderPresent(renderer_);
         return;
     }
+    if (presentArea_) {
+        SDL_RenderFlush(renderer_);
+        presentArea_(dirty_);
+        return;
+    }
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
     bool whole = dirty_.x <= 0 && dirty_.y <= 0 && dirty_.w >= width_ && dirty_.h >= height_;
     if (!window || whole) {

@@ -12,6 +12,8 @@
 #include <SDL_rect.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/render/scene_renderer.h"
@@ -45,6 +47,11 @@ public:
     // window's back buffer and shown.
     void Present();
 
+    // Where a frame kept in the target goes instead of SDL's window: its
+    // changed rectangle (the window's pixels of the app's own on Wayland).
+    using PresentArea = std::function<void(const SDL_Rect&)>;
+    void SetPresentArea(PresentArea present) { presentArea_ = std::move(present); }
+
     // The next update draws everything: the kept pixels are stale or lost
     // (render targets reset). `ForgetTexture` also drops the texture itself
     // (the device was reset).
@@ -77,4 +84,5 @@ private:
     std::vector<Kept> kept_;
     std::vector<VisibleItem> toDraw_;
     SDL_Rect dirty_{};
+    PresentArea presentArea_;
 };
