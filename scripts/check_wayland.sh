@@ -2,7 +2,10 @@
 # The window on real Wayland compositors, as an unprivileged user (sway will
 # not run as root): on sway's headless backend it starts on Wayland, draws
 # its first frame, brings itself to the front for a second start and closes
-# on the compositor's close request; on weston's headless backend, which
+# on the compositor's close request; without a GPU it draws without a GL
+# stack, its clock's second ticks reach the compositor with damage of only
+# the changed digits (WAYLAND_DEBUG), and a screenshot of the output (grim)
+# shows the clock screen; on weston's headless backend, which
 # offers no input seat, it never crashes: it runs on X11 (Xvfb standing in
 # for XWayland) or, without X, exits with a message that says why.
 #   check_wayland.sh BINARY ASSETS
@@ -16,7 +19,7 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "check_wayland: not root, so it cannot run the compositors as another user; skipped"
   exit 0
 fi
-for tool in sway swaymsg weston Xvfb setpriv; do
+for tool in sway swaymsg weston Xvfb setpriv grim; do
   command -v "$tool" >/dev/null || { echo "check_wayland: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -85,21 +88,91 @@ def walk(n):
     for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
 walk(json.load(sys.stdin))'
 }
-# Starts a window for data folder NAME in the background; its pid in $started.
+# Starts a window for data folder NAME in the background (with the
+# environment in EXTRA_ENV); its pid in $started.
+EXTRA_ENV=()
 start_window() {
   own_dir "$work/$1"
-  "${AS_USER[@]}" "${WL[@]}" XDG_STATE_HOME="$work/$1/state" "$BINARY" --data-dir "$work/$1/data" --assets "$ASSETS" \
-    >"$work/$1.out" 2>&1 &
+  "${AS_USER[@]}" "${WL[@]}" "${EXTRA_ENV[@]}" XDG_STATE_HOME="$work/$1/state" "$BINARY" --data-dir "$work/$1/data" \
+    --assets "$ASSETS" >"$work/$1.out" 2>&1 &
   started=$!
   pids+=("$started")
   wait_for "$work/$1/state/luminabel/luminabel.log" "first frame drawn" || fail "$1: no first frame on Wayland"
 }
 
 echo "== sway: starts on Wayland and draws its first frame"
+EXTRA_ENV=(WAYLAND_DEBUG=1)  # its requests, on its stderr
 start_window first
+EXTRA_ENV=()
 first=$started
 log=$work/first/state/luminabel/luminabel.log
 grep -qx "video driver: wayland" "$log" || fail "the log names no Wayland video driver"
+
+echo "== sway, no GPU: drawn without a GL stack, into buffers of its own"
+grep -q "^drawing with the software renderer into shared-memory buffers of its own (wl_shm)" "$log" ||
+  fail "the log names another way of drawing: $(grep '^drawing with' "$log")"
+if grep -E "libEGL|libGL|libLLVM" "/proc/$first/maps" >/dev/null; then
+  fail "a GL library is loaded: $(grep -oE '[^/]*(libEGL|libGL|libLLVM)[^ ]*' "/proc/$first/maps" | sort -u | tr '\n' ' ')"
+fi
+
+echo "== sway: the second ticks are presented with damage of the digits only"
+sleep 8  # the title runs 4.6 s; then the clock screen only ticks
+from=$(wc -c <"$work/first.out")
+sleep 3.5
+size=$(sway_msg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid") == '"$first"': print(n["rect"]["width"], n["rect"]["height"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))' | head -1)
+[[ -n $size ]] || fail "the window is not in sway's tree"
+tail -c +"$((from + 1))" "$work/first.out" | python3 -c '
+import re, sys
+width, height = map(int, sys.argv[1:3])
+damage, commits = {}, []
+for line in sys.stdin:
+    m = re.search(r"-> wl_surface@(\d+)\.(damage_buffer|damage|commit)\((.*)\)", line)
+    if not m: continue
+    surface, request, args = m.groups()
+    if request == "commit":
+        if surface in damage: commits.append(damage.pop(surface))
+        continue
+    x, y, w, h = map(int, args.split(","))
+    box = damage.get(surface)
+    if box:
+        x0, y0 = min(x, box[0]), min(y, box[1])
+        w, h = max(x + w, box[0] + box[2]) - x0, max(y + h, box[1] + box[3]) - y0
+        x, y = x0, y0
+    damage[surface] = (x, y, w, h)
+print("presented in 3.5 s:", " ".join("%dx%d@%d,%d" % (w, h, x, y) for x, y, w, h in commits), "(window %dx%d)" % (width, height))
+if len(commits) < 3: sys.exit("fewer than three presented frames in 3.5 s")
+big = [c for c in commits if c[2] * c[3] * 4 > width * height]
+if big: sys.exit("frames damaged over a quarter of the window: %s" % big)
+' $size || fail "the ticks are not presented with small damage"
+
+echo "== sway: a screenshot of the output shows the clock screen"
+shot=$work/home/output.ppm
+"${AS_USER[@]}" "${WL[@]}" grim -t ppm "$shot" || fail "grim could not take a screenshot"
+python3 - "$shot" <<'PY' || fail "the screenshot shows no clock screen"
+import sys
+data = open(sys.argv[1], "rb").read()
+parts = data.split(maxsplit=4)
+assert parts[0] == b"P6", "not a binary PPM"
+w, h = int(parts[1]), int(parts[2])
+pixels = parts[4]
+# The middle third of the output, where the window's picture is.
+colours = set()
+for y in range(h // 3, 2 * h // 3, 7):
+    row = pixels[y * w * 3:(y + 1) * w * 3]
+    for x in range(w // 3, 2 * w // 3, 5):
+        colours.add(row[x * 3:x * 3 + 3])
+print("screenshot %dx%d: %d colours in its middle" % (w, h, len(colours)))
+if len(colours) < 200: sys.exit("the middle of the output is nearly flat")
+PY
+if [[ -n ${LUMINABEL_WAYLAND_SHOT:-} ]]; then  # a PNG to look at
+  "${AS_USER[@]}" "${WL[@]}" grim "$work/home/output.png" && cp "$work/home/output.png" "$LUMINABEL_WAYLAND_SHOT"
+  echo "the screenshot is kept in $LUMINABEL_WAYLAND_SHOT"
+fi
 
 echo "== sway: a second start brings the first window to the front"
 start_window other
@@ -152,4 +225,4 @@ log=$work/fallback/state/luminabel/luminabel.log
 grep -q "offers no input seat .*; the window runs on X11 (XWayland)" "$log" || fail "no fallback line in the log"
 grep -qx "video driver: x11" "$log" || fail "the fallback did not run on X11"
 grep -q "first frame drawn" "$log" || fail "no first frame on X11"
-echo "check_wayland: Wayland runs, raises and closes; a seatless compositor costs no crash"
+echo "check_wayland: Wayland runs without GL, presents small damage, draws, raises and closes; a seatless compositor costs no crash"

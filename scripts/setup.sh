@@ -14,7 +14,7 @@ PACKAGES=(
   libnotify-dev dbus-daemon python3-dbus python3-gi libv4l-dev libwayland-dev
   clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file
   xvfb x11-apps python3-xlib
-  sway weston libdecor-0-plugin-1-cairo
+  sway weston libdecor-0-plugin-1-cairo grim
 )
 
 missing=()
