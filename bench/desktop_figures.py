@@ -34,6 +34,19 @@ SDL's dummy device, which wakes like a real one.
 
   bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--json] [--no-camera]
 
+Then the same window natively on Wayland: sway's headless backend (pixman,
+no GPU) with a 1920 x 1080 output, run as an unprivileged user (nobody) as
+scripts/check_wayland.sh starts it, every window floating at the size it
+asks for (540 x 960), with a session bus of that user's own. Its rows: the
+yardstick `wayland_tick` (built beside the app: a window that changes one
+small rectangle a second, presented with damage of that rectangle only, as
+xclock is on X11), the app idle on the clock screen, and with --before APP
+another build of the app measured the same way (before and after in one
+run). For them "server CPU" is what sway spent, and the first frame is
+from spawning the process to sway mapping its window (its first buffer).
+Needs root (to run as nobody) and sway; left out otherwise or with
+--no-wayland.
+
 Needs: xvfb, x11-apps, python3-xlib (Debian's /usr/bin/python3), dbus-daemon;
 strace for the fsync count (left out without it).
 """
@@ -375,6 +388,178 @@ def app_first_frame_ms(log):
     return int(lines[-1].split()[4]) if lines else None
 
 
+NOBODY = 65534
+
+
+class SwaySession:
+    """sway on its headless backend as nobody, with a session bus of nobody's
+    own, and the times at which it mapped each process's window."""
+
+    def __init__(self, work):
+        self.dir = os.path.join(work, "wayland")
+        self.run = os.path.join(self.dir, "run")
+        os.makedirs(self.run)
+        os.chmod(work, 0o755)
+        os.chmod(self.dir, 0o755)
+        os.chown(self.run, NOBODY, NOBODY)
+        os.chmod(self.run, 0o700)
+        self.procs = []
+        self.mapped = {}  # pid -> wall time of its window's map
+        self.lock = threading.Lock()
+        config = os.path.join(self.dir, "sway.conf")
+        with open(config, "w") as f:
+            f.write('output HEADLESS-1 resolution 1920x1080\nxwayland disable\nfor_window [title=".*"] floating enable\n')
+        self.base = {"PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": self.run, "HOME": self.dir}
+        self.sway = self._spawn(["sway", "-c", config], dict(self.base, WLR_BACKENDS="headless",
+                                                           WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"))
+        deadline = time.time() + 10
+        while not (self._found("wayland-") and self._found("sway-ipc.")):
+            if time.time() > deadline:
+                self.close()
+                sys.exit("sway did not start")
+            time.sleep(0.1)
+        self.display = self._found("wayland-")
+        self.ipc = os.path.join(self.run, self._found("sway-ipc."))
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                           "--address=unix:path=" + os.path.join(self.run, "bus"), "--print-address=1"], self.base,
+                          stdout=subprocess.PIPE)
+        self.bus_address = bus.stdout.readline().decode().strip()
+        events = self._spawn(["swaymsg", "-t", "subscribe", "-m", '["window"]'], dict(self.base, SWAYSOCK=self.ipc),
+                             stdout=subprocess.PIPE)
+        threading.Thread(target=self._watch, args=(events.stdout,), daemon=True).start()
+
+    def _found(self, prefix):
+        names = sorted(n for n in os.listdir(self.run) if n.startswith(prefix) and not n.endswith(".lock"))
+        return names[0] if names else None
+
+    def _spawn(self, argv, env, stdout=subprocess.DEVNULL):
+        proc = subprocess.Popen(argv, env=env, user=NOBODY, group=NOBODY, extra_groups=[], stdout=stdout,
+                                stderr=subprocess.DEVNULL)
+        self.procs.append(proc)
+        return proc
+
+    def _watch(self, stream):
+        for line in stream:
+            now = time.time()
+            try:
+                event = json.loads(line)
+            except ValueError:
+                continue
+            pid = (event.get("container") or {}).get("pid")
+            if event.get("change") == "new" and pid:
+                with self.lock:
+                    self.mapped.setdefault(pid, now)
+
+    def mapped_at(self, pid):
+        with self.lock:
+            return self.mapped.get(pid)
+
+    def own_dir(self, name):
+        path = os.path.join(self.dir, name)
+        os.makedirs(path)
+        os.chown(path, NOBODY, NOBODY)
+        return path
+
+    def readable_copy(self, app, name):
+        """The app and its assets where nobody can read them."""
+        folder = os.path.join(self.dir, name)
+        os.makedirs(folder)
+        shutil.copy2(app, folder)
+        assets = os.path.join(os.path.dirname(os.path.abspath(app)), "assets")
+        if os.path.isdir(assets):
+            shutil.copytree(assets, os.path.join(folder, "assets"))
+        for root, dirs, files in os.walk(folder):
+            for n in dirs + files:
+                os.chmod(os.path.join(root, n), 0o755)
+        return os.path.join(folder, os.path.basename(app))
+
+    def client(self, argv, home):
+        env = dict(self.base, HOME=home, WAYLAND_DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
+                   DBUS_SESSION_BUS_ADDRESS=self.bus_address, XDG_STATE_HOME=os.path.join(home, "state"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        return subprocess.Popen(argv, env=env, user=NOBODY, group=NOBODY, extra_groups=[],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        for proc in reversed(self.procs):
+            proc.terminate()
+        for proc in self.procs:
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+
+
+def measure_wayland(label, app, args_after, session, seconds, settle):
+    """Idle figures of one window on the Wayland session, beside sway's CPU."""
+    name = label.replace(" ", "-").replace("(", "").replace(")", "")
+    home = session.own_dir(name)
+    t0 = time.time()
+    proc = session.client([app] + [a.replace("{home}", home) for a in args_after], home)
+    time.sleep(settle)
+    hwm_start = status_field(proc.pid, "VmHWM")
+    try:
+        with open(f"/proc/{proc.pid}/clear_refs", "w") as f:
+            f.write("5")
+    except OSError:
+        pass
+    cpu0, runs0 = thread_stats(proc.pid)
+    server0, _ = thread_stats(session.sway.pid)
+    a = time.time()
+    time.sleep(seconds)
+    cpu1, runs1 = thread_stats(proc.pid)
+    server1, _ = thread_stats(session.sway.pid)
+    b = time.time()
+    threads = len(os.listdir(f"/proc/{proc.pid}/task"))
+    hwm_after = status_field(proc.pid, "VmHWM")
+    rss = status_field(proc.pid, "VmRSS")
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+    mapped = session.mapped_at(proc.pid)
+    log = os.path.join(home, "state", "luminabel", "luminabel.log")
+    return {
+        "name": label,
+        "cpu_percent": 100.0 * (cpu1 - cpu0) / 1e9 / (b - a),
+        "server_cpu_percent": 100.0 * (server1 - server0) / 1e9 / (b - a),
+        "wakeups_per_s": (runs1 - runs0) / (b - a),
+        "threads": threads,
+        "peak_rss_mb": max(hwm_start, hwm_after) / 1024.0,
+        "peak_rss_after_title_mb": hwm_after / 1024.0,
+        "rss_mb": rss / 1024.0,
+        "first_frame_ms": None if mapped is None else (mapped - t0) * 1000,
+        "app_first_frame_ms": app_first_frame_ms(log),
+        "renderer": renderer_of(log),
+    }
+
+
+def wayland_rows(args, work):
+    if os.geteuid() != 0 or not shutil.which("sway"):
+        print("Wayland rows left out: they need root (to run sway as nobody) and sway", file=sys.stderr)
+        return []
+    tick = os.path.join(os.path.dirname(os.path.abspath(args.app)), "wayland_tick")
+    session = SwaySession(work)
+    try:
+        rows = []
+        if os.path.exists(tick):
+            rows.append(measure_wayland("wayland_tick (Wayland)", session.readable_copy(tick, "tick"), [], session,
+                                        args.seconds, 2.0))
+        else:
+            print(f"{tick} is missing: no Wayland yardstick", file=sys.stderr)
+        app_argv = ["--data-dir", "{home}/data"]
+        rows.append(measure_wayland("luminabel (Wayland)", session.readable_copy(args.app, "app"), app_argv, session,
+                                    args.seconds, TITLE_WAIT))
+        if args.before:
+            rows.append(measure_wayland("before (Wayland)", session.readable_copy(args.before, "before"), app_argv,
+                                        session, args.seconds, TITLE_WAIT))
+        return rows
+    finally:
+        session.close()
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -382,6 +567,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=20.0, help="idle interval (default 20)")
     ap.add_argument("--json", action="store_true", help="print the figures as JSON")
     ap.add_argument("--no-camera", action="store_true", help="leave out camera mode")
+    ap.add_argument("--no-wayland", action="store_true", help="leave out the rows on sway")
+    ap.add_argument("--before", help="another build of the app, measured beside it on Wayland")
     args = ap.parse_args()
     for tool in ("Xvfb", "xclock"):
         if not shutil.which(tool):
@@ -415,6 +602,8 @@ def main():
         shots = capture_times(args.app, env, work)
         rows[1]["capture_png_ms"] = statistics.median(shots) * 1000 if shots else None
         rows[1]["fsyncs_first_frame"] = fsyncs_before_first_frame(args.app, env, work)
+        if not args.no_wayland:
+            rows += wayland_rows(args, work)
     finally:
         if bus:
             bus.terminate()
@@ -426,7 +615,7 @@ def main():
     if args.json:
         print(json.dumps({"renderer": renderer, "load": load, "rows": rows}, indent=1))
         return
-    cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("server_cpu_percent", "X server CPU %", "{:.2f}"),
+    cols = [("cpu_percent", "CPU % of a core", "{:.2f}"), ("server_cpu_percent", "X server/sway CPU %", "{:.2f}"),
             ("wakeups_per_s", "wakeups/s", "{:.1f}"),
             ("frames_per_s", "frames/s", "{:.1f}"),
             ("threads", "threads", "{}"), ("peak_rss_mb", "peak RSS MB", "{:.1f}"),
@@ -438,6 +627,9 @@ def main():
             ("second_lag_ms_max", "second lag ms (max)", "{:.1f}"), ("capture_png_ms", "capture+PNG ms", "{:.0f}")]
     print(f"interval {args.seconds:.0f} s on Xvfb; luminabel drew with {renderer or 'an unknown renderer'}; "
           f"load average at the end {load}")
+    for r in rows:
+        if r.get("renderer"):
+            print(f"{r['name']} drew with {r['renderer']}")
     print(f"{'':24}" + "".join(f"{r['name']:>20}" for r in rows))
     for key, title, fmt in cols:
         cells = []
