@@ -150,18 +150,19 @@ big = [c for c in commits if c[2] * c[3] * 4 > width * height]
 if big: sys.exit("frames damaged over a quarter of the window: %s" % big)
 ' $size || fail "the ticks are not presented with small damage"
 
-echo "== sway: a screenshot of the output shows the clock screen"
-shot=$work/home/output.ppm
-"${AS_USER[@]}" "${WL[@]}" grim -t ppm "$shot" || fail "grim could not take a screenshot"
-python3 - "$shot" <<'PY' || fail "the screenshot shows no clock screen"
+# A screenshot of the output (grim) whose middle is the clock screen, not
+# one flat colour; kept as LUMINABEL_WAYLAND_SHOT-NAME.png when that is set.
+check_screenshot() {
+  local name=$1 shot=$work/home/$1.ppm
+  "${AS_USER[@]}" "${WL[@]}" grim -t ppm "$shot" || fail "grim could not take a screenshot"
+  python3 - "$shot" <<'PY' || fail "$name: the screenshot shows no clock screen"
 import sys
 data = open(sys.argv[1], "rb").read()
 parts = data.split(maxsplit=4)
 assert parts[0] == b"P6", "not a binary PPM"
 w, h = int(parts[1]), int(parts[2])
 pixels = parts[4]
-# The middle third of the output, where the window's picture is.
-colours = set()
+colours = set()  # in the middle third, where the window's picture is
 for y in range(h // 3, 2 * h // 3, 7):
     row = pixels[y * w * 3:(y + 1) * w * 3]
     for x in range(w // 3, 2 * w // 3, 5):
@@ -169,10 +170,20 @@ for y in range(h // 3, 2 * h // 3, 7):
 print("screenshot %dx%d: %d colours in its middle" % (w, h, len(colours)))
 if len(colours) < 200: sys.exit("the middle of the output is nearly flat")
 PY
-if [[ -n ${LUMINABEL_WAYLAND_SHOT:-} ]]; then  # a PNG to look at
-  "${AS_USER[@]}" "${WL[@]}" grim "$work/home/output.png" && cp "$work/home/output.png" "$LUMINABEL_WAYLAND_SHOT"
-  echo "the screenshot is kept in $LUMINABEL_WAYLAND_SHOT"
-fi
+  if [[ -n ${LUMINABEL_WAYLAND_SHOT:-} ]]; then  # a PNG to look at
+    "${AS_USER[@]}" "${WL[@]}" grim "$work/home/$name.png" && cp "$work/home/$name.png" "$LUMINABEL_WAYLAND_SHOT-$name.png"
+    echo "the screenshot is kept in $LUMINABEL_WAYLAND_SHOT-$name.png"
+  fi
+}
+
+echo "== sway: a screenshot of the output shows the clock screen"
+check_screenshot window
+
+echo "== sway: full screen, the window draws at its new size"
+sway_msg "[pid=$first] fullscreen enable" >/dev/null
+sleep 1.5
+check_screenshot fullscreen
+sway_msg "[pid=$first] fullscreen disable" >/dev/null
 
 echo "== sway: a second start brings the first window to the front"
 start_window other

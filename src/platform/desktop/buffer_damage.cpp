@@ -1,14 +1,6 @@
 #include "platform/desktop/buffer_damage.h"
 
-namespace {
-
-void GrowDamage(SDL_Rect& area, const SDL_Rect& by) {
-    SDL_Rect both;
-    SDL_UnionRect(&area, &by, &both);  // an empty side counts for nothing
-    area = both;
-}
-
-}  // namespace
+#include "platform/render/grow_rect.h"
 
 void BufferDamage::Resize(int width, int height) {
     width_ = width;
@@ -31,8 +23,8 @@ SDL_Rect BufferDamage::Clip(const SDL_Rect& r) const {
 void BufferDamage::Changed(const SDL_Rect& area) {
     SDL_Rect cut = Clip(area);
     if (SDL_RectEmpty(&cut)) return;
-    for (SDL_Rect& s : stale_) GrowDamage(s, cut);
-    GrowDamage(unsent_, cut);
+    for (SDL_Rect& s : stale_) GrowRect(s, cut);
+    GrowRect(unsent_, cut);
 }
 
 BufferDamage::Send BufferDamage::Take(int buffer) {

@@ -2,15 +2,7 @@
 
 #include <SDL.h>
 
-namespace {
-
-void Grow(SDL_Rect& area, const SDL_Rect& by) {
-    SDL_Rect both;
-    SDL_UnionRect(&area, &by, &both);  // an empty side counts for nothing
-    area = both;
-}
-
-}  // namespace
+#include "platform/render/grow_rect.h"
 
 FrameCache::Keep FrameCache::KeepFor(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -59,8 +51,8 @@ FrameCache::Drawn FrameCache::Update(SceneRenderer& scene, const std::vector<Vis
         uint64_t hash = HashVisibleItem(items[i]);
         if (hash == kept_[i].hash) continue;
         SDL_Rect now = scene.Bounds(items[i], viewport, canvasSize);
-        Grow(dirty, kept_[i].bounds);
-        Grow(dirty, now);
+        GrowRect(dirty, kept_[i].bounds);
+        GrowRect(dirty, now);
         kept_[i] = {items[i].object, hash, now};
     }
     SDL_Rect area;
