@@ -94,7 +94,7 @@ EXTRA_ENV=()
 start_window() {
   own_dir "$work/$1"
   "${AS_USER[@]}" "${WL[@]}" "${EXTRA_ENV[@]}" XDG_STATE_HOME="$work/$1/state" "$BINARY" --data-dir "$work/$1/data" \
-    --assets "$ASSETS" >"$work/$1.out" 2>&1 &
+    --assets "$ASSETS" --camera test >"$work/$1.out" 2>&1 &
   started=$!
   pids+=("$started")
   wait_for "$work/$1/state/luminabel/luminabel.log" "first frame drawn" || fail "$1: no first frame on Wayland"
@@ -184,6 +184,25 @@ sway_msg "[pid=$first] fullscreen enable" >/dev/null
 sleep 1.5
 check_screenshot fullscreen
 sway_msg "[pid=$first] fullscreen disable" >/dev/null
+
+echo "== sway: clicks reach the window through its picture (a virtual pointer)"
+# The side menu's tab, then its camera button: canvas points of the 9:16
+# canvas letterboxed into the window.
+points=$(sway_msg -t get_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid") == '"$first"':
+        r, w = n["rect"], n["window_rect"]
+        x, y, width, height = r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
+        s = min(width / 1080, height / 1920)
+        for cx, cy in ((1032, 955), (957, 713)):
+            print("%d,%d" % (x + (width - 1080 * s) / 2 + cx * s, y + (height - 1920 * s) / 2 + cy * s))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))')
+cp "$(dirname "$(realpath "$0")")/wayland_click.py" "$work/app/" && chmod a+rx "$work/app/wayland_click.py"
+# shellcheck disable=SC2086  # one argument a point
+"${AS_USER[@]}" "${WL[@]}" python3 "$work/app/wayland_click.py" 1280 1024 $points || fail "no virtual pointer"
+wait_for "$log" "Camera Start" || fail "the clicks did not reach the window (no camera mode)"
 
 echo "== sway: a second start brings the first window to the front"
 start_window other
