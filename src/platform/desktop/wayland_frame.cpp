@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <SDL_vulkan.h>
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -83,7 +84,16 @@ int AnswerExtensions(const char* layer, uint32_t* count, ExtensionAnswer* out) {
 }  // namespace
 
 // Found by SDL through dlopen("") in this program (exported by the link).
+// Exported, it also stands before a real Vulkan loader's own for anyone
+// who calls it by name (a GL driver running on Vulkan): while a real loader
+// is in the process, every question goes to it.
 extern "C" __attribute__((visibility("default"))) void* vkGetInstanceProcAddr(void* instance, const char* name) {
+    if (void* real = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+        using GetProcAddr = void* (*)(void*, const char*);
+        auto forward = reinterpret_cast<GetProcAddr>(dlsym(real, "vkGetInstanceProcAddr"));
+        dlclose(real);  // still loaded by whoever loaded it
+        if (forward && forward != &vkGetInstanceProcAddr) return forward(instance, name);
+    }
     if (!instance && name && std::strcmp(name, "vkEnumerateInstanceExtensionProperties") == 0)
         return reinterpret_cast<void*>(&AnswerExtensions);
     return nullptr;

@@ -42,7 +42,8 @@ struct wl_surface;
 // is this program itself: it answers the one question SDL asks of it (which
 // instance extensions there are) and nothing else, and no Vulkan is ever
 // used. `flags()` is 0 where that cannot be had (a program that does not
-// export the answer): the window is then made as before.
+// export the answer, a real Vulkan loader already loaded): the window is
+// then made as before.
 class WindowWithoutGl {
 public:
     WindowWithoutGl();
