@@ -9,19 +9,23 @@ ScaledCopies::~ScaledCopies() {
 }
 
 size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
-    size_t h = std::hash<const void*>()(k.texture);
+    size_t h = std::hash<const void*>()(k.owner);
     for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = h * 1000003u ^ std::hash<int>()(v);
     return h;
 }
 
-SDL_Texture* ScaledCopies::Get(SDL_Texture* texture, const SDL_Rect& from, int width, int height) {
-    if (!texture || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-    const Key key{texture, from.x, from.y, from.w, from.h, width, height};
-    auto it = copies_.find(key);
-    if (it != copies_.end()) {
-        lru_.splice(lru_.begin(), lru_, it->second.lru);
-        return it->second.texture;
-    }
+SDL_Texture* ScaledCopies::Find(const void* owner, const SDL_Rect& from, int width, int height) {
+    auto it = copies_.find(Key{owner, from.x, from.y, from.w, from.h, width, height});
+    if (it == copies_.end()) return nullptr;
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return it->second.texture;
+}
+
+SDL_Texture* ScaledCopies::Get(const void* owner, SDL_Texture* texture, const SDL_Rect& from, int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    if (SDL_Texture* made = Find(owner, from, width, height)) return made;
+    if (!texture) return nullptr;
+    const Key key{owner, from.x, from.y, from.w, from.h, width, height};
     SDL_Texture* copy = Make(texture, from, width, height);
     if (!copy) return nullptr;
     lru_.push_front(key);
@@ -66,10 +70,10 @@ SDL_Texture* ScaledCopies::Make(SDL_Texture* texture, const SDL_Rect& from, int 
     return copy;
 }
 
-void ScaledCopies::Forget(SDL_Texture* texture) {
+void ScaledCopies::Forget(const void* owner) {
     for (auto it = copies_.begin(); it != copies_.end();) {
         auto next = std::next(it);
-        if (it->first.texture == texture) Drop(it);
+        if (it->first.owner == owner) Drop(it);
         it = next;
     }
 }

@@ -23,12 +23,15 @@ public:
     ScaledCopies(const ScaledCopies&) = delete;
     ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-    // `from` of `texture` scaled to `width` x `height`; null when no copy
+    // `from` of the picture `owner` stands for scaled to `width` x
+    // `height`, made from `texture` if there is none yet; null when no copy
     // can be made (the caller then scales as it draws). Leaves the
     // renderer's target, clip and the texture's settings as they were.
-    SDL_Texture* Get(SDL_Texture* texture, const SDL_Rect& from, int width, int height);
-    // Drops the copies of a texture that is going away.
-    void Forget(SDL_Texture* texture);
+    SDL_Texture* Get(const void* owner, SDL_Texture* texture, const SDL_Rect& from, int width, int height);
+    // The copy made already, if there is one.
+    SDL_Texture* Find(const void* owner, const SDL_Rect& from, int width, int height);
+    // Drops the copies of a picture that is going away.
+    void Forget(const void* owner);
 
     size_t count() const { return copies_.size(); }
     size_t bytes() const { return bytes_; }
@@ -38,7 +41,7 @@ public:
 
 private:
     struct Key {
-        SDL_Texture* texture;
+        const void* owner;
         int x, y, w, h, width, height;
         bool operator==(const Key&) const = default;
     };

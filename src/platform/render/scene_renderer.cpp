@@ -281,7 +281,7 @@ SDL_Rect SceneRenderer::TargetRect(const Rect& r, const Mapping& map) {
 }
 
 void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std::vector<MeshPoint>& mesh,
-                             const Affine2& world, Color tint, const Mapping& map) {
+                             const Affine2& world, Color tint, const Mapping& map, SpriteTexture* sprite) {
     if (mesh.empty() || tint.a <= 0) return;
     SDL_Color c{ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)};
     if (c.a == 0) return;
@@ -295,15 +295,37 @@ void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std
     // Opaque pixels need no blending, which costs SDL's software renderer
     // several times a plain copy or fill. Not for a turned or mirrored
     // picture: that renderer copies one without blending in three passes.
-    const bool opaque = c.a == 255 && (!texture || opaqueTexture);
+    const bool textured = texture || (sprite && sprite->sourceReleased);
+    const bool opaque = c.a == 255 && (!textured || opaqueTexture);
     const bool unturned = upright.b == 0 && upright.c == 0;
+    const void* owner = sprite ? static_cast<const void*>(sprite) : texture;
     int textureW = 0, textureH = 0;
-    if (texture) {
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    auto setUp = [&](SDL_Texture* t) {
+        SDL_SetTextureBlendMode(t, blend);
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+    };
+    // The texture itself, read again if it went.
+    auto source = [&]() -> SDL_Texture* {
+        if (!texture && sprite && sprite->sourceReleased) {
+            if (auto live = sprite->sprite.lock()) Upload(*live, *sprite);
+            texture = sprite->texture;
+            if (texture) setUp(texture);
+        }
+        if (texture && sprite) sprite->sourceUsed = true;
+        return texture;
+    };
+    if (textured) {
         const bool unmirrored = unturned && upright.a > 0 && upright.d > 0;
-        SDL_SetTextureBlendMode(texture, opaque && unmirrored ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+        blend = opaque && unmirrored ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (texture) setUp(texture);
+        if (sprite) {
+            textureW = sprite->width;
+            textureH = sprite->height;
+        } else {
+            SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+        }
     } else {
         // SDL's software renderer fills an upright quad blended whatever the
         // draw mode; a rectangle fill keeps to it.
@@ -319,29 +341,37 @@ void SceneRenderer::DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std
         done = i + 6;
         SDL_Rect to;
         if (!SnappedRect(quad, to) || to.w <= 0 || to.h <= 0) continue;
-        if (!texture) {
+        if (!textured) {
             SDL_RenderFillRect(renderer_, &to);
             continue;
         }
         QuadSource from = SourceOf(quad, textureW, textureH);
         const bool scaled = from.texels.w != to.w || from.texels.h != to.h;
-        if (SDL_Texture* copy = scaled_ && scaled && from.flip == SDL_FLIP_NONE
-                                    ? scaled_->Get(texture, from.texels, to.w, to.h)
-                                    : nullptr) {
-            SDL_BlendMode blend;
-            SDL_GetTextureBlendMode(texture, &blend);
-            SDL_SetTextureBlendMode(copy, blend);
-            SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(copy, c.a);
+        SDL_Texture* copy = nullptr;
+        if (scaled_ && scaled && from.flip == SDL_FLIP_NONE) {
+            copy = scaled_->Find(owner, from.texels, to.w, to.h);
+            if (!copy && source()) {
+                copy = scaled_->Get(owner, texture, from.texels, to.w, to.h);
+                if (copy && sprite) sprite->copied = true;
+            }
+        }
+        if (copy) {
+            setUp(copy);
             SDL_RenderCopy(renderer_, copy, nullptr, &to);
-        } else if (from.flip == SDL_FLIP_NONE) SDL_RenderCopy(renderer_, texture, &from.texels, &to);
-        else SDL_RenderCopyEx(renderer_, texture, &from.texels, &to, 0, nullptr, SDL_RendererFlip(from.flip));
+        } else if (!source()) {
+            continue;
+        } else if (from.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopy(renderer_, texture, &from.texels, &to);
+        } else {
+            SDL_RenderCopyEx(renderer_, texture, &from.texels, &to, 0, nullptr, SDL_RendererFlip(from.flip));
+        }
     }
+    if (done < verts_.size() && textured) source();
     if (texture) {  // triangles carry their tint in their points
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     }
-    if (done < verts_.size())
+    if (done < verts_.size() && (!textured || texture))
         SDL_RenderGeometry(renderer_, texture, verts_.data() + done, int(verts_.size() - done), nullptr, 0);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
@@ -352,20 +382,23 @@ void SceneRenderer::DrawImage(const VisibleItem& item, const Mapping& map) {
     bool opaque = false;
     Color tint = img.color;
     tint.a = item.alpha;
+    SpriteTexture* entry = nullptr;
     if (img.sprite) {
-        const SpriteTexture& entry = SpriteTextureFor(img.sprite);
-        if (entry.flat) {  // the same pixels as the picture scaled, without a scaled copy of it
-            tint = {tint.r * entry.flatColor.r, tint.g * entry.flatColor.g, tint.b * entry.flatColor.b,
-                    tint.a * entry.flatColor.a};
+        entry = &SpriteTextureFor(img.sprite);
+        if (entry->flat) {  // the same pixels as the picture scaled, without a scaled copy of it
+            tint = {tint.r * entry->flatColor.r, tint.g * entry->flatColor.g, tint.b * entry->flatColor.b,
+                    tint.a * entry->flatColor.a};
+            entry = nullptr;
         } else {
-            if (!entry.texture) return;  // a picture that cannot be shown leaves its place empty
-            texture = entry.texture;
-            opaque = entry.opaque;
+            // A picture that cannot be shown leaves its place empty.
+            if (!entry->texture && !entry->sourceReleased) return;
+            texture = entry->texture;
+            opaque = entry->opaque;
         }
     }
     mesh_.clear();
     BuildImageMesh(img, item.local, mesh_);
-    DrawMesh(texture, opaque, mesh_, item.world, tint, map);
+    DrawMesh(texture, opaque, mesh_, item.world, tint, map, entry);
 }
 
 bool SceneRenderer::PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out) {
@@ -407,18 +440,25 @@ void SceneRenderer::DrawText(const VisibleItem& item, const Mapping& map) {
     DrawMesh(place.texture->fill, false, mesh_, item.world, tint, map);
 }
 
-const SceneRenderer::SpriteTexture& SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
+SceneRenderer::SpriteTexture& SceneRenderer::SpriteTextureFor(const SpritePtr& sprite) {
     auto it = sprites_.find(sprite.get());
     if (it != sprites_.end()) {
         if (!it->second.sprite.expired()) return it->second;
         // A new sprite at the address of a dead one (a camera picture each frame): not its texture.
-        DestroyTexture(it->second.texture);
+        DropSprite(it->second);
         sprites_.erase(it);
     }
-
-    SpriteTexture entry;
+    // Placed first: its address names its scaled copies.
+    SpriteTexture& entry = sprites_.emplace(sprite.get(), SpriteTexture{}).first->second;
     entry.sprite = sprite;
-    const Picture* pic = sprite->Pixels();
+    Upload(*sprite, entry);
+    return entry;
+}
+
+void SceneRenderer::Upload(const Sprite& sprite, SpriteTexture& entry) {
+    entry.sourceReleased = false;
+    entry.sourceUsed = true;
+    const Picture* pic = sprite.Pixels();
     if (pic && pic->Valid()) {
         int w = pic->width, h = pic->height;
         const uint8_t* pixels = pic->rgba.data();
@@ -442,18 +482,24 @@ const SceneRenderer::SpriteTexture& SceneRenderer::SpriteTextureFor(const Sprite
         if (entry.flat) entry.flatColor = {pixels[0] / 255.f, pixels[1] / 255.f, pixels[2] / 255.f, pixels[3] / 255.f};
         entry.texture =
             entry.flat ? nullptr : SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        entry.width = w;
+        entry.height = h;
         entry.bytes = entry.texture ? size_t(w) * size_t(h) * 4 : 0;
-        entry.lastSeen = now_;
+        entry.big = entry.bytes >= kBigPictureBytes;
         if (entry.texture) {
             SDL_UpdateTexture(entry.texture, nullptr, pixels, w * 4);
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-            entry.opaque = sprite->Opaque();  // while the pixels are still here
+            entry.opaque = sprite.Opaque();  // while the pixels are still here
         }
     }
-    auto placed = sprites_.emplace(sprite.get(), std::move(entry)).first;
-    if (releasePixels_) sprite->ReleasePixels();
-    return placed->second;
+    if (releasePixels_) sprite.ReleasePixels();
+}
+
+void SceneRenderer::DropSprite(SpriteTexture& entry) {
+    if (scaled_) scaled_->Forget(&entry);
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entry.texture = nullptr;
 }
 
 bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budgetSeconds) {
@@ -475,21 +521,29 @@ size_t SceneRenderer::pictureBytes() const {
 
 bool SceneRenderer::ReleaseUnseen(const std::vector<VisibleItem>& drawn, const std::vector<VisibleItem>& covered,
                                   double now) {
-    now_ = now;
     for (const auto* items : {&drawn, &covered})
         for (const VisibleItem& item : *items)
             if (item.image && item.image->sprite)
                 if (auto it = sprites_.find(item.image->sprite.get()); it != sprites_.end()) it->second.lastSeen = now;
     bool freed = false;
     for (auto it = sprites_.begin(); it != sprites_.end();) {
-        const SpriteTexture& s = it->second;
-        if (s.bytes >= kBigPictureBytes && now - s.lastSeen >= kUnseenSeconds) {
-            DestroyTexture(s.texture);
+        SpriteTexture& s = it->second;
+        if (s.sourceUsed) s.lastSourceUse = now;
+        s.sourceUsed = false;
+        if (s.big && now - s.lastSeen >= kUnseenSeconds) {
+            DropSprite(s);
             it = sprites_.erase(it);
             freed = true;
-        } else {
-            ++it;
+            continue;
         }
+        if (s.big && s.copied && s.texture && scaled_ && now - s.lastSourceUse >= kUnseenSeconds) {
+            SDL_DestroyTexture(s.texture);  // the copies stay
+            s.texture = nullptr;
+            s.bytes = 0;
+            s.sourceReleased = true;
+            freed = true;
+        }
+        ++it;
     }
     return freed;
 }
@@ -497,7 +551,7 @@ bool SceneRenderer::ReleaseUnseen(const std::vector<VisibleItem>& drawn, const s
 void SceneRenderer::ForgetDeadSprites() {
     for (auto it = sprites_.begin(); it != sprites_.end();) {
         if (it->second.sprite.expired()) {
-            DestroyTexture(it->second.texture);
+            DropSprite(it->second);
             it = sprites_.erase(it);
         } else {
             ++it;

@@ -51,10 +51,12 @@ public:
     // Puts the pictures of `items` into textures ahead of drawing them, for
     // at most about `budgetSeconds`; true once all of them are in.
     bool Prepare(const std::vector<VisibleItem>& items, double budgetSeconds);
-    // Big pictures that were neither drawn nor under a cover (`seen`) for
+    // Big pictures that were neither drawn nor under a cover for
     // kUnseenSeconds leave their textures (the title once it has ended, a
     // background no longer chosen); they are read again should they show.
-    // `now` in seconds. True when some memory was freed.
+    // A big picture drawn only through its scaled copies for as long keeps
+    // the copies and leaves its full-size texture, read again for a copy at
+    // another size. `now` in seconds. True when some memory was freed.
     bool ReleaseUnseen(const std::vector<VisibleItem>& drawn, const std::vector<VisibleItem>& covered, double now);
     static constexpr double kUnseenSeconds = 2.0;
     static constexpr size_t kBigPictureBytes = 1u << 20;
@@ -73,8 +75,14 @@ private:
         bool opaque = false;                 // every pixel has full alpha
         bool flat = false;                   // one colour: drawn as a fill of `flatColor`, without a texture
         Color flatColor;
-        size_t bytes = 0;
-        double lastSeen = -1;  // see ReleaseUnseen; -1: not yet
+        bool big = false;             // kBigPictureBytes or more
+        bool copied = false;          // a scaled copy was made of it
+        bool sourceReleased = false;  // the texture went; its scaled copies stay
+        int width = 0, height = 0;    // the texture's
+        size_t bytes = 0;             // the texture's, while it is there
+        double lastSeen = -1;         // see ReleaseUnseen
+        double lastSourceUse = -1;    // drawn from the texture itself, or a copy made of it
+        bool sourceUsed = false;      // so since ReleaseUnseen last looked
     };
     struct TextTexture {
         SDL_Texture* fill = nullptr;     // white; tinted when drawn
@@ -98,10 +106,13 @@ private:
     void DrawImage(const VisibleItem& item, const Mapping& map);
     void DrawText(const VisibleItem& item, const Mapping& map);
     // `opaqueTexture`: the texture has no transparent pixels (then, at full
-    // tint alpha, it is copied without blending).
+    // tint alpha, it is copied without blending). `sprite`: the picture's
+    // entry, whose texture is read again if it went and is needed.
     void DrawMesh(SDL_Texture* texture, bool opaqueTexture, const std::vector<MeshPoint>& mesh, const Affine2& world,
-                  Color tint, const Mapping& map);
-    const SpriteTexture& SpriteTextureFor(const SpritePtr& sprite);
+                  Color tint, const Mapping& map, SpriteTexture* sprite = nullptr);
+    SpriteTexture& SpriteTextureFor(const SpritePtr& sprite);
+    void Upload(const Sprite& sprite, SpriteTexture& entry);
+    void DropSprite(SpriteTexture& entry);  // its texture and copies
     const TextTexture* TextTextureFor(const Text& text, int pixelSize, int outlinePx);
     void EvictTexts();
     void DestroyTexture(SDL_Texture* texture);  // and any scaled copies of it
@@ -111,7 +122,6 @@ private:
     FontLibrary& fonts_;
     int maxTextureSize_ = 0;  // 0: no limit
     bool releasePixels_ = false;
-    double now_ = 0;  // the time ReleaseUnseen was last told
     std::unordered_map<const Sprite*, SpriteTexture> sprites_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::list<std::string> textLru_;  // most recent first

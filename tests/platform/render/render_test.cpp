@@ -631,6 +631,42 @@ TEST_F(RenderTest, BigPicturesOffScreenForAWhileAreFreed) {
     EXPECT_TRUE(Near(target.Pixel(270, 480), {255, 255, 255}));
 }
 
+// A big picture drawn only through its copy at the window's size for a
+// while keeps the copy and leaves its full-size texture; a copy at a new
+// size reads it again.
+TEST_F(RenderTest, ABigPictureShownThroughItsScaledCopyKeepsOnlyTheCopy) {
+    SoftwareTarget target(540, 960);
+    ASSERT_TRUE(target.renderer);
+    auto p = std::make_shared<Picture>();
+    p->width = 1080;
+    p->height = 1920;
+    p->rgba.resize(size_t(p->width) * p->height * 4, 255);
+    for (size_t i = 0; i < p->rgba.size() / 2; i += 4) p->rgba[i] = 0;  // the upper half cyan
+    Fill(Box(t.rt.root(), "background", 0, 0, 1080, 1920), {1, 1, 1, 1}).sprite =
+        std::make_shared<Sprite>("background", p);
+    SceneRenderer scene(target.renderer, fonts);
+    scene.SetScaleOnce(true);
+    std::vector<VisibleItem> items, none;
+    auto frame = [&](const SDL_Rect& view, double now) {
+        CollectVisible(t.rt.root(), kAllLayers, items);
+        scene.Draw(items, view, t.rt.referenceResolution());
+        return scene.ReleaseUnseen(items, none, now);
+    };
+    const size_t copy = 540 * 960 * 4;
+    EXPECT_FALSE(frame(target.all, 0));
+    EXPECT_EQ(scene.pictureBytes(), copy + 1080 * 1920 * 4);
+    EXPECT_FALSE(frame(target.all, SceneRenderer::kUnseenSeconds / 2));
+    EXPECT_TRUE(frame(target.all, SceneRenderer::kUnseenSeconds + 0.1));
+    EXPECT_EQ(scene.pictureBytes(), copy) << "only the copy at the window's size";
+    EXPECT_FALSE(frame(target.all, 3 * SceneRenderer::kUnseenSeconds)) << "drawn from the copy";
+    EXPECT_TRUE(Near(target.Pixel(270, 100), {0, 255, 255}));
+    EXPECT_TRUE(Near(target.Pixel(270, 900), {255, 255, 255}));
+    const SDL_Rect smaller{0, 0, 270, 480};
+    EXPECT_FALSE(frame(smaller, 4 * SceneRenderer::kUnseenSeconds));
+    EXPECT_TRUE(Near(target.Pixel(135, 50), {0, 255, 255})) << "a new size, from the picture read again";
+    EXPECT_TRUE(Near(target.Pixel(135, 450), {255, 255, 255}));
+}
+
 // --- partial redraws ----------------------------------------------------------------
 
 // A kept frame brought up to date after one change must look like a fresh
@@ -854,12 +890,12 @@ TEST(ScaledCopiesTest, GoWithTheirPictureAndStayWithinTheBudget) {
         ASSERT_TRUE(picture);
         ScaledCopies copies(renderer);
         const SDL_Rect all{0, 0, 8, 8};
-        SDL_Texture* first = copies.Get(picture, all, 16, 16);
+        SDL_Texture* first = copies.Get(picture, picture, all, 16, 16);
         ASSERT_TRUE(first);
-        EXPECT_EQ(copies.Get(picture, all, 16, 16), first) << "made once";
-        EXPECT_EQ(copies.Get(picture, all, 0, 16), nullptr);
-        EXPECT_EQ(copies.Get(picture, all, ScaledCopies::kMaxSide + 1, 4), nullptr);
-        for (int w = 1; w <= int(ScaledCopies::kEntries) + 20; ++w) copies.Get(picture, all, w, 3);
+        EXPECT_EQ(copies.Get(picture, picture, all, 16, 16), first) << "made once";
+        EXPECT_EQ(copies.Get(picture, picture, all, 0, 16), nullptr);
+        EXPECT_EQ(copies.Get(picture, picture, all, ScaledCopies::kMaxSide + 1, 4), nullptr);
+        for (int w = 1; w <= int(ScaledCopies::kEntries) + 20; ++w) copies.Get(picture, picture, all, w, 3);
         EXPECT_LE(copies.count(), ScaledCopies::kEntries);
         copies.Forget(picture);
         EXPECT_EQ(copies.count(), 0u);
