@@ -57,6 +57,8 @@ bool AlarmAgent::_flush() {
     });
     if (!written) {
         retryAt_ = steadyNow_ + kRetryWriteSeconds;
+        // An answer must outlive this process even on a full disk.
+        if (s_.answered) file_.KeepAnswered(*s_.answered);
         return false;
     }
     unwritten_.clear();
@@ -81,7 +83,10 @@ void AlarmAgent::Reload(const DateTime& nowExact) {
             ++it;
             continue;
         }
-        if (ringingId_ == id) _stopRinging();
+        if (ringingId_ == id) {
+            _stopRinging();
+            _answered();  // the app opened on it
+        }
         fx_.Close(id);
         it = onScreen_.erase(it);
     }
@@ -138,9 +143,10 @@ void AlarmAgent::_handleSnooze(const DateTime& now) {
     if (!s_.alarm) return;
     if (s_.appRings && *s_.appRings == Minute(when)) {
         fx_.Log("the app rang the snooze of " + NotificationTimeText(when) + " itself");
+    } else if (_isAnswered(Minute(when))) {
+        fx_.Log("the snooze of " + NotificationTimeText(when) + " was answered already");
     } else if (Seconds(now) - Seconds(when) < kLateRingSeconds) {
-        ringMinute_ = Minute(when);
-        _ring(*s_.alarm, now);
+        _ring(*s_.alarm, Minute(when), now);
     } else {
         _missed(when, now);
     }
@@ -152,9 +158,19 @@ void AlarmAgent::_handleDue(const DateTime& due, const DateTime& now) {
         fx_.Log("the app rang the alarm of " + NotificationTimeText(due) + " itself");
         return;
     }
+    if (_isAnswered(Minute(due))) {
+        fx_.Log("the alarm of " + NotificationTimeText(due) + " was answered already");
+        return;
+    }
+    if (_rangBefore(due) && Seconds(now) - Seconds(due) >= _ringCap()) {
+        // Its answer may have been lost (a full disk): a ring that would have
+        // ended by now counts as answered.
+        fx_.Log("the alarm of " + NotificationTimeText(due) +
+                " rang before and its ring would be over; it counts as answered");
+        return;
+    }
     if (Seconds(now) - Seconds(due) < kLateRingSeconds) {
-        ringMinute_ = Minute(due);
-        _ring(*s_.alarm, now);
+        _ring(*s_.alarm, Minute(due), now);
     } else {
         _missed(due, now);
     }
@@ -167,8 +183,9 @@ void AlarmAgent::_missed(const DateTime& due, const DateTime& now) {
     _notice(*s_.alarm, ShortTimeText(due) + "のアラームの時刻を過ぎていました", now);
 }
 
-void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& now) {
+void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& minute, const DateTime& now) {
     if (ringingId_) _capRing(now);  // a new ring replaces one still going
+    ringMinute_ = minute;
     const ShownNotification shown{s_.TakeId(), content, now, false};
     _change([shown](AlarmSchedule& f) { f.AddShown(shown); });
     const NotificationChannel* channel = s_.Channel(content.channelId);
@@ -194,6 +211,24 @@ void AlarmAgent::_stopRinging() {
     ringingId_.reset();
 }
 
+void AlarmAgent::_answered() {
+    const DateTime minute = ringMinute_;
+    _change([minute](AlarmSchedule& f) {
+        if (!f.answered || Seconds(*f.answered) < Seconds(minute)) f.answered = minute;
+    });
+}
+
+bool AlarmAgent::_isAnswered(const DateTime& minute) const {
+    return s_.answered && Seconds(*s_.answered) >= Seconds(minute);
+}
+
+// The file records a ring of this occurrence that was never followed by its end.
+bool AlarmAgent::_rangBefore(const DateTime& due) const {
+    return std::any_of(s_.shown.begin(), s_.shown.end(), [&due](const ShownNotification& n) {
+        return !n.missed && Seconds(n.at) >= Seconds(Minute(due)) && Seconds(n.at) - Seconds(due) < kLateRingSeconds;
+    });
+}
+
 void AlarmAgent::_removeShown(int id) {
     if (onScreen_.erase(id)) fx_.Close(id);
     _change([id](AlarmSchedule& f) { std::erase_if(f.shown, [id](const auto& n) { return n.id == id; }); });
@@ -205,6 +240,7 @@ void AlarmAgent::_capRing(const DateTime& now) {
     std::optional<ScheduledNotification> content;
     if (it != s_.shown.end()) content = it->content;
     _stopRinging();
+    _answered();
     _removeShown(id);
     fx_.Log("nobody answered the alarm; it stopped after " + std::to_string(_ringCap() / 60) + " minutes");
     if (content) _notice(*content, ShortTimeText(ringMinute_) + "のアラームは応答がないまま止まりました", now);
@@ -214,7 +250,10 @@ void AlarmAgent::OnAnswer(int id, Answer answer, const DateTime& nowExact) {
     _at(Whole(nowExact));
     const DateTime now = now_;
     const bool wasRinging = ringingId_ == id;
-    if (wasRinging) _stopRinging();
+    if (wasRinging) {
+        _stopRinging();
+        _answered();
+    }
     switch (answer) {
     case Answer::Open:
         // Kept as displayed: the app clears it when it starts.

@@ -76,9 +76,13 @@ private:
     bool _flush();
     void _sync();
     void _missed(const DateTime& due, const DateTime& now);
-    void _ring(const ScheduledNotification& content, const DateTime& now);
+    void _ring(const ScheduledNotification& content, const DateTime& minute, const DateTime& now);
     void _notice(const ScheduledNotification& content, const std::string& text, const DateTime& now);
     void _stopRinging();
+    // The ring of ringMinute_ was answered: no start of the app or the agent rings it again.
+    void _answered();
+    bool _isAnswered(const DateTime& minute) const;
+    bool _rangBefore(const DateTime& due) const;
     void _removeShown(int id);
     void _capRing(const DateTime& now);
     void _handleDue(const DateTime& due, const DateTime& now);

@@ -226,6 +226,7 @@ std::string AlarmScheduleToJson(const AlarmSchedule& s) {
                  {"shown", shown},
                  {"appRings", s.appRings ? json(NotificationTimeText(*s.appRings)) : json()},
                  {"appOnScreen", s.appOnScreen},
+                 {"answered", s.answered ? json(NotificationTimeText(*s.answered)) : json()},
                  {"nextId", s.nextId},
                  {"snoozeSeconds", s.snoozeSeconds},
                  {"ringSeconds", s.ringSeconds}};
@@ -274,6 +275,7 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
         }
     }
     if (auto it = root.find("appRings"); it != root.end() && !it->is_null()) s.appRings = GetTime(root, "appRings");
+    if (auto it = root.find("answered"); it != root.end() && !it->is_null()) s.answered = GetTime(root, "answered");
     s.appOnScreen = GetBool(root, "appOnScreen");
     s.nextId = GetInt(root, "nextId", 1, kMaxId).value_or(1);
     constexpr int kShortest = AlarmSchedule::kMinLengthSeconds, kLongest = AlarmSchedule::kMaxLengthSeconds;
@@ -291,8 +293,38 @@ AlarmScheduleFile::AlarmScheduleFile(Storage& storage, Log& log, std::string sav
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }
 
+namespace {
+
+// The lock file also holds the latest answered minute, always in the same
+// bytes: once written it is overwritten in place, which needs no free space.
+constexpr const char* kLockName = ".alarm_schedule.lock";
+constexpr size_t kAnswerBytes = 19;  // "YYYY-MM-DD HH:MM:SS"
+
+bool WriteKeptAnswer(int fd, const std::optional<DateTime>& minute) {
+    const std::string text = minute ? NotificationTimeText(*minute) : std::string(kAnswerBytes, ' ');
+    return text.size() == kAnswerBytes && ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(kAnswerBytes);
+}
+
+std::optional<DateTime> ReadKeptAnswer(const std::string& folder) {
+    const int fd = ::open((folder + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    char text[kAnswerBytes];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    ::close(fd);
+    if (n != ssize_t(kAnswerBytes)) return std::nullopt;
+    auto t = DateTime::Parse(std::string(text, kAnswerBytes));
+    if (!t || t->year < 1 || t->year > 9998) return std::nullopt;
+    return t;
+}
+
+bool Later(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
+    return a && (!b || a->ToSerialSeconds() > b->ToSerialSeconds());
+}
+
+}  // namespace
+
 AlarmScheduleFile::Lock::Lock(const std::string& folder) {
-    fd = ::open((folder + ".alarm_schedule.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd = ::open((folder + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) ::flock(fd, LOCK_EX);  // held for a read and a write, milliseconds
 }
 
@@ -302,7 +334,11 @@ AlarmScheduleFile::Lock::~Lock() {
 
 AlarmSchedule AlarmScheduleFile::Read() {
     const std::string file = path();
-    if (!storage_.Exists(file)) return {};
+    if (!storage_.Exists(file)) {
+        AlarmSchedule none;
+        none.answered = ReadKeptAnswer(folder_);
+        return none;
+    }
     std::string error;
     auto text = storage_.ReadText(file, kMaxFileBytes, &error);
     if (!text) {
@@ -319,7 +355,18 @@ AlarmSchedule AlarmScheduleFile::Read() {
         return {};
     }
     if (!error.empty()) log_.Line("alarm schedule " + file + ": " + error);
+    if (auto kept = ReadKeptAnswer(folder_); Later(kept, schedule->answered)) schedule->answered = kept;
     return *schedule;
+}
+
+bool AlarmScheduleFile::Answered(const DateTime& minute) {
+    auto answered = Read().answered;
+    return answered && answered->ToSerialSeconds() >= minute.ToSerialSeconds();
+}
+
+bool AlarmScheduleFile::KeepAnswered(const DateTime& minute) {
+    Lock lock(folder_);
+    return lock.fd >= 0 && WriteKeptAnswer(lock.fd, minute);
 }
 
 bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
@@ -327,6 +374,15 @@ bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
     const bool written = storage_.CreateDirectories(folder_, &error) &&
                          storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error);
     _reportWrite(written ? "" : error);
+    if (written) {
+        // Keeps the kept answer's bytes in the lock file while there is room.
+        const int fd = ::open((folder_ + kLockName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            const auto kept = ReadKeptAnswer(folder_);
+            WriteKeptAnswer(fd, Later(kept, schedule.answered) ? kept : schedule.answered);
+            ::close(fd);
+        }
+    }
     return written;
 }
 

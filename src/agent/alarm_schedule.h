@@ -27,8 +27,12 @@ struct AlarmSchedule {
     std::optional<DateTime> snooze;  // the alarm rings again then
     std::vector<ShownNotification> shown;
     std::optional<DateTime> appRings;  // the minute the app rang the alarm itself
-    bool appOnScreen = false;          // the app's window is shown and its clock runs
-    int nextId = 1;                    // where the search for a free id starts
+    // The latest alarm minute whose ring was answered (stopped, snoozed,
+    // opened, or left to its ring length), by the app or the agent: neither
+    // rings it again, whoever starts next.
+    std::optional<DateTime> answered;
+    bool appOnScreen = false;  // the app's window is shown and its clock runs
+    int nextId = 1;            // where the search for a free id starts
     // The app's ring settings: how long a snooze lasts, how long an unanswered ring goes on.
     int snoozeSeconds = kDefaultSnoozeSeconds;
     int ringSeconds = kDefaultRingSeconds;
@@ -76,6 +80,8 @@ public:
     AlarmScheduleFile(Storage& storage, Log& log, std::string saveFolder);
     std::string path() const { return folder_ + kAlarmScheduleFile; }
     AlarmSchedule Read();
+    // Whether `minute` of the alarm was answered (also as kept by KeepAnswered).
+    bool Answered(const DateTime& minute);
     // `change` edits the schedule; it is written back only when it changed.
     // False when the file could not be written (logged).
     template<class F> bool Update(F&& change) {
@@ -89,6 +95,10 @@ public:
     // Removes what writes that died half way left; under the lock every
     // writer takes, so none of them is in progress.
     void RemoveLeftovers();
+    // Keeps `minute` as answered where no new disk space is needed (the lock
+    // file, overwritten in place), for when the schedule cannot be written:
+    // Read takes it from there. False when even that failed.
+    bool KeepAnswered(const DateTime& minute);
 
 private:
     void _reportWrite(const std::string& error);

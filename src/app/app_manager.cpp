@@ -172,7 +172,10 @@ void AppManager::Start() {
     TouchEnable(true);
     SettingsLoad();
     VoicePackChoice::Restore(runtime());
-    if (SaveData.AlarmAlert && DateManager::Instance) DateManager::Instance->ApplyAlarmVoice();
+    if (DateManager* clock = DateManager::Instance) {
+        if (SaveData.AlarmAlert) clock->ApplyAlarmVoice();
+        clock->EnsureNotification();
+    }
     SetShown(TitleObj, true);
     if (FadeImage) {
         _setFadeAlpha(1);

@@ -137,3 +137,22 @@ void AndroidAlarmUtility::AlarmRingsInApp(const DateTime& now) {
     if (NotificationService* s = Service())
         s->AlarmRingsInApp(DateTime{now.year, now.month, now.day, now.hour, now.minute, 0, 0});
 }
+
+void AndroidAlarmUtility::AlarmAnsweredInApp(const DateTime& minute) {
+    if (NotificationService* s = Service()) s->AlarmAnsweredInApp(minute);
+}
+
+bool AndroidAlarmUtility::AlarmAnswered(const DateTime& minute) {
+    NotificationService* s = Service();
+    return s && s->AlarmAnswered(minute);
+}
+
+std::optional<DateTime> AndroidAlarmUtility::Snooze() {
+    NotificationService* s = Service();
+    return s ? s->Snooze() : std::nullopt;
+}
+
+std::optional<ScheduledNotification> AndroidAlarmUtility::ScheduledAlarm() {
+    NotificationService* s = Service();
+    return s ? s->ScheduledAlarm() : std::nullopt;
+}

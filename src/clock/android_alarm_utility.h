@@ -4,6 +4,7 @@
 // running scene; without one, nothing is scheduled, counts read 0 and
 // queries read false.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/engine/services.h"
@@ -33,6 +34,12 @@ public:
     // A snooze given in the app (none: no snooze waits), so it rings with the window closed too.
     static void AlarmSnoozed(const std::optional<DateTime>& until);
     static void RingLengths(int snoozeSeconds, int ringSeconds);
+    // The ring of the alarm minute `minute` was answered on screen; whether it was, anywhere.
+    static void AlarmAnsweredInApp(const DateTime& minute);
+    static bool AlarmAnswered(const DateTime& minute);
+    // The snooze that waits (chosen in the window or the notification), if one does.
+    static std::optional<DateTime> Snooze();
+    static std::optional<ScheduledNotification> ScheduledAlarm();
 
     // --- pure rules -------------------------------------------------------
     // The first moment at hour:minute:second, today or tomorrow, that is

@@ -1,6 +1,7 @@
 #include "clock/date_manager.h"
 
 #include <string>
+#include <utility>
 
 #include "app/app_manager.h"
 #include "character/char_manager.h"
@@ -128,6 +129,9 @@ void DateManager::_beginRing(WindowRing alarm, const DateTime& now, double limit
 void DateManager::_endRing(RingEnd how) {
     if (alarmStep == 1) alarmStep = 2;
     if (!ring_) return;
+    // Kept where the next start of the window or the agent finds it: an
+    // answered ring never comes back.
+    AndroidAlarmUtility::AlarmAnsweredInApp(ring_->minute);
     if (how != RingEnd::Cut && AlarmVoiceManager::IsPlaying()) AlarmVoiceManager::Stop(false);
     if (AudioSource* source = AlarmVoiceManager::Source()) source->ClearRamp();
     nlohmann::json fields = {{"state", RingEndName(how)}, {"id", ring_->id}};
@@ -147,12 +151,19 @@ void DateManager::_endRing(RingEnd how) {
     ring_.reset();
 }
 
-// A snooze rings again in the window at its time, past the same gate as the alarm.
+// A snooze rings again in the window at its time, past the same gate as the
+// alarm: one chosen here or in the agent's notification, as the service keeps
+// it (gone once the agent rang it).
 void DateManager::_checkSnooze(const DateTime& now) {
-    if (!snoozeUntil_ || now.ToSerialSeconds() < snoozeUntil_->ToSerialSeconds() || alarmStep == 1) return;
+    if (alarmStep == 1) return;
+    snoozeUntil_ = AndroidAlarmUtility::Snooze();
+    if (!snoozeUntil_ || now.ToSerialSeconds() < snoozeUntil_->ToSerialSeconds()) return;
     const DateTime due = *snoozeUntil_;
+    // Long past (the window was away): the agent says it was missed.
+    if (now.ToSerialSeconds() - due.ToSerialSeconds() >= ring.RingSeconds()) return;
     snoozeUntil_.reset();
     AndroidAlarmUtility::AlarmSnoozed(std::nullopt);
+    if (AndroidAlarmUtility::AlarmAnswered(MinuteOf(due))) return;
     _beginRing({0, _alarmName(), MinuteOf(due)}, now, runtime().time().realtime);
 }
 
@@ -163,6 +174,7 @@ bool DateManager::_schedulerMayRun() const {
 }
 
 void DateManager::_checkAlarm(const DateTime& now) {
+    _checkSnooze(now);
     DateSave& settings = Settings();
     if (!settings.AlarmEnable) return;
     if (!IsAlarmMinute(settings, now)) {
@@ -171,6 +183,13 @@ void DateManager::_checkAlarm(const DateTime& now) {
     }
     if (alarmStep != 0 || alarmRangOn == now.DateNumber()) return;
     alarmRangOn = now.DateNumber();
+    // Stopped before this start, or in the agent's notification: it stays
+    // stopped, unless the alarm was set again since.
+    const bool setAgain = std::exchange(alarmSetAgain, false);
+    if (!setAgain && AndroidAlarmUtility::AlarmAnswered(MinuteOf(now))) {
+        runtime().log().Line("Alarm: the alarm of " + NotificationTimeText(MinuteOf(now)) + " was answered already");
+        return;
+    }
     // A new ring replaces a snooze still waiting.
     if (snoozeUntil_) AndroidAlarmUtility::AlarmSnoozed(std::nullopt);
     snoozeUntil_.reset();
@@ -227,6 +246,7 @@ void DateManager::SettingsToDisp() { ShowSettings(Settings()); }
 void DateManager::ResetAlarm() {
     if (alarmStep != 1) alarmStep = 0;
     alarmRangOn = 0;
+    alarmSetAgain = true;
 }
 
 void DateManager::ResetBirthday() { birthStep = 0; }
@@ -288,7 +308,34 @@ void DateManager::ApplyAlarmVoice() {
     AppManager::SettingsSave();
 }
 
+// A voice outside the five (a damaged file) rings the first one, so it schedules on that channel.
+std::string DateManager::_alarmChannel(const CharManager& active) const {
+    const int voice = static_cast<int>(Settings().PlyAlarmVoice);
+    return active.GetAlarmVoice(voice >= 0 && voice <= 4 ? voice : 0);
+}
+
+void DateManager::EnsureNotification() {
+    const DateSave& settings = Settings();
+    const std::optional<ScheduledNotification> scheduled = AndroidAlarmUtility::ScheduledAlarm();
+    const CharManager* active = AppManager::ActiveChar;
+    if (!settings.AlarmEnable || settings.AlarmDow == 0 || !active || !AndroidAlarmUtility::AlarmSupported()) {
+        if (scheduled && !settings.AlarmEnable) ApplyNotification();
+        return;
+    }
+    const bool agrees = scheduled && scheduled->channelId == _alarmChannel(*active) &&
+                        scheduled->title == _alarmName() && scheduled->text == active->GetAlarmSubTitle() &&
+                        scheduled->intentData == AndroidAlarmUtility::WeekIntent(settings.AlarmDow) &&
+                        scheduled->fireTime.hour == settings.AlarmHou &&
+                        scheduled->fireTime.minute == settings.AlarmMin;
+    if (agrees) return;
+    runtime().log().Line(scheduled ? "Alarm: the schedule does not match the settings; it is made again"
+                                   : "Alarm: no alarm is scheduled for the alarm that is on; it is scheduled");
+    ApplyNotification();
+}
+
 void DateManager::ApplyNotification() {
+    // A snooze waiting (from the window or the notification) survives a new schedule.
+    const std::optional<DateTime> waiting = AndroidAlarmUtility::Snooze();
     AndroidAlarmUtility::AllClear();
     DateSave& settings = Settings();
     if (!settings.AlarmEnable) {
@@ -297,12 +344,10 @@ void DateManager::ApplyNotification() {
     }
     const CharManager* active = AppManager::ActiveChar;
     if (!active) return;
-    // A voice outside the five (a damaged file) rings the first one, so it schedules on that channel.
-    const int voice = static_cast<int>(settings.PlyAlarmVoice);
-    const std::string channel = active->GetAlarmVoice(voice >= 0 && voice <= 4 ? voice : 0);
-    AndroidAlarmUtility::RequestTime(active->GetCharName() + "のアラーム", active->GetAlarmSubTitle(),
-                                     settings.AlarmHou, settings.AlarmMin, 0, settings.AlarmDow, channel);
+    AndroidAlarmUtility::RequestTime(_alarmName(), active->GetAlarmSubTitle(), settings.AlarmHou, settings.AlarmMin, 0,
+                                     settings.AlarmDow, _alarmChannel(*active));
     settings.AlarmDay = runtime().clock().Now().DateNumber();
     // Clearing dropped it from the schedule; it still waits.
-    if (snoozeUntil_) AndroidAlarmUtility::AlarmSnoozed(snoozeUntil_);
+    snoozeUntil_ = waiting;
+    if (waiting) AndroidAlarmUtility::AlarmSnoozed(waiting);
 }

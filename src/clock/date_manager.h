@@ -16,6 +16,8 @@
 #include "platform/engine/services.h"
 #include "ui/image_button.h"
 
+class CharManager;
+
 class DateManager : public ImageButtonBase, public ClockFace {
 public:
     static inline DateManager* Instance = nullptr;
@@ -40,6 +42,7 @@ public:
     bool bPlayVoiceReq = false;       // a time signal was asked for
     double alarmRingStart = 0;        // loop time at which the ringing alarm's minute began
     int alarmRangOn = 0;              // DateNumber of the day it last rang: a clock set back rings no second time
+    bool alarmSetAgain = false;       // the alarm settings changed: an answer from before does not count
 
     // How alarms ring (SaveData/ring.json), read when the clock is created.
     RingSettings ring;
@@ -85,6 +88,10 @@ public:
     void ApplyAlarmVoice();
     // Replaces the scheduled alarm notification by one for the current settings.
     void ApplyNotification();
+    // At start: schedules again when what is scheduled does not agree with
+    // the settings (a schedule lost, damaged or from another machine);
+    // nothing when it agrees. A snooze that waits is kept.
+    void EnsureNotification();
 
     void Awake() override;
     void Start() override;
@@ -98,6 +105,8 @@ private:
     void _checkSnooze(const DateTime& now);
     std::string _alarmName() const;
     void _dismissAlarm();
+    std::string _alarmChannel(const CharManager& active) const;
+    void _checkSnooze(const DateTime& now);
     std::string _playableAlarmClip(int number);
     bool _schedulerMayRun() const;
     void _checkAlarm(const DateTime& now);

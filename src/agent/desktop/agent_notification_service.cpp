@@ -63,20 +63,35 @@ void AgentNotificationService::CancelAllDisplayed() {
     file_.Update([](AlarmSchedule& s) { s.shown.clear(); });
 }
 
-int AgentNotificationService::DisplayedCount() {
+const AlarmSchedule& AgentNotificationService::_current() {
     std::error_code ec;
     const auto time = std::filesystem::last_write_time(file_.path(), ec);
-    if (ec) return 0;  // no file: nothing shown
-    if (cached_ && time == cachedTime_) return cachedCount_;
-    cachedCount_ = int(file_.Read().shown.size());
+    if (ec) {
+        cached_ = {};  // no file: nothing shown, nothing scheduled
+        isCached_ = false;
+        return cached_;
+    }
+    if (isCached_ && time == cachedTime_) return cached_;
+    cached_ = file_.Read();
     cachedTime_ = time;
-    cached_ = true;
-    return cachedCount_;
+    isCached_ = true;
+    return cached_;
 }
+
+int AgentNotificationService::DisplayedCount() { return int(_current().shown.size()); }
 
 void AgentNotificationService::AlarmRingsInApp(const DateTime& minute) {
     file_.Update([&](AlarmSchedule& s) { s.appRings = minute; });
 }
+
+void AgentNotificationService::AlarmAnsweredInApp(const DateTime& minute) {
+    const bool written = file_.Update([&](AlarmSchedule& s) {
+        if (!s.answered || s.answered->ToSerialSeconds() < minute.ToSerialSeconds()) s.answered = minute;
+    });
+    if (!written) file_.KeepAnswered(minute);
+}
+
+bool AgentNotificationService::AlarmAnswered(const DateTime& minute) { return file_.Answered(minute); }
 
 void AgentNotificationService::AlarmSnoozed(const std::optional<DateTime>& until) {
     file_.Update([&](AlarmSchedule& s) { s.snooze = until; });

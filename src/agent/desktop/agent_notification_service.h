@@ -30,18 +30,24 @@ public:
     void AlarmRingsInApp(const DateTime& minute) override;
     void AlarmSnoozed(const std::optional<DateTime>& until) override;
     void RingLengths(int snoozeSeconds, int ringSeconds) override;
+    void AlarmAnsweredInApp(const DateTime& minute) override;
+    bool AlarmAnswered(const DateTime& minute) override;
+    std::optional<DateTime> Snooze() override { return _current().snooze; }
+    std::optional<ScheduledNotification> ScheduledAlarm() override { return _current().alarm; }
     // The window is shown (its clock runs) or minimised or hidden.
     void SetAppOnScreen(bool onScreen) override;
 
 private:
     void StartAgent();
+    // The file as it stands; read again only when it changed.
+    const AlarmSchedule& _current();
     Log& log_;
     std::string dataDir_, assetDir_;
     AlarmScheduleFile file_;
     std::optional<ScheduledNotification> launchedFrom_;
-    // The displayed count is asked every frame while the alarm rings: the
-    // file is read again only when it changed.
+    // The displayed count and the snooze are asked every frame: the file is
+    // read again only when it changed.
     std::filesystem::file_time_type cachedTime_{};
-    int cachedCount_ = 0;
-    bool cached_ = false;
+    AlarmSchedule cached_;
+    bool isCached_ = false;
 };

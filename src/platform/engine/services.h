@@ -171,7 +171,8 @@ public:
     virtual std::optional<ScheduledNotification> LaunchNotification() const = 0;
     // Whether the system delivers notifications on channels with their own sound.
     virtual bool UsesChannels() const = 0;
-    // The app rings the alarm of this minute itself, so the service keeps quiet about it.
+    // The app rings the alarm of this minute itself, so the service keeps quiet
+    // about it (and a snooze due in that minute is taken).
     virtual void AlarmRingsInApp(const DateTime& minute) { (void)minute; }
     // The alarm answered in the app with a snooze rings again at `until`
     // (none: no snooze waits), also while the app is closed.
@@ -181,6 +182,18 @@ public:
         (void)snoozeSeconds;
         (void)ringSeconds;
     }
+    // The ring of the alarm of `minute` was answered in the app.
+    virtual void AlarmAnsweredInApp(const DateTime& minute) { (void)minute; }
+    // Whether the alarm of `minute` was answered anywhere (the app, the
+    // notification, the 15-minute stop), in this run or an earlier one.
+    virtual bool AlarmAnswered(const DateTime& minute) {
+        (void)minute;
+        return false;
+    }
+    // When a snooze (chosen in the window or the notification) rings the alarm again.
+    virtual std::optional<DateTime> Snooze() { return std::nullopt; }
+    // The scheduled alarm, as the service keeps it.
+    virtual std::optional<ScheduledNotification> ScheduledAlarm() { return std::nullopt; }
 };
 
 // "YYYY-MM-DD HH:MM:SS": how notification times are written in traces and files.

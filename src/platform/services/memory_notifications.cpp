@@ -48,11 +48,13 @@ int MemoryNotificationService::Schedule(const ScheduledNotification& n) {
 void MemoryNotificationService::CancelAllScheduled() {
     Deliver();
     scheduled.clear();
+    snooze.reset();
     Report("clear", {{"what", "scheduled"}});
 }
 
 void MemoryNotificationService::CancelAll() {
     scheduled.clear();
+    snooze.reset();
     displayed.clear();
     Report("clear", {{"what", "all"}});
 }
@@ -84,4 +86,18 @@ void MemoryNotificationService::AlarmSnoozed(const std::optional<DateTime>& unti
 void MemoryNotificationService::RingLengths(int snooze, int ring) {
     snoozeSeconds = snooze;
     ringSeconds = ring;
+}
+
+void MemoryNotificationService::AlarmAnsweredInApp(const DateTime& minute) {
+    if (!answered || answered->ToSerialSeconds() < minute.ToSerialSeconds()) answered = minute;
+    Report("answered", {{"minute", NotificationTimeText(minute)}});
+}
+
+bool MemoryNotificationService::AlarmAnswered(const DateTime& minute) {
+    return answered && answered->ToSerialSeconds() >= minute.ToSerialSeconds();
+}
+
+std::optional<ScheduledNotification> MemoryNotificationService::ScheduledAlarm() {
+    if (scheduled.empty()) return std::nullopt;
+    return scheduled.back();
 }

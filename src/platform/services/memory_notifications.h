@@ -22,6 +22,10 @@ public:
     void AlarmRingsInApp(const DateTime& minute) override;
     void AlarmSnoozed(const std::optional<DateTime>& until) override;
     void RingLengths(int snoozeSeconds, int ringSeconds) override;
+    void AlarmAnsweredInApp(const DateTime& minute) override;
+    bool AlarmAnswered(const DateTime& minute) override;
+    std::optional<DateTime> Snooze() override { return snooze; }
+    std::optional<ScheduledNotification> ScheduledAlarm() override;
 
     std::optional<DateTime> snooze;
     int snoozeSeconds = 600, ringSeconds = 900;
@@ -30,6 +34,7 @@ public:
     std::vector<ScheduledNotification> displayed;
     std::optional<ScheduledNotification> launchedFrom;
     bool usesChannels = true;
+    std::optional<DateTime> answered;  // the latest answered alarm minute
     int nextId = 1;
 
 private:
