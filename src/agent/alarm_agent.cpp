@@ -58,7 +58,7 @@ bool AlarmAgent::_flush() {
     if (!written) {
         retryAt_ = steadyNow_ + kRetryWriteSeconds;
         // An answer must outlive this process even on a full disk.
-        if (s_.answered) file_.KeepAnswered(*s_.answered);
+        if (s_.answered) file_.KeepAnswer(s_);
         return false;
     }
     unwritten_.clear();

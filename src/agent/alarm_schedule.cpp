@@ -295,30 +295,51 @@ AlarmScheduleFile::AlarmScheduleFile(Storage& storage, Log& log, std::string sav
 
 namespace {
 
-// The lock file also holds the latest answered minute, always in the same
-// bytes: once written it is overwritten in place, which needs no free space.
+// The lock file also holds the latest answer and snooze, always in the same
+// bytes: once written they are overwritten in place, which needs no free space.
 constexpr const char* kLockName = ".alarm_schedule.lock";
-constexpr size_t kAnswerBytes = 19;  // "YYYY-MM-DD HH:MM:SS"
+constexpr size_t kTimeBytes = 19;                  // "YYYY-MM-DD HH:MM:SS"
+constexpr size_t kKeptBytes = 2 * kTimeBytes + 1;  // answered, a space, snooze
 
-bool WriteKeptAnswer(int fd, const std::optional<DateTime>& minute) {
-    const std::string text = minute ? NotificationTimeText(*minute) : std::string(kAnswerBytes, ' ');
-    return text.size() == kAnswerBytes && ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(kAnswerBytes);
+struct KeptAnswer {
+    std::optional<DateTime> answered, snooze;
+};
+
+std::string KeptTimeText(const std::optional<DateTime>& t) {
+    return t ? NotificationTimeText(*t) : std::string(kTimeBytes, '-');
 }
 
-std::optional<DateTime> ReadKeptAnswer(const std::string& folder) {
-    const int fd = ::open((folder + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return std::nullopt;
-    char text[kAnswerBytes];
-    const ssize_t n = ::pread(fd, text, sizeof text, 0);
-    ::close(fd);
-    if (n != ssize_t(kAnswerBytes)) return std::nullopt;
-    auto t = DateTime::Parse(std::string(text, kAnswerBytes));
+bool WriteKeptAnswer(int fd, const AlarmSchedule& s) {
+    const std::string text = KeptTimeText(s.answered) + " " + KeptTimeText(s.snooze);
+    return text.size() == kKeptBytes && ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(kKeptBytes);
+}
+
+std::optional<DateTime> KeptTime(const std::string& text) {
+    auto t = DateTime::Parse(text);
     if (!t || t->year < 1 || t->year > 9998) return std::nullopt;
     return t;
 }
 
+KeptAnswer ReadKeptAnswer(const std::string& folder) {
+    const int fd = ::open((folder + kLockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {};
+    char text[kKeptBytes];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    ::close(fd);
+    if (n != ssize_t(kKeptBytes)) return {};
+    return {KeptTime(std::string(text, kTimeBytes)), KeptTime(std::string(text + kTimeBytes + 1, kTimeBytes))};
+}
+
 bool Later(const std::optional<DateTime>& a, const std::optional<DateTime>& b) {
     return a && (!b || a->ToSerialSeconds() > b->ToSerialSeconds());
+}
+
+// What could not be written wins while its answer is the newer one.
+void TakeKeptAnswer(const std::string& folder, AlarmSchedule& s) {
+    KeptAnswer kept = ReadKeptAnswer(folder);
+    if (!Later(kept.answered, s.answered)) return;
+    s.answered = kept.answered;
+    s.snooze = kept.snooze;
 }
 
 }  // namespace
@@ -336,7 +357,7 @@ AlarmSchedule AlarmScheduleFile::Read() {
     const std::string file = path();
     if (!storage_.Exists(file)) {
         AlarmSchedule none;
-        none.answered = ReadKeptAnswer(folder_);
+        TakeKeptAnswer(folder_, none);
         return none;
     }
     std::string error;
@@ -355,7 +376,7 @@ AlarmSchedule AlarmScheduleFile::Read() {
         return {};
     }
     if (!error.empty()) log_.Line("alarm schedule " + file + ": " + error);
-    if (auto kept = ReadKeptAnswer(folder_); Later(kept, schedule->answered)) schedule->answered = kept;
+    TakeKeptAnswer(folder_, *schedule);
     return *schedule;
 }
 
@@ -364,9 +385,9 @@ bool AlarmScheduleFile::Answered(const DateTime& minute) {
     return answered && answered->ToSerialSeconds() >= minute.ToSerialSeconds();
 }
 
-bool AlarmScheduleFile::KeepAnswered(const DateTime& minute) {
+bool AlarmScheduleFile::KeepAnswer(const AlarmSchedule& schedule) {
     Lock lock(folder_);
-    return lock.fd >= 0 && WriteKeptAnswer(lock.fd, minute);
+    return lock.fd >= 0 && WriteKeptAnswer(lock.fd, schedule);
 }
 
 bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
@@ -375,11 +396,10 @@ bool AlarmScheduleFile::Write(const AlarmSchedule& schedule) {
                          storage_.WriteTextAtomic(path(), AlarmScheduleToJson(schedule), &error);
     _reportWrite(written ? "" : error);
     if (written) {
-        // Keeps the kept answer's bytes in the lock file while there is room.
+        // The kept answer's bytes are there while the disk has room.
         const int fd = ::open((folder_ + kLockName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
-            const auto kept = ReadKeptAnswer(folder_);
-            WriteKeptAnswer(fd, Later(kept, schedule.answered) ? kept : schedule.answered);
+            WriteKeptAnswer(fd, schedule);
             ::close(fd);
         }
     }

@@ -80,7 +80,7 @@ public:
     AlarmScheduleFile(Storage& storage, Log& log, std::string saveFolder);
     std::string path() const { return folder_ + kAlarmScheduleFile; }
     AlarmSchedule Read();
-    // Whether `minute` of the alarm was answered (also as kept by KeepAnswered).
+    // Whether `minute` of the alarm was answered (also as kept by KeepAnswer).
     bool Answered(const DateTime& minute);
     // `change` edits the schedule; it is written back only when it changed.
     // False when the file could not be written (logged).
@@ -95,10 +95,11 @@ public:
     // Removes what writes that died half way left; under the lock every
     // writer takes, so none of them is in progress.
     void RemoveLeftovers();
-    // Keeps `minute` as answered where no new disk space is needed (the lock
-    // file, overwritten in place), for when the schedule cannot be written:
-    // Read takes it from there. False when even that failed.
-    bool KeepAnswered(const DateTime& minute);
+    // Keeps the answer and the snooze of `schedule` where no new disk space
+    // is needed (the lock file, overwritten in place), for when the schedule
+    // cannot be written: Read takes them from there while they are newer.
+    // False when even that failed.
+    bool KeepAnswer(const AlarmSchedule& schedule);
 
 private:
     void _reportWrite(const std::string& error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agent/alarm_schedule.h"
+#include "platform/desktop/desktop_services.h"
 #include "platform/services/file_storage.h"
 #include "support/run_app.h"
 #include "support/test_runtime.h"
@@ -199,6 +200,97 @@ TEST_F(AlarmAgentSession, ADamagedVoiceRingsWithAnotherOrTheBuiltInTone) {
             EXPECT_TRUE(e.value("loaded", false)) << "a silent ring";
         }
         EXPECT_EQ(sounds, 1) << ReadWholeFile(trace) << run.err;
+    }
+}
+
+// --- an answer that holds -------------------------------------------------------------------
+
+// The window at `clock` for `seconds` (its title takes 4.6 s), with `script`
+// after the wait; the agent's lock is held by the test, so the window starts none.
+struct WindowRun {
+    std::string clock;
+    double seconds;
+    std::string then;  // script lines after the wait
+};
+
+class AnsweredAlarmTest : public AlarmAgentSession {
+protected:
+    void SettingsFor(const DateTime& alarm) {
+        std::filesystem::create_directories(dir + "/SaveData");
+        std::ofstream(dir + "/SaveData/settings.json")
+            << R"({"DateSettings":{"AlarmEnable":true,"AlarmHou":)" << alarm.hour << R"(,"AlarmMin":)" << alarm.minute
+            << R"(,"AlarmDow":127,"CurAlarmVoice":0,"PlyAlarmVoice":0},"AlarmAlert":true})";
+    }
+    // The times the window started its looping alarm.
+    std::vector<std::string> WindowRings(const WindowRun& w) {
+        const std::string script = dir + "/window.txt", trace = dir + "/window.jsonl";
+        std::ofstream(script) << "wait " << w.seconds << "\n" << w.then;
+        AppRun run =
+            RunApp({"--script", script, "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR, "--clock", w.clock,
+                    "--trace", trace},
+                   dir, {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state"}, 60);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> rings;
+        for (const auto& e : EventsNamed(ParseTraceLines(ReadWholeFile(trace)), "play"))
+            if (e.value("channel", "") == "AlarmVoiceManager" && e.value("loop", false))
+                rings.push_back(std::to_string(e.value("t", 0.0)));
+        return rings;
+    }
+    // The agent rings the alarm of `fire` and the notification is answered with `answer`.
+    void AgentRingsAndIsAnswered(const DateTime& fire, const std::string& answer) {
+        FileStorage storage(dir);
+        MemoryLog memoryLog;
+        AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+        ScheduleDaily(file, {"vne_alarm_01", "vne_alarm_01", "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
+                      fire);
+        AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", answer},
+                               {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_EQ(Server("notify").size(), 1u) << ReadWholeFile(log);
+    }
+    AlarmSchedule Schedule() {
+        FileStorage storage(dir);
+        MemoryLog memoryLog;
+        return AlarmScheduleFile(storage, memoryLog, dir + "/SaveData/").Read();
+    }
+};
+
+std::string Text(const DateTime& t) { return NotificationTimeText(t); }
+
+// Stopped in the window, then the window opened again in the same minute.
+TEST_F(AnsweredAlarmTest, StoppedInTheWindowItStaysStoppedAfterAStart) {
+    const DateTime alarm{2024, 3, 15, 7, 0, 0, 0};
+    SettingsFor(alarm);
+    InstanceLock agent;
+    ASSERT_EQ(agent.Acquire(dir, nullptr, InstanceLock::kAgentFileName), InstanceLock::Result::Acquired);
+    EXPECT_EQ(WindowRings({"2024-03-15 06:59:58", 6, "tap 100 1000\nwait 1\n"}).size(), 1u);
+    EXPECT_EQ(Text(*Schedule().answered), "2024-03-15 07:00:00");
+    EXPECT_TRUE(WindowRings({"2024-03-15 07:00:23", 6, ""}).empty()) << "an answered alarm rang again";
+}
+
+// Answered in the agent's notification, then the window opened in that minute;
+// a snooze survives the window and rings there at its time.
+TEST_F(AnsweredAlarmTest, AnsweredInTheNotificationTheWindowKeepsTheAnswer) {
+    for (const std::string answer : {"dismiss", "snooze"}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove_all(dir + "/SaveData");
+        const DateTime fire = Plus(SystemLocalTime(), 2);
+        SettingsFor(fire);
+        AgentRingsAndIsAnswered(fire, answer);
+        const DateTime minute{fire.year, fire.month, fire.day, fire.hour, fire.minute, 0, 0};
+        ASSERT_TRUE(Schedule().answered);
+        EXPECT_EQ(Text(*Schedule().answered), Text(minute));
+        const std::optional<DateTime> snooze = Schedule().snooze;
+        EXPECT_EQ(snooze.has_value(), answer == "snooze");
+
+        InstanceLock agent;  // the agent of the session is gone; none is started for the window
+        ASSERT_EQ(agent.Acquire(dir, nullptr, InstanceLock::kAgentFileName), InstanceLock::Result::Acquired);
+        EXPECT_TRUE(WindowRings({Text(Plus(minute, 30)), 6, ""}).empty()) << "an answered alarm rang again";
+        if (!snooze) continue;
+        ASSERT_TRUE(Schedule().snooze) << "the window dropped the snooze";
+        EXPECT_EQ(Text(*Schedule().snooze), Text(*snooze));
+        EXPECT_EQ(WindowRings({Text(Plus(*snooze, -3)), 6, ""}).size(), 1u) << "the snooze did not ring in the window";
+        EXPECT_FALSE(Schedule().snooze) << "the window rang it: the agent has nothing left to ring";
     }
 }
 

@@ -287,6 +287,93 @@ TEST_F(AlarmAgentTest, AScheduleFileThatCannotBeWrittenRingsOnceAndIsWrittenLate
     EXPECT_EQ(fx.Times("ring").size(), 1u);
 }
 
+// An answered ring never comes back: not after a restart of the agent, nor
+// when the disk is full and the answer could not be written to the schedule.
+TEST_F(AlarmAgentTest, AnAnsweredRingNeverComesBackAfterARestart) {
+    enum class How { Dismiss, Open, Snooze, Unanswered };
+    struct Case {
+        const char* name;
+        How how;
+        bool full;
+        DateTime restart;
+        std::vector<std::string> rings;
+    };
+    const std::string first = "2024-03-18 07:00:00";
+    const Case cases[] = {
+        {"dismissed", How::Dismiss, false, At(2024, 3, 18, 7, 2), {first}},
+        {"dismissed on a full disk", How::Dismiss, true, At(2024, 3, 18, 7, 2), {first}},
+        {"dismissed on a full disk, restarted later", How::Dismiss, true, At(2024, 3, 18, 7, 20), {first}},
+        {"opened on a full disk", How::Open, true, At(2024, 3, 18, 7, 2), {first}},
+        {"snoozed on a full disk", How::Snooze, true, At(2024, 3, 18, 7, 2), {first, "2024-03-18 07:11:00"}},
+        {"left to its 15 minutes on a full disk", How::Unanswered, true, At(2024, 3, 18, 7, 16), {first}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path + "/SaveData");
+        storage.full = false;
+        fx.done.clear();
+        Schedule(At(2024, 3, 18, 7, 0), 127);
+        {
+            AlarmAgent before(file, fx, steadyClock);
+            fx.now = At(2024, 3, 18, 6, 0);
+            before.Reload(fx.now);
+            storage.full = c.full;
+            Pass(At(2024, 3, 18, 7, 0));
+            before.Tick(fx.now);
+            ASSERT_TRUE(before.ringingId());
+            Pass(At(2024, 3, 18, 7, 1));
+            switch (c.how) {
+            case How::Dismiss: before.OnAnswer(*before.ringingId(), AlarmAgent::Answer::Dismiss, fx.now); break;
+            case How::Open: before.OnAnswer(*before.ringingId(), AlarmAgent::Answer::Open, fx.now); break;
+            case How::Snooze:
+                Pass(At(2024, 3, 18, 7, 1, 0));
+                before.OnAnswer(*before.ringingId(), AlarmAgent::Answer::Snooze, fx.now);
+                break;
+            case How::Unanswered:
+                Pass(At(2024, 3, 18, 7, 15));
+                before.Tick(fx.now);
+                break;
+            }
+            EXPECT_FALSE(before.ringingId());
+        }
+        // The agent ends (a logout, a crash) and starts again.
+        AlarmAgent after(file, fx, steadyClock);
+        Pass(c.restart);
+        after.Reload(fx.now);
+        for (auto wake = after.NextWake(); wake && wake->ToSerialSeconds() <= At(2024, 3, 18, 8, 0).ToSerialSeconds();
+             wake = after.NextWake()) {
+            Pass(*wake);
+            after.Tick(*wake);
+        }
+        EXPECT_EQ(fx.Times("ring"), c.rings);
+        EXPECT_TRUE(file.Answered(At(2024, 3, 18, 7, 0)));
+    }
+}
+
+// What a full disk left in the file (the ring shown, the fire time not
+// moved on, no answer): a ring that would be over by now counts as answered;
+// one that may still go on rings.
+TEST_F(AlarmAgentTest, ARingWhoseAnswerWasLostCountsAsAnsweredOnceItsLengthPassed) {
+    struct Case {
+        DateTime restart;
+        bool rings;
+    };
+    for (const Case c : {Case{At(2024, 3, 18, 7, 5), true}, Case{At(2024, 3, 18, 7, 14, 59), true},
+                         Case{At(2024, 3, 18, 7, 15), false}, Case{At(2024, 3, 18, 7, 25), false}}) {
+        SCOPED_TRACE(Stamp(c.restart));
+        std::filesystem::remove_all(folder.path + "/SaveData");
+        fx.done.clear();
+        Schedule(At(2024, 3, 18, 7, 0), 127);
+        file.Update([](AlarmSchedule& s) { s.shown = {{7, *s.alarm, DateTime{2024, 3, 18, 7, 0, 0, 0}, false}}; });
+        AlarmAgent fresh(file, fx, steadyClock);
+        fx.now = c.restart;
+        fresh.Reload(fx.now);
+        EXPECT_EQ(fx.Times("ring").size(), c.rings ? 1u : 0u);
+        EXPECT_EQ(fx.Count("passed unseen"), 0);
+        EXPECT_EQ(Stamp(file.Read().alarm->fireTime), "2024-03-19 07:00:00");
+    }
+}
+
 // The 15 minutes of an unanswered ring are 15 minutes, whatever the wall clock does.
 TEST_F(AlarmAgentTest, TheRingCapCountsRealTimeWhenTheClockIsSetBack) {
     Schedule(At(2024, 3, 18, 7, 0), 127);

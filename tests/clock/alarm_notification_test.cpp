@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -322,5 +323,76 @@ TEST_F(AlarmNotificationTest, WithoutRingingWhileClosedTheNoticeSaysSoWithoutNam
     EXPECT_NE(box->MessageText->text.find("ウィンドウを閉じると"), std::string::npos);
     EXPECT_EQ(box->MessageText->text.find("Android"), std::string::npos);
 }
+
+// --- the schedule made to agree at start ---------------------------------------------------
+
+// What the service holds when the window starts, and what it holds after.
+struct StartScheduleCase {
+    const char* name;
+    bool alarmOn;
+    std::optional<ScheduledNotification> before;  // what the service keeps from an earlier run
+    bool snoozed;                                 // a snooze from the notification waits
+    size_t schedules;                             // `schedule` calls at start
+    bool scheduledAfter;
+};
+
+ScheduledNotification Agreeing() {
+    return AndroidAlarmUtility::MakeNotification("ヴィオネのアラーム", "時間だぞ～", At(2024, 4, 6, 7, 0, 0), 0x3E,
+                                                 "vne_alarm_01");
+}
+ScheduledNotification With(ScheduledNotification n, void (*change)(ScheduledNotification&)) {
+    change(n);
+    return n;
+}
+
+class StartScheduleTest : public AlarmNotificationTest, public ::testing::WithParamInterface<StartScheduleCase> {};
+
+TEST_P(StartScheduleTest, EveryStartMakesTheScheduleAgreeWithTheSettings) {
+    const StartScheduleCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(t.storage.CreateDirectories(t.folder.path + "/SaveData", &error));
+    ASSERT_TRUE(t.storage.WriteTextAtomic(t.folder.path + "/SaveData/settings.json",
+                                          std::string(R"({"DateSettings":{"AlarmEnable":)") +
+                                              (c.alarmOn ? "true" : "false") +
+                                              R"(,"AlarmHou":7,"AlarmMin":0,"AlarmDow":62,"CurAlarmVoice":0,)"
+                                              R"("PlyAlarmVoice":0},"AlarmAlert":true})",
+                                          &error));
+    if (c.before) t.notifications.scheduled.push_back(*c.before);
+    const DateTime snooze = At(2024, 4, 5, 8, 9, 30);
+    if (c.snoozed) t.notifications.snooze = snooze;
+    Build();
+    AppManager::GameChar()->SetCharNo(0);  // the test scene has no art to number her
+    SetClock(At(2024, 4, 5, 8, 0, 0));  // a Friday
+    Frame();
+    EXPECT_EQ(Notify("schedule").size(), c.schedules);
+    ASSERT_EQ(t.notifications.scheduled.size(), c.scheduledAfter ? 1u : 0u);
+    if (c.scheduledAfter) {
+        const ScheduledNotification& n = t.notifications.scheduled[0];
+        EXPECT_EQ(n.channelId, "vne_alarm_01");
+        EXPECT_EQ(n.intentData, "Week:0x3E");
+        EXPECT_EQ(n.fireTime.hour * 60 + n.fireTime.minute, 7 * 60);
+    }
+    // Making the schedule again is no answer to the snooze the user chose.
+    if (c.snoozed && c.alarmOn) {
+        ASSERT_TRUE(t.notifications.snooze);
+        EXPECT_EQ(*t.notifications.snooze, snooze);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, StartScheduleTest,
+    ::testing::Values(
+        StartScheduleCase{"NoScheduleForTheAlarmThatIsOn", true, std::nullopt, false, 1, true},
+        StartScheduleCase{"NoScheduleAndASnooze", true, std::nullopt, true, 1, true},
+        StartScheduleCase{"AScheduleThatAgrees", true, Agreeing(), false, 0, true},
+        StartScheduleCase{"AScheduleThatAgreesAndASnooze", true, Agreeing(), true, 0, true},
+        StartScheduleCase{"AnotherTime", true, With(Agreeing(), [](auto& n) { n.fireTime.hour = 6; }), true, 1, true},
+        StartScheduleCase{"AnotherVoice", true, With(Agreeing(), [](auto& n) { n.channelId = "vne_alarm_03"; }), false,
+                          1, true},
+        StartScheduleCase{"OtherDays", true, With(Agreeing(), [](auto& n) { n.intentData = "Week:0x7F"; }), false, 1,
+                          true},
+        StartScheduleCase{"TheAlarmIsOffButScheduled", false, Agreeing(), false, 0, false},
+        StartScheduleCase{"TheAlarmIsOffAndNothingScheduled", false, std::nullopt, false, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,61 @@ INSTANTIATE_TEST_SUITE_P(ClockModes, ClockAlarmAwayTest,
                                            AwayCase{Mode::Omikuji, At(2024, 3, 15, 7, 0, 58), true},
                                            AwayCase{Mode::Camera, At(2024, 3, 15, 7, 1, 0), false},
                                            AwayCase{Mode::Omikuji, At(2024, 3, 15, 7, 1, 30), false}));
+
+// What the notification service says was answered (in an earlier run, in
+// the agent's notification) and which snooze waits, and what the window rings.
+DateTime Plus(const DateTime& t, int seconds) {
+    return DateTime::FromSerialMillis((t.ToSerialSeconds() + seconds) * 1000);
+}
+
+struct AnsweredCase {
+    const char* name;
+    std::optional<DateTime> answered, snooze;
+    DateTime start;
+    std::optional<DateTime> rings;     // when the window rings, if it does
+    std::optional<DateTime> recorded;  // the answer kept after a touch stops it
+};
+
+class ClockAnsweredTest : public ClockAlarmTest, public ::testing::WithParamInterface<AnsweredCase> {};
+
+TEST_P(ClockAnsweredTest, AnAnsweredRingNeverComesBackAndASnoozeRingsHere) {
+    const AnsweredCase& c = GetParam();
+    t.notifications.answered = c.answered;
+    t.notifications.snooze = c.snooze;
+    StartWithAlarm(127, c.start);
+    RunTo(Plus(c.start, 60));
+    auto alarms = Alarms();
+    if (!c.rings) {
+        EXPECT_TRUE(alarms.empty()) << Show(alarms[0].at);
+        return;
+    }
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(Show(alarms[0].at), Show(*c.rings));
+    EXPECT_TRUE(alarms[0].loop);
+    EXPECT_FALSE(t.notifications.snooze) << "the snooze rang here: the agent must not ring it too";
+    TouchBackground();
+    ASSERT_TRUE(t.notifications.answered);
+    EXPECT_EQ(Show(*t.notifications.answered), Show(*c.recorded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClockAnsweredTest,
+    ::testing::Values(AnsweredCase{"NothingAnswered", std::nullopt, std::nullopt, At(2024, 3, 15, 6, 59, 50),
+                                   At(2024, 3, 15, 7, 0, 0), At(2024, 3, 15, 7, 0, 0)},
+                      AnsweredCase{"AnsweredYesterday", At(2024, 3, 14, 7, 0, 0), std::nullopt,
+                                   At(2024, 3, 15, 6, 59, 50), At(2024, 3, 15, 7, 0, 0), At(2024, 3, 15, 7, 0, 0)},
+                      AnsweredCase{"AnsweredInTheNotification", At(2024, 3, 15, 7, 0, 0), std::nullopt,
+                                   At(2024, 3, 15, 6, 59, 50), std::nullopt, std::nullopt},
+                      AnsweredCase{"StoppedBeforeARestartInItsMinute", At(2024, 3, 15, 7, 0, 0), std::nullopt,
+                                   At(2024, 3, 15, 7, 0, 23), std::nullopt, std::nullopt},
+                      AnsweredCase{"ASnoozeFromTheNotification", At(2024, 3, 15, 7, 0, 0), At(2024, 3, 15, 7, 11, 23),
+                                   At(2024, 3, 15, 7, 11, 0), At(2024, 3, 15, 7, 11, 23), At(2024, 3, 15, 7, 11, 0)},
+                      AnsweredCase{"ASnoozeAnsweredAlready", At(2024, 3, 15, 7, 11, 0), At(2024, 3, 15, 7, 11, 23),
+                                   At(2024, 3, 15, 7, 11, 0), std::nullopt, std::nullopt},
+                      AnsweredCase{"ASnoozeOpenedLate", At(2024, 3, 15, 7, 0, 0), At(2024, 3, 15, 7, 11, 23),
+                                   At(2024, 3, 15, 7, 13, 0), DateTime{2024, 3, 15, 7, 13, 4, 617},
+                                   At(2024, 3, 15, 7, 11, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClockAlarmTest, NotDuringAModeChangeFade) {
     StartWithAlarm(127, At(2024, 3, 15, 6, 59, 50));

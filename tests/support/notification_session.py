@@ -2,8 +2,9 @@
 """A desktop notification server for the end-to-end tests, run inside a
 private session bus (dbus-run-session). It records every call as a JSON line
 in --log, starts COMMAND with an argument vector, can kill it once a file
-appears, can answer the first notification with an action, and ends when
-enough notifications arrived or the time is up.
+appears, can answer the first notification with an action (or `dismiss`:
+closed by the user), and ends when enough notifications arrived or the time
+is up.
 
     dbus-run-session -- python3 notification_session.py --log LOG
         [--notifications N] [--timeout S] [--answer ACTION]
@@ -96,7 +97,10 @@ class Session:
 
             def answer():
                 self.record({"ev": "answer", "id": nid, "action": self.args.answer})
-                server.ActionInvoked(dbus.UInt32(nid), self.args.answer)
+                if self.args.answer == "dismiss":
+                    server.NotificationClosed(dbus.UInt32(nid), dbus.UInt32(2))
+                else:
+                    server.ActionInvoked(dbus.UInt32(nid), self.args.answer)
                 return False
             GLib.timeout_add(500, answer)
         if self.count >= self.args.notifications:

@@ -85,10 +85,12 @@ void AgentNotificationService::AlarmRingsInApp(const DateTime& minute) {
 }
 
 void AgentNotificationService::AlarmAnsweredInApp(const DateTime& minute) {
+    AlarmSchedule answered;
     const bool written = file_.Update([&](AlarmSchedule& s) {
         if (!s.answered || s.answered->ToSerialSeconds() < minute.ToSerialSeconds()) s.answered = minute;
+        answered = s;
     });
-    if (!written) file_.KeepAnswered(minute);
+    if (!written) file_.KeepAnswer(answered);
 }
 
 bool AgentNotificationService::AlarmAnswered(const DateTime& minute) { return file_.Answered(minute); }
