@@ -362,7 +362,7 @@ TEST_P(StartScheduleTest, EveryStartMakesTheScheduleAgreeWithTheSettings) {
     if (c.snoozed) t.notifications.snooze = snooze;
     Build();
     AppManager::GameChar()->SetCharNo(0);  // the test scene has no art to number her
-    SetClock(At(2024, 4, 5, 8, 0, 0));  // a Friday
+    SetClock(At(2024, 4, 5, 8, 0, 0));     // a Friday
     Frame();
     EXPECT_EQ(Notify("schedule").size(), c.schedules);
     ASSERT_EQ(t.notifications.scheduled.size(), c.scheduledAfter ? 1u : 0u);
