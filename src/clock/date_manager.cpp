@@ -174,7 +174,6 @@ bool DateManager::_schedulerMayRun() const {
 }
 
 void DateManager::_checkAlarm(const DateTime& now) {
-    _checkSnooze(now);
     DateSave& settings = Settings();
     if (!settings.AlarmEnable) return;
     if (!IsAlarmMinute(settings, now)) {

@@ -106,7 +106,6 @@ private:
     std::string _alarmName() const;
     void _dismissAlarm();
     std::string _alarmChannel(const CharManager& active) const;
-    void _checkSnooze(const DateTime& now);
     std::string _playableAlarmClip(int number);
     bool _schedulerMayRun() const;
     void _checkAlarm(const DateTime& now);
