@@ -69,6 +69,7 @@ void PictureChooserPanel::Open() {
         gallery ? gallery->ListPictureFiles(AppManager::ALBUM_NAME) : Gallery::PictureFileList{};
     files_ = std::move(list.paths);
     older_ = list.older;
+    ++*list_;
     pages_.clear();
     page_ = 0;
     open_ = true;
@@ -112,6 +113,7 @@ TweenPtr PictureChooserPanel::_fade(bool in) {
 
 // A closed list holds no pictures.
 void PictureChooserPanel::_release() {
+    ++*list_;
     pages_.clear();
     for (const Tile& tile : Tiles)
         if (tile.thumb) tile.thumb->sprite = nullptr;
@@ -200,22 +202,44 @@ void PictureChooserPanel::Update() {
         Close();
         return;
     }
+    if (reading_) return;  // one at a time: the page fills in reading order
     PageThumbs& thumbs = _pageThumbs();
-    auto next = std::find_if(thumbs.begin(), thumbs.end(), [](const Thumb& t) { return !t.done; });
+    auto next = std::find_if(thumbs.begin(), thumbs.end(), [](const Thumb& t) { return !t.asked; });
     if (next == thumbs.end()) return;  // the page is whole: nothing more to do until a key or a tap
     const int tile = int(next - thumbs.begin());
-    const std::string& path = files_[size_t(page_ * kPageSize + tile)];
-    next->done = true;
+    const std::string path = files_[size_t(page_ * kPageSize + tile)];
+    next->asked = true;
     const Tile* t = ArrayExtension::IsAccess(Tiles, tile) ? &Tiles[size_t(tile)] : nullptr;
     PictureFiles* pictures = runtime().pictures();
-    if (t && t->thumb && t->root && pictures) {
-        Vec2 size = ThumbBounds(*t);
-        LoadedPicture loaded = pictures->Read(path, int(size.x), int(size.y));
-        if (loaded.ok()) next->sprite = std::make_shared<Sprite>(FileName(path), loaded.picture);
-        else runtime().log().Line("Picture chooser: " + loaded.detail);
+    if (!t || !t->thumb || !t->root || !pictures) {
+        next->done = true;
+        _showTile(tile);
+        runtime().RequestFrame();
+        return;
     }
-    _showTile(tile);
-    runtime().RequestFrame();
+    const Vec2 size = ThumbBounds(*t);
+    reading_ = true;
+    std::weak_ptr<uint64_t> list = list_;
+    pictures->ReadLater(path, int(size.x), int(size.y),
+                        [this, list, shown = *list_, page = page_, tile, path](LoadedPicture loaded) {
+                            std::shared_ptr<uint64_t> alive = list.lock();
+                            if (!alive) return;  // the panel is gone
+                            _thumbRead(shown, page, tile, path, loaded);
+                        });
+}
+
+void PictureChooserPanel::_thumbRead(uint64_t list, int page, int tile, const std::string& path,
+                                     const LoadedPicture& loaded) {
+    reading_ = false;
+    runtime().RequestFrame();  // the next thumbnail, or the one just read, with the next frame
+    if (list != *list_) return;
+    auto it = pages_.find(page);
+    if (it == pages_.end() || !ArrayExtension::IsAccess(it->second, tile)) return;  // the page was forgotten
+    Thumb& thumb = it->second[size_t(tile)];
+    thumb.asked = thumb.done = true;
+    if (loaded.ok()) thumb.sprite = std::make_shared<Sprite>(FileName(path), loaded.picture);
+    else runtime().log().Line("Picture chooser: " + loaded.detail);
+    if (page == page_) _showTile(tile);
 }
 
 void PictureChooserPanel::Pick(int tile) {

@@ -1,10 +1,14 @@
 // Bringing a picture of the user's own in by choosing it. The desktop's file
 // chooser is asked first; where there is none, or it does not answer, the
 // app's own list of the pictures folder and its album serves: thumbnails a
-// page at a time, decoded only for the page shown (one a frame, so the panel
-// answers at once) and kept for the pages seen while the list is open.
+// page at a time, decoded only for the page shown (one at a time, off the
+// frame loop where the backend can, so the panel answers at once and a slow
+// file holds up only its own tile) and kept for the pages seen while the
+// list is open.
 #pragma once
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,7 @@ public:
 
 private:
     struct Thumb {
+        bool asked = false;  // its read has been asked for
         bool done = false;
         SpritePtr sprite;  // null: the file cannot be shown
     };
@@ -80,10 +85,15 @@ private:
     void _forgetFarPages();
     void _release();
     void _keepFocusOnAButton();
+    void _thumbRead(uint64_t list, int page, int tile, const std::string& path, const struct LoadedPicture& loaded);
     TweenPtr _fade(bool in);
 
     std::vector<std::string> files_;
     size_t older_ = 0;
+    // The list shown since it last opened or closed: a thumbnail read for
+    // an earlier one is dropped. Expired once the panel is gone.
+    std::shared_ptr<uint64_t> list_ = std::make_shared<uint64_t>(0);
+    bool reading_ = false;             // a thumbnail's read is out
     std::map<int, PageThumbs> pages_;  // the pages seen since the list opened
     int page_ = 0;
     bool open_ = false;

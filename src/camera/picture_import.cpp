@@ -36,13 +36,35 @@ bool PictureImport::Open(const std::string& path) {
         return false;
     }
     PictureFiles* pictures = rt.pictures();
+    if (!pictures) {
+        LoadedPicture none;
+        none.problem = PictureProblem::Unreadable;
+        none.detail = path + ": no picture reader";
+        _refuse(path, none);
+        return true;
+    }
+    const uint64_t request = ++*latest_;
     Vec2 canvas = AppManager::Instance->CanvasResolution();
-    LoadedPicture loaded;
-    if (pictures) loaded = pictures->Read(path, int(canvas.x), int(canvas.y));
-    else loaded.problem = PictureProblem::Unreadable, loaded.detail = path + ": no picture reader";
+    std::weak_ptr<uint64_t> latest = latest_;
+    pictures->ReadLater(path, int(canvas.x), int(canvas.y), [this, latest, request, path](LoadedPicture loaded) {
+        std::shared_ptr<uint64_t> alive = latest.lock();
+        if (!alive || *alive != request) return;  // gone, or another file was opened since
+        _show(path, loaded);
+    });
+    return true;
+}
+
+void PictureImport::_show(const std::string& path, const LoadedPicture& loaded) {
+    Runtime& rt = runtime();
     if (!loaded.ok()) {
         _refuse(path, loaded);
-        return true;
+        return;
+    }
+    // Read off the frame loop, the picture may come back to a busy app.
+    std::string why;
+    if (_busy(&why)) {
+        rt.log().Line("Picture: " + path + " not opened: " + why);
+        return;
     }
     rt.trace().Event("picture", {{"file", path},
                                  {"size", {loaded.picture->width, loaded.picture->height}},
@@ -56,13 +78,12 @@ bool PictureImport::Open(const std::string& path) {
     // then goes where the camera screen itself was left for.
     if (app->CurMode() == AppMode::Camera) {
         camera->ShowStill(picture, camera->IsStill() ? camera->StillReturnMode() : AppMode::Game);
-        return true;
+        return;
     }
     AppMode::Mode from = app->CurMode();
     app->ChangeModeAndFade(AppMode::Camera, kFadeTime, 0, [picture, from] {
         if (CameraManager::Instance) CameraManager::Instance->ShowStill(picture, from);
     });
-    return true;
 }
 
 void PictureImport::_refuse(const std::string& path, const LoadedPicture& loaded) {

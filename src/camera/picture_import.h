@@ -3,6 +3,8 @@
 // she is placed over it and it is kept or shared as a taken picture is. A
 // file that cannot be used gets a box saying why, and changes nothing.
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine/object.h"
@@ -13,7 +15,9 @@ public:
     static constexpr const char* FAILED_MESSAGE = "この画像は開けません: ";
 
     // False when the app cannot take a picture now (a fade, an open box); a
-    // file that cannot be used is taken, and gets its box.
+    // file that cannot be used is taken, and gets its box. The file is read
+    // off the frame loop where the backend can: it shows once read, unless
+    // the app has become busy meanwhile or another file was opened since.
     bool Open(const std::string& path);
 
     void Awake() override { Instance = this; }
@@ -22,5 +26,10 @@ public:
 
 private:
     bool _busy(std::string* why) const;
+    void _show(const std::string& path, const struct LoadedPicture& loaded);
     void _refuse(const std::string& path, const struct LoadedPicture& loaded);
+
+    // The number of the latest read asked for; a read of this component's
+    // that comes back after it is gone finds the pointer expired.
+    std::shared_ptr<uint64_t> latest_ = std::make_shared<uint64_t>(0);
 };

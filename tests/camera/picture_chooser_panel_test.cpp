@@ -70,6 +70,38 @@ protected:
     DesktopChooserTest() : PictureChooserTest(true) {}
 };
 
+// Thumbnails are read off the frame loop one at a time; a read that comes
+// back after the list closed changes nothing, and the reopened list reads afresh.
+TEST_F(PictureChooserTest, ThumbnailsAreReadOffTheFrameLoopOneAtATime) {
+    for (int i = 0; i < 3; ++i) WritePng("p" + std::to_string(i) + ".png");
+    t.pictures.held = true;
+    AskFromTheBackgroundPanel();
+    ASSERT_TRUE(ListShown());
+    Run(0.5f);
+    ASSERT_EQ(t.pictures.asked.size(), 1u);  // the frames go on; the next waits for this one
+    EXPECT_EQ(t.pictures.readsOnTheLoop, 0);
+    t.pictures.Deliver();
+    Run(0.1f);
+    EXPECT_TRUE(Tile(0).GetComponentInChildren<Image>(true));
+    EXPECT_TRUE(List().Tiles[0].thumb->sprite);
+    ASSERT_EQ(t.pictures.asked.size(), 1u);
+    EXPECT_FALSE(List().Tiles[1].thumb->sprite);
+
+    List().Close();
+    Run(0.5f);
+    t.pictures.Deliver();  // comes back to a closed list
+    Run(0.1f);
+    EXPECT_FALSE(List().Tiles[1].thumb->sprite);
+    List().Open();
+    for (int i = 0; i < 10 && !List().Tiles[2].thumb->sprite; ++i) {
+        Run(0.1f);
+        t.pictures.Deliver();
+    }
+    Run(0.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(List().Tiles[size_t(i)].thumb->sprite) << i;
+    EXPECT_EQ(t.pictures.readsOnTheLoop, 0);
+}
+
 // More pictures than the list holds: it says how many older ones it leaves out.
 TEST_F(PictureChooserTest, TheListSaysHowManyOlderPicturesItLeavesOut) {
     std::filesystem::create_directories(Pictures());

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -69,6 +70,50 @@ protected:
     }
     PicturePtr CameraLayer() { return t.rt.Capture(LayerMaskFromName("Camera"), 1080, 1920); }
 };
+
+// The window reads a dropped file off its frame loop: nothing is decoded
+// there, the frames go on, and the still shows once the read is handed over.
+TEST_F(PictureImportTest, ADroppedPictureIsReadOffTheFrameLoopAndShowsOnceRead) {
+    t.pictures.held = true;
+    Drop(Write("photo.png", EncodePngRgb(Quarters(400, 300))));
+    EXPECT_EQ(t.pictures.readsOnTheLoop, 0);
+    ASSERT_EQ(t.pictures.asked.size(), 1u);
+    EXPECT_FALSE(cm->IsStill());
+    EXPECT_TRUE(PictureEvents().empty());
+    t.pictures.Deliver();
+    t.Run(2);
+    EXPECT_EQ(app->CurMode(), AppMode::Camera);
+    EXPECT_TRUE(cm->IsStill());
+    ASSERT_EQ(PictureEvents().size(), 1u);
+    EXPECT_EQ(t.pictures.readsOnTheLoop, 0);
+}
+
+// What comes back late is judged when it comes: an older drop gives way to
+// a newer one, and a picture read while a box opened is not opened over it.
+TEST_F(PictureImportTest, AReadThatComesBackLateGivesWayToWhatHappenedMeanwhile) {
+    t.pictures.held = true;
+    const std::string first = Write("first.png", EncodePngRgb(Quarters(400, 300)));
+    const std::string second = Write("second.png", EncodePngRgb(Quarters(300, 400)));
+    ASSERT_TRUE(PictureImport::Instance->Open(first));
+    ASSERT_TRUE(PictureImport::Instance->Open(second));
+    t.pictures.Deliver();
+    t.Run(2);
+    std::vector<nlohmann::json> events = PictureEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["file"], second);
+
+    // A box opens while the next file is read.
+    ASSERT_TRUE(PictureImport::Instance->Open(first));
+    ASSERT_TRUE(DialogManager::Instance);
+    ASSERT_TRUE(DialogManager::Instance->Create(t.rt.root(), {0, 0}, "別の箱", "OK"));
+    t.Run(0.5f);
+    t.pictures.Deliver();
+    t.Run(1);
+    EXPECT_EQ(PictureEvents().size(), 1u);  // still the second file's
+    EXPECT_NE(
+        std::find(t.log.lines.begin(), t.log.lines.end(), "Picture: " + first + " not opened: a message box is open"),
+        t.log.lines.end());
+}
 
 TEST_F(PictureImportTest, ADroppedPictureOpensUprightAsAStillWithTheTakenPictureControls) {
     // Stored on its side with orientation 6, as a phone writes it: upright it is 400 x 800.

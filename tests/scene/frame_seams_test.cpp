@@ -29,7 +29,7 @@ using Panel = SettingMenuManager::Panel;
 struct Size {
     int w, h;
 };
-constexpr Size kSizes[] = {{1080, 1920}, {540, 960}, {720, 1280}, {601, 1069}};
+constexpr Size kSeamSizes[] = {{1080, 1920}, {540, 960}, {720, 1280}, {601, 1069}};
 
 // Off by more than this (summed over r, g and b) from both neighbours, which
 // are close to each other: a line that is not in the picture.
@@ -116,7 +116,7 @@ protected:
         const Vec2 canvas = rt.referenceResolution();
         std::vector<std::string> seams;
         int frames = 0;
-        for (Size size : kSizes) {
+        for (Size size : kSeamSizes) {
             SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGBA32);
             SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
             EXPECT_TRUE(renderer);

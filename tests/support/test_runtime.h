@@ -69,6 +69,34 @@ struct HeldPictureChooser : PictureChooser {
     }
 };
 
+// The picture reader as the window has it when `held`: a read asked for
+// waits for the test's Deliver, as the window's worker hands it over later;
+// a read made on the frame loop itself is counted. Not held, it reads at once.
+struct HeldPictureFiles : ImagePictureFiles {
+    struct Asked {
+        std::string path;
+        int maxWidth, maxHeight;
+        ReadDone done;
+    };
+    bool held = false;
+    std::vector<Asked> asked;  // waiting, in order
+    mutable int readsOnTheLoop = 0;
+    LoadedPicture Read(const std::string& path, int maxWidth, int maxHeight) const override {
+        if (held) ++readsOnTheLoop;
+        return ImagePictureFiles::Read(path, maxWidth, maxHeight);
+    }
+    void ReadLater(const std::string& path, int maxWidth, int maxHeight, ReadDone done) override {
+        if (!held) return done(ImagePictureFiles::Read(path, maxWidth, maxHeight));
+        asked.push_back({path, maxWidth, maxHeight, std::move(done)});
+    }
+    // Reads and hands over everything waiting (and what those hand-overs ask for, next time).
+    void Deliver() {
+        std::vector<Asked> now = std::move(asked);
+        asked.clear();
+        for (Asked& a : now) a.done(ImagePictureFiles::Read(a.path, a.maxWidth, a.maxHeight));
+    }
+};
+
 // One frame at the display rate, the step of every test that runs frames.
 constexpr float kFrame = 1 / 60.f;
 
@@ -87,7 +115,7 @@ struct TestRuntime {
     RecordingShareSheet share{&trace};
     // The test camera, filming on the frame loop's time.
     SyntheticCameraService camera{640, 480, false, [this] { return rt.time().time; }};
-    ImagePictureFiles pictures;
+    HeldPictureFiles pictures;
     HeldPictureChooser chooser;
     Runtime rt;
 

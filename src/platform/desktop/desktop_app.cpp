@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "platform/desktop/portal_picture_chooser.h"
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
+#include "platform/desktop/threaded_picture_files.h"
 #include "platform/desktop/video_driver.h"
 #include "platform/desktop/wayland_frame.h"
 #include "platform/engine/resources.h"
@@ -45,6 +47,15 @@
 namespace {
 
 constexpr const char* kWindowTitle = "ルミナベル";
+
+// For another thread: wakes the main loop with an event of `type`.
+std::function<void()> RingLoop(Uint32 type) {
+    return [type] {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    };
+}
 
 // The title and the urgency hint follow what the app asks for (a ringing alarm).
 void FollowWindowState(SDL_Window* window, const Runtime::WindowState& want, Runtime::WindowState& shown) {
@@ -328,20 +339,22 @@ int RunDesktopApp(const DesktopOptions& options) {
             }
             camera = std::move(cameras);
         }
-        ImagePictureFiles pictures;
+        // Pictures and thumbnails are decoded on a thread of their own, which
+        // rings the loop: a slow file never stalls the window.
+        ImagePictureFiles pictureFiles;
+        const Uint32 picturesEvent = SDL_RegisterEvents(1);
+        ThreadedPictureFiles threadedPictures(pictureFiles, RingLoop(picturesEvent));
+        PictureFiles* pictures = picturesEvent != Uint32(-1) ? static_cast<PictureFiles*>(&threadedPictures)
+                                                             : static_cast<PictureFiles*>(&pictureFiles);
         // The desktop's own file chooser answers on a thread of its own and
         // rings the loop; a scripted run repeats without it (the app's own list serves).
         const Uint32 chooserEvent = SDL_RegisterEvents(1);
         PortalPictureChooser portalChooser(
-            [chooserEvent] {
-                SDL_Event e{};
-                e.type = chooserEvent;
-                SDL_PushEvent(&e);
-            },
-            &log, PortalPictureChooser::Options{{}, std::chrono::seconds(3), PortalParentWindow(window)});
+            RingLoop(chooserEvent), &log,
+            PortalPictureChooser::Options{{}, std::chrono::seconds(3), PortalParentWindow(window)});
         PictureChooser* chooser = chooserEvent != Uint32(-1) && !script ? &portalChooser : nullptr;
         Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
-                                 &share, camera.get(), &pictures, chooser},
+                                 &share, camera.get(), pictures, chooser},
                         app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         if (script) runtime.random().FixSeed(app.seed);
@@ -358,15 +371,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         const Uint32 raiseEvent = SDL_RegisterEvents(1);
         RaiseChannel raise;
         std::string raiseError;
-        if (raiseEvent != Uint32(-1) && !raise.Listen(
-                                            dataDir,
-                                            [raiseEvent] {
-                                                SDL_Event e{};
-                                                e.type = raiseEvent;
-                                                SDL_PushEvent(&e);
-                                            },
-                                            &raiseError))
-            log.Line(raiseError);
+        if (raiseEvent != Uint32(-1) && !raise.Listen(dataDir, RingLoop(raiseEvent), &raiseError)) log.Line(raiseError);
         // The software renderer redraws parts of the window under a clip, which
         // cuts a picture scaled as it is drawn differently from the whole.
         const bool scaleOnce = FrameCache::KeepFor(renderer) == FrameCache::Keep::InTarget;
@@ -442,6 +447,8 @@ int RunDesktopApp(const DesktopOptions& options) {
                 SDL_RaiseWindow(window);
             } else if (chooser && e.type == chooserEvent) {
                 portalChooser.DeliverAnswers();
+            } else if (picturesEvent != Uint32(-1) && e.type == picturesEvent) {
+                threadedPictures.DeliverReads();
             } else if (e.type == SDL_RENDER_TARGETS_RESET) {
                 frames.Invalidate();
             } else if (e.type == SDL_RENDER_DEVICE_RESET) {

@@ -3,6 +3,7 @@
 // pixels, and every failure says what is wrong with the file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,4 +34,12 @@ public:
     virtual LoadedPicture Decode(const std::vector<uint8_t>& bytes, int maxWidth, int maxHeight) const = 0;
     // A file the user brings in: also refused when smaller than kMinPictureSide.
     virtual LoadedPicture Read(const std::string& path, int maxWidth, int maxHeight) const = 0;
+    // Read, with the outcome handed to `done` on the frame loop's thread.
+    // Here at once, before ReadLater returns, so that a run on virtual time
+    // repeats exactly; the window reads on a thread of its own and hands it
+    // over between frames. A caller must not count on either order.
+    using ReadDone = std::function<void(LoadedPicture)>;
+    virtual void ReadLater(const std::string& path, int maxWidth, int maxHeight, ReadDone done) {
+        done(Read(path, maxWidth, maxHeight));
+    }
 };
