@@ -13,7 +13,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libwebp-dev
   libnotify-dev dbus-daemon python3-dbus python3-gi libv4l-dev libwayland-dev
   clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file
-  xvfb x11-apps python3-xlib
+  xvfb x11-apps python3-xlib strace
   sway weston libdecor-0-plugin-1-cairo grim
 )
 

@@ -43,6 +43,8 @@ const nlohmann::json* DumpedObject(const nlohmann::json& dump, const std::string
     return nullptr;
 }
 
+std::string AppBinary() { return LUMINABEL_BINARY; }
+
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, const std::vector<std::string>& env,
               int timeoutSeconds) {
     std::vector<std::string> program = {LUMINABEL_BINARY};

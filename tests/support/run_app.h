@@ -18,6 +18,9 @@ struct AppRun {
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir,
               const std::vector<std::string>& env = {}, int timeoutSeconds = 120);
 
+// The built app's absolute path, for a run under another program (strace).
+std::string AppBinary();
+
 // The same for any program: `program` is its absolute path and its arguments.
 AppRun RunProgram(const std::vector<std::string>& program, const std::string& workDir,
                   const std::vector<std::string>& env = {}, int timeoutSeconds = 120);

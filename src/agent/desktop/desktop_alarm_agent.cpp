@@ -19,6 +19,7 @@
 #include "agent/alarm_agent.h"
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_services.h"
+#include "platform/desktop/session_bus.h"
 #include "platform/engine/alarm_voice.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
@@ -411,6 +412,7 @@ int RunDesktopAlarmAgent(const AppOptions& options) {
     std::string logPath = DefaultLogPath();
     logPath.replace(logPath.rfind('/') + 1, std::string::npos, "alarm-agent.log");
     FileLog log(logPath);
+    if (KeepDBusFromLaunching()) log.Line("no session bus: alarms ring without desktop notifications");
     DesktopAgent agent(o, log, trace.get());
     return agent.Run();
 }

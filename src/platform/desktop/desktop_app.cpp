@@ -23,6 +23,7 @@
 #include "platform/desktop/portal_picture_chooser.h"
 #include "platform/desktop/raise_channel.h"
 #include "platform/desktop/renderer_choice.h"
+#include "platform/desktop/session_bus.h"
 #include "platform/desktop/threaded_picture_files.h"
 #include "platform/desktop/video_driver.h"
 #include "platform/desktop/wayland_frame.h"
@@ -225,6 +226,7 @@ int RunDesktopApp(const DesktopOptions& options) {
 
     FileLog log(DefaultLogPath());
     UseOwnComposeCache();
+    if (KeepDBusFromLaunching()) log.Line("no session bus: the desktop's chooser and notifications are not used");
     SdlSession sdl(log);
     if (!sdl.ok) {
         std::cerr << "luminabel: " << sdl.error << "\n";
