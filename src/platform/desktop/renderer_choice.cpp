@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -25,6 +27,10 @@ bool AnyRenderNodeOpens() {
     while (dirent* entry = readdir(dir)) {
         if (std::strncmp(entry->d_name, "renderD", 7) != 0) continue;
         std::string path = std::string("/dev/dri/") + entry->d_name;
+        std::error_code ec;
+        const auto driver =
+            std::filesystem::read_symlink(std::string("/sys/class/drm/") + entry->d_name + "/device/driver", ec);
+        if (!ec && !RenderNodeDriverDraws(driver.filename().string())) continue;
         int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0) continue;
         close(fd);
@@ -66,6 +72,11 @@ RendererChoice ChooseRenderer(const RendererFacts& facts) {
         choice.reason = "a GPU render node is there";
     }
     return choice;
+}
+
+bool RenderNodeDriverDraws(std::string_view kernelDriver) {
+    // A virtual GEM buffer sharer and a virtual display: memory, no GPU.
+    return kernelDriver != "vgem" && kernelDriver != "vkms";
 }
 
 bool IsSoftwareRasterizer(std::string_view glRenderer) {

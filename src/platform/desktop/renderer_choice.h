@@ -12,7 +12,7 @@ enum class RendererKind { Software, Gl };
 
 struct RendererFacts {
     std::string forced;               // $LUMINABEL_RENDERER
-    bool gpuRenderNode = false;       // a /dev/dri/renderD* that opens
+    bool gpuRenderNode = false;       // a /dev/dri/renderD* that opens, of a driver that draws in 3D
     bool mesaForcedSoftware = false;  // $LIBGL_ALWAYS_SOFTWARE or $GALLIUM_DRIVER asks for a software rasteriser
 };
 
@@ -25,6 +25,10 @@ struct RendererChoice {
     std::string error;   // a forced value that means nothing (the choice is then made as if unset)
 };
 RendererChoice ChooseRenderer(const RendererFacts& facts);
+
+// False for the kernel drivers of render nodes without a GPU behind them
+// (Mesa draws through llvmpipe there).
+bool RenderNodeDriverDraws(std::string_view kernelDriver);
 
 // True for the GL_RENDERER strings of software rasterisers.
 bool IsSoftwareRasterizer(std::string_view glRenderer);
