@@ -5,7 +5,8 @@ xclock (x11-apps), measured the same way for both:
   - idle CPU share of one core and wakeups per second over a fixed interval
     on the clock screen (from /proc/PID/task/*/schedstat: run time in ns and
     the number of times each thread was put on a CPU), frames per second
-    (X damage events of its window: one per presented frame), and what the X
+    (X damage reports of its window, those less than 4 ms apart as one frame:
+    one per presented frame), and what the X
     server spent meanwhile;
   - the same in camera mode with the test camera (`--camera test`), entered
     through the side menu with synthetic clicks (XTEST), after a click on the
@@ -14,9 +15,11 @@ xclock (x11-apps), measured the same way for both:
   - peak resident memory (VmHWM);
   - start to the first frame: from spawning the process to the first X
     damage of its window that it drew itself (the title starts from a black
-    cover): the server reports a window painted with its background when it
-    is mapped, and that report is not counted; and to the first damage after
-    which the window is not one flat colour;
+    cover): the damage the server reports right after a window's MapNotify,
+    of the whole window, is its background painted with the map and is not
+    counted (a window mapped without a background would lose its first frame
+    so; SDL's and xclock's have one); and to the first damage after which the
+    window is not one flat colour;
   - the CPU share of the title (0.5 s to 4.5 s after the start, while it
     fades), and the peak resident memory after the title (VmHWM reset once
     the clock screen shows);
@@ -61,10 +64,11 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, Xatom, display as xdisplay
+from Xlib import X, display as xdisplay
 from Xlib.ext import damage
 
 TITLE_WAIT = 8.0  # the title runs 4.6 s; the clock screen is settled after this
+FRAME_GAP = 0.004  # damage closer than this to the one before belongs to the same frame
 TITLE_SPAN = (0.5, 4.5)  # seconds after the start: the title fades meanwhile
 CANVAS = (1080, 1920)  # the app's reference canvas, letterboxed into its window
 # Canvas points of the controls that lead into camera mode.
@@ -110,11 +114,7 @@ class DamageWatch(threading.Thread):
         self.d.damage_query_version()
         self.damage_event = self.d.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        # A window of our own whose property changes mark a point in the event stream.
-        self.marker = self.root.create_window(0, 0, 1, 1, 0, X.CopyFromParent, X.InputOnly, X.CopyFromParent,
-                                              event_mask=X.PropertyChangeMask)
-        self.marker_atom = self.d.intern_atom("LUMINABEL_FIGURES_MARK")
-        self.at_map = set()     # windows mapped whose mark has not come back yet
+        self.just_mapped = None  # the window whose MapNotify was the last event
         self.lock = threading.Lock()
         self.events = {}       # window id -> [wall time]
         self.first_content = {}  # window id -> wall time
@@ -123,7 +123,9 @@ class DamageWatch(threading.Thread):
 
     def _watch(self, window):
         try:
-            window.damage_create(damage.DamageReportNonEmpty)
+            # Every drawing is reported as it comes: a level report would fold
+            # the first frame into the map's when both come before a subtract.
+            window.damage_create(damage.DamageReportRawRectangles)
         except Exception:  # gone already
             return
         # The server hands a closed client's ids to the next one: a new window starts afresh.
@@ -151,23 +153,24 @@ class DamageWatch(threading.Thread):
             except Exception:  # the server went away: the run is over
                 return
             now = time.time()
-            if ev.type == X.CreateNotify and ev.parent == self.root and ev.window.id != self.marker.id:
+            mapped, self.just_mapped = self.just_mapped, None
+            if ev.type == X.CreateNotify and ev.parent == self.root:
                 self._watch(ev.window)
             elif ev.type == X.MapNotify and ev.event == self.root:
-                # What the server reports before the mark comes back came with the
-                # map (its background painted), not from the app.
-                self.at_map.add(ev.window.id)
-                self.marker.change_property(self.marker_atom, Xatom.INTEGER, 32, [ev.window.id])
-                self.d.flush()
-            elif ev.type == X.PropertyNotify and ev.window.id == self.marker.id:
-                self.at_map.clear()
+                self.just_mapped = ev.window.id
             elif ev.type == self.damage_event:
                 wid = ev.drawable.id
-                self.d.damage_subtract(ev.damage)
-                self.d.flush()
-                if wid not in self.at_map:
+                # The server paints a mapped window's background in the same
+                # request as it reports the map: the whole window, right after
+                # its MapNotify. That is not a frame of the app.
+                at_map = wid == mapped and ev.area.x == 0 and ev.area.y == 0 and \
+                    (ev.area.width, ev.area.height) == (ev.drawable_geometry.width, ev.drawable_geometry.height)
+                if not at_map:
                     with self.lock:
-                        self.events.setdefault(wid, []).append(now)
+                        times = self.events.setdefault(wid, [])
+                        # The rectangles of one frame come together: one frame.
+                        if not times or now - times[-1] > FRAME_GAP:
+                            times.append(now)
                 if wid not in self.first_content and self._has_content(ev.drawable):
                     with self.lock:
                         self.first_content[wid] = now
@@ -321,6 +324,7 @@ def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
         prepare(largest_window(watch.name, wids))
     first = min((watch.first_content[w] for w in wids if w in watch.first_content), default=None)
     first_frame = min((watch.events[w][0] for w in wids if watch.events.get(w)), default=None)
+    early = sorted(round((t - t0) * 1000, 1) for w in wids for t in watch.events.get(w, [])[:4])[:4]
     cpu0, runs0 = thread_stats(proc.pid)
     server0, _ = thread_stats(server_pid)
     a = time.time()
@@ -354,6 +358,7 @@ def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
         "title_frames_per_s": title_fps,
         "first_frame_ms": None if first_frame is None else (first_frame - t0) * 1000,
         "first_content_ms": None if first is None else (first - t0) * 1000,
+        "first_frames_ms": early,
         "second_lag_ms_median": statistics.median(lags) if lags else None,
         "second_lag_ms_max": max(lags) if lags else None,
         "seconds_seen": len(lags),

@@ -531,7 +531,12 @@ int RunDesktopApp(const DesktopOptions& options) {
                         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional, and slow to start
                     }
                 }
-                if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame)) runtime.RequestFrame();
+                // A picture is not begun that would hold up a frame due with work (the
+                // title's first fade after its wait): the wait would end late.
+                const double untilWork = runtime.NextTimedWork();
+                const double room = untilWork > FramePacer::kFrameSeconds ? untilWork - FramePacer::kFrameSeconds
+                                                                          : Runtime::kNoTimedWork;
+                if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame, room)) runtime.RequestFrame();
                 // Freed pictures are whole pages in the heap: they go back to the system.
                 if (scene->ReleaseUnseen(items, covered, now())) malloc_trim(0);
             }

@@ -502,15 +502,26 @@ void SceneRenderer::DropSprite(SpriteTexture& entry) {
     entry.texture = nullptr;
 }
 
-bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budgetSeconds) {
+bool SceneRenderer::Prepare(const std::vector<VisibleItem>& items, double budgetSeconds, double roomSeconds) {
     const uint64_t start = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
+    bool all = true;
     for (const VisibleItem& item : items) {
         if (!item.image || !item.image->sprite || sprites_.count(item.image->sprite.get())) continue;
-        if (double(SDL_GetPerformanceCounter() - start) / freq > budgetSeconds) return false;
+        const uint64_t before = SDL_GetPerformanceCounter();
+        if (double(before - start) / freq > budgetSeconds) return false;
+        const Vec2 size = item.image->sprite->size();
+        const double pixels = double(size.x) * double(size.y);
+        if (pixels * prepareSecondsPerPixel_ > roomSeconds - double(before - start) / freq) {
+            all = false;  // a smaller one may still fit
+            continue;
+        }
+        const bool decoded = item.image->sprite->loaded();
         SpriteTextureFor(item.image->sprite);
+        const double took = double(SDL_GetPerformanceCounter() - before) / freq;
+        if (!decoded && pixels >= 1e5) prepareSecondsPerPixel_ = 0.5 * prepareSecondsPerPixel_ + 0.5 * took / pixels;
     }
-    return true;
+    return all;
 }
 
 size_t SceneRenderer::pictureBytes() const {

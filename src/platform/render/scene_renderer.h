@@ -5,6 +5,7 @@
 // clock does not pile up textures. One renderer per SDL_Renderer.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <memory>
 #include <optional>
@@ -49,8 +50,11 @@ public:
     // the one copy (a picture is read again should its texture be lost).
     void SetReleasePixels(bool on) { releasePixels_ = on; }
     // Puts the pictures of `items` into textures ahead of drawing them, for
-    // at most about `budgetSeconds`; true once all of them are in.
-    bool Prepare(const std::vector<VisibleItem>& items, double budgetSeconds);
+    // at most about `budgetSeconds`; true once all of them are in. A picture
+    // that would likely take longer than `roomSeconds` (until the next frame
+    // with work is due) waits: one is read whole, and it would hold that frame up.
+    bool Prepare(const std::vector<VisibleItem>& items, double budgetSeconds,
+                 double roomSeconds = std::numeric_limits<double>::infinity());
     // Big pictures that were neither drawn nor under a cover for
     // kUnseenSeconds leave their textures (the title once it has ended, a
     // background no longer chosen); they are read again should they show.
@@ -130,4 +134,5 @@ private:
     std::vector<MeshPoint> mesh_;
     std::vector<SDL_Vertex> verts_;
     std::vector<uint8_t> scratch_;
+    double prepareSecondsPerPixel_ = 20e-9;  // reading and uploading a picture, as measured
 };
