@@ -667,6 +667,30 @@ TEST_F(RenderTest, ABigPictureShownThroughItsScaledCopyKeepsOnlyTheCopy) {
     EXPECT_TRUE(Near(target.Pixel(135, 450), {255, 255, 255}));
 }
 
+// A picture that would hold up the frame due next is not begun; the
+// smaller ones are, and the rest follows once there is room.
+TEST_F(RenderTest, PreparingLeavesABigPictureForLaterWhenAFrameIsDueSoon) {
+    SoftwareTarget target(270, 480);
+    ASSERT_TRUE(target.renderer);
+    auto picture = [](int w, int h) {
+        auto p = std::make_shared<Picture>();
+        p->width = w;
+        p->height = h;
+        p->rgba.resize(size_t(w) * h * 4, 200);
+        p->rgba[0] = 0;
+        return std::make_shared<Sprite>("picture", p);
+    };
+    Fill(Box(t.rt.root(), "background", 0, 0, 1080, 1920), {1, 1, 1, 1}).sprite = picture(1080, 1920);
+    Fill(Box(t.rt.root(), "icon", 0, 0, 64, 64), {1, 1, 1, 1}).sprite = picture(64, 64);
+    SceneRenderer scene(target.renderer, fonts);
+    std::vector<VisibleItem> items;
+    CollectVisible(t.rt.root(), kAllLayers, items);
+    EXPECT_FALSE(scene.Prepare(items, 1.0, 0.001)) << "the background waits";
+    EXPECT_EQ(scene.spriteCacheCount(), 1u) << "the small one is in";
+    EXPECT_TRUE(scene.Prepare(items, 1.0));
+    EXPECT_EQ(scene.spriteCacheCount(), 2u);
+}
+
 // --- partial redraws ----------------------------------------------------------------
 
 // A kept frame brought up to date after one change must look like a fresh
