@@ -1,6 +1,7 @@
 // An audio channel: plays a list of named clips one after another on its
 // own sound source, optionally looping, optionally blocking every touch
-// while it plays, and calls back once when the list has finished.
+// while it plays, and calls back once when the list has finished or gives
+// way to a later request.
 //
 // T is the channel class itself, so every channel has its own Instance and
 // playing state. Callers reach a channel only through the static operations.
@@ -91,8 +92,14 @@ protected:
     bool mbTouchGuard = false;
 
 private:
+    // A request on a busy channel takes its place: the one playing ends as
+    // Stop(true) ends it, so its clips never overlap the new ones and its
+    // callback is not lost. What that callback starts in answer gives way
+    // too, untold, since telling it could go on without end.
     void _playAudios(PlayRequest request) {
         if (!request.audioSrc) request.audioSrc = mAudioSrc;
+        if (isPlaying) _stop(true);
+        if (isPlaying) _stop(false);
         StartRoutine(_playAudiosCol(std::move(request)));
     }
 

@@ -198,6 +198,54 @@ TEST_F(AudioManagerTest, AFinishCallbackMayStartTheNextRequestOnTheSameChannel) 
     EXPECT_EQ(second, 1);
 }
 
+// A second request on a busy channel takes its place: the first is told at
+// once, its clip stops, the guard follows the second, and only the second's
+// clip is heard and called back when it ends.
+TEST_F(AudioManagerTest, ALaterRequestReplacesTheOneStillPlayingAndTellsIt) {
+    Level("Voice/long", 1.0, 0.4f);
+    Level("Voice/short", 0.2, 0.2f);
+    struct Case {
+        bool firstGuard, secondGuard, firstLoops;
+    };
+    for (Case c :
+         {Case{false, false, false}, Case{true, false, false}, Case{false, true, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.firstGuard << c.secondGuard << c.firstLoops);
+        std::vector<std::string> told;
+        VoiceManager::Play({{"Voice/long"}, 1, c.firstLoops, c.firstGuard, [&] { told.push_back("first"); }});
+        Run(0.1f);
+        VoiceManager::Play({{"Voice/short"}, 1, false, c.secondGuard, [&] { told.push_back("second"); }});
+        EXPECT_EQ(told, std::vector<std::string>{"first"});
+        EXPECT_TRUE(VoiceManager::IsPlaying());
+        EXPECT_EQ(rt.mixer().VoiceCount(), 1u);  // the second alone, not the two mixed
+        EXPECT_NEAR(Heard(), 0.2f, 1e-3);
+        EXPECT_EQ(Guarded(), c.secondGuard);
+        Run(0.3f);
+        EXPECT_EQ(told, (std::vector<std::string>{"first", "second"}));
+        EXPECT_FALSE(VoiceManager::IsPlaying());
+        EXPECT_FALSE(Guarded());
+        Run(1.0f);
+        EXPECT_EQ(told.size(), 2u);  // the first never calls back again
+    }
+}
+
+// What the replaced request's callback starts in answer gives way to the
+// later request; the later one plays on to its end.
+TEST_F(AudioManagerTest, WhatTheReplacedCallbackStartsGivesWayToTheLaterRequest) {
+    Silent("Voice/a", 1.0);
+    Silent("Voice/b", 0.2);
+    int answers = 0, later = 0;
+    VoiceManager::PlayAudios("Voice/a", 1, false, [&] {
+        ++answers;
+        VoiceManager::PlayAudios("Voice/a", 1, true);
+    });
+    Run(0.1f);
+    VoiceManager::PlayAudios("Voice/b", 1, false, [&] { ++later; });
+    Run(0.3f);
+    EXPECT_EQ(answers, 1);
+    EXPECT_EQ(later, 1);
+    EXPECT_FALSE(VoiceManager::IsPlaying());
+}
+
 TEST_F(AudioManagerTest, TheGainScalesTheSourcesOwnVolume) {
     Level("SE/tone", 1, 0.5f);
     rt.root().FindDeep("SeManager")->GetComponent<AudioSource>()->volume = 0.5f;
