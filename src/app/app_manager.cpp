@@ -368,11 +368,18 @@ void AppManager::_showPhotoPicture(SpritePtr sprite, Vec2 size) {
     picture->rect.sizeDelta = size;
 }
 
+void AppManager::OnCanvasResized() {
+    GameObject* picture = PhotoBG ? PhotoBG->child(0) : nullptr;
+    Image* image = picture ? picture->GetComponent<Image>() : nullptr;
+    if (image && image->sprite && image->sprite->name() == BG_FILE_NAME)
+        picture->rect.sizeDelta = FitWithin(runtime().canvasSize(), image->sprite->size());
+}
+
 void AppManager::SetPhotoBG() {
     PicturePtr picture = ScreenshotManager::Instance ? ScreenshotManager::Instance->LoadCameraImage() : nullptr;
     if (!picture) return;
     float w = float(picture->width), h = float(picture->height);
-    _showPhotoPicture(std::make_shared<Sprite>(BG_FILE_NAME, picture), FitWithin(canvasResolution, {w, h}));
+    _showPhotoPicture(std::make_shared<Sprite>(BG_FILE_NAME, picture), FitWithin(runtime().canvasSize(), {w, h}));
 }
 
 void AppManager::ClearPhotoBG() {

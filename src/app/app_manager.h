@@ -111,6 +111,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    void OnCanvasResized() override;  // a kept picture keeps filling the screen
 
 private:
     static float _volumeGain(int level) {

@@ -141,11 +141,24 @@ void CameraManager::_applyRotateAndSize() {
     rect.localEulerAngles.z = float(bRotate ? -(angle + 180) : -angle);
     if (frontFacing_) rect.localScale.x = -rect.localScale.x;
     if (stream_->videoVerticallyMirrored()) rect.localScale.y = -rect.localScale.y;
-    Vec2 canvas = AppManager::Instance ? AppManager::Instance->CanvasResolution() : runtime().referenceResolution();
+    _fitPicture();
+}
+
+void CameraManager::OnCanvasResized() { _fitPicture(); }
+
+void CameraManager::_fitPicture() {
+    if (!CameraImage) return;
+    RectTransform& rect = CameraImage->gameObject().rect;
+    const Vec2 canvas = runtime().canvasSize();
+    if (still_) {
+        if (CameraImage->sprite) rect.sizeDelta = FitWithin(canvas, CameraImage->sprite->size());
+        return;
+    }
+    if (!stream_) return;
     float w = float(stream_->width()), h = float(stream_->height());
     if (w <= 0 || h <= 0) return;
     // The stream keeps its shape; a quarter turn stands it on its side first.
-    bool sideways = (angle / 90) % 2 != 0;
+    bool sideways = (stream_->videoRotationAngle() / 90) % 2 != 0;
     rect.sizeDelta = FitWithin(sideways ? Vec2{canvas.y, canvas.x} : canvas, {w, h});
 }
 
@@ -174,7 +187,7 @@ void CameraManager::ShowStill(PicturePtr picture, AppMode::Mode returnMode) {
         RectTransform& rect = CameraImage->gameObject().rect;
         rect.localEulerAngles = {0, 0, 0};
         rect.localScale = {1, 1, 1};
-        Vec2 canvas = AppManager::Instance ? AppManager::Instance->CanvasResolution() : runtime().referenceResolution();
+        Vec2 canvas = runtime().canvasSize();
         rect.sizeDelta = FitWithin(canvas, {float(picture->width), float(picture->height)});
         CameraImage->color = Color::White();
     }
@@ -196,6 +209,7 @@ void CameraManager::_endStill() {
         rect.localEulerAngles = streamAngles_;
         rect.localScale = streamScale_;
         rect.sizeDelta = streamSize_;
+        _fitPicture();  // the window may have changed its shape meanwhile
         // Dark until the stream's next picture.
         previousSprite_ = std::move(CameraImage->sprite);
         CameraImage->color.a = 0;

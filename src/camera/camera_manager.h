@@ -81,8 +81,11 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnCanvasResized() override;  // the picture keeps filling the screen
 
 private:
+    // The picture's size: its shape, as large as the screen holds it.
+    void _fitPicture();
     Routine _startCameraCol();
     Routine _restartCameraCol();
     // Back to the clock with a box that says why; the reason always goes to the log.

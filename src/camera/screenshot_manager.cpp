@@ -1,5 +1,6 @@
 #include "camera/screenshot_manager.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/app_manager.h"
@@ -12,6 +13,13 @@ void ScreenshotManager::Awake() {
     if (!screenShotCamera) screenShotCamera = GetComponent<RenderCamera>();
     screenLayer = int(LayerMaskFromName("Screen"));
     cameraLayer = int(LayerMaskFromName("Camera"));
+}
+
+void ScreenshotManager::OnCanvasResized() {
+    if (!screenShotCamera) return;
+    const Vec2 canvas = runtime().canvasSize();
+    screenShotCamera->pixelWidth = int(std::lround(canvas.x));
+    screenShotCamera->pixelHeight = int(std::lround(canvas.y));
 }
 
 void ScreenshotManager::OnDestroy() {

@@ -37,6 +37,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // A picture shows what the screen shows: the canvas's shape, as tall as
+    // the reference canvas (as wide, on a window narrower than it).
+    void OnCanvasResized() override;
 
     static constexpr const char* GALLERY_FAILED_MESSAGE = "写真を保存できませんでした。";
 

@@ -1,5 +1,6 @@
 #include "scene/main_scene.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/app_manager.h"
@@ -64,7 +65,7 @@ BGManager& AddBackgroundSet(Runtime& rt, GameObject& holder, Layer layer) {
     BGManager& set = holder.AddComponent<BGManager>();
     for (int i = 0; i < kBackgroundCount; ++i) {
         std::string name = "bg_0" + std::to_string(i);
-        GameObject& picture = FullScreen(holder, name, layer);
+        GameObject& picture = Backdrop(holder, name, layer);
         AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
         set.BG.push_back(&picture);
     }
@@ -799,7 +800,7 @@ void BuildCharPreview(Runtime& rt, GameObject& menu) {
     GameObject& boke = FullScreen(root, "BGBoke", Layer::UI);
     BGManager& bokeSet = boke.AddComponent<BGManager>();
     for (int i = 0; i < kBackgroundCount; ++i) {
-        GameObject& picture = FullScreen(boke, "boke_0" + std::to_string(i), Layer::UI);
+        GameObject& picture = Backdrop(boke, "boke_0" + std::to_string(i), Layer::UI);
         AddPicture(rt, picture, "BG/boke_0" + std::to_string(i)).raycastTarget = false;
         bokeSet.BG.push_back(&picture);
     }
@@ -981,9 +982,9 @@ void BuildChannels(GameObject& canvas) {
 void BuildScreenshotManager(Runtime& rt, GameObject& canvas) {
     GameObject& o = canvas.AddChild("ScreenshotManager");
     RenderCamera& camera = o.AddComponent<RenderCamera>();
-    Vec2 screen = rt.referenceResolution();
-    camera.pixelWidth = int(screen.x);
-    camera.pixelHeight = int(screen.y);
+    Vec2 screen = rt.canvasSize();  // the window's shape, as the screen shows it
+    camera.pixelWidth = int(std::lround(screen.x));
+    camera.pixelHeight = int(std::lround(screen.y));
     o.AddComponent<ScreenshotManager>().screenShotCamera = &camera;
 }
 

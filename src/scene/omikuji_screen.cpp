@@ -37,7 +37,7 @@ Text& Title(GameObject& parent, const char* name, const char* content, Vec2 pos,
 
 GameObject& Backgrounds(Runtime& rt, GameObject& screen, OmikujiManager& m) {
     auto bg = [&](const char* name, const char* path) {
-        GameObject& o = FullScreen(screen, name, Layer::Screen);
+        GameObject& o = Backdrop(screen, name, Layer::Screen);
         AddPicture(rt, o, path).raycastTarget = true;  // the screen takes the taps meant for the clock below
         return &o;
     };

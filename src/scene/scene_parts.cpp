@@ -9,6 +9,12 @@ GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer)
     return o;
 }
 
+GameObject& Backdrop(GameObject& parent, const std::string& name, Layer layer) {
+    GameObject& o = FullScreen(parent, name, layer);
+    o.rect.coverShape = parent.runtime().referenceResolution();
+    return o;
+}
+
 Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path) {
     Image& image = o.AddComponent<Image>();
     image.sprite = rt.resources().LoadSprite(path);

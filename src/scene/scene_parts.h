@@ -13,6 +13,9 @@ inline const Color kButtonInkOutline{0.482f, 0.384f, 0.788f, 1};
 
 // A child filling `parent`, in `layer`.
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer);
+// A full-screen picture of the reference canvas's shape that covers a screen
+// of any shape, cut at its long sides, never stretched.
+GameObject& Backdrop(GameObject& parent, const std::string& name, Layer layer);
 // A picture from the asset build; a missing one leaves the slot empty.
 Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path);
 // A text on `parent`, centred in its rectangle.

@@ -124,7 +124,7 @@ Vec2 Dialog::_buttonRowSize() const {
 void Dialog::_fitFontToCanvas() {
     // The frame must fit on the canvas: a message too wide or too tall for it
     // gets a smaller font rather than running off the screen.
-    Vec2 canvas = runtime().referenceResolution();
+    Vec2 canvas = runtime().canvasSize();
     float scale = ParentScale(gameObject());
     float maxW = (canvas.x - 2 * kCanvasMargin) / scale - 2 * kTextMarginSide;
     float maxH = (canvas.y - 2 * kCanvasMargin) / scale - kTextMarginTop - kTextToButtons - _buttonRowSize().y -
@@ -184,7 +184,7 @@ Rect Dialog::_settledWorldRect() const {
 
 void Dialog::_keepOnCanvas() {
     Rect r = _settledWorldRect();
-    Vec2 canvas = runtime().referenceResolution();
+    Vec2 canvas = runtime().canvasSize();
     auto shift = [](float low, float size, float limit) {
         if (size > limit - 2 * kCanvasMargin) return (limit - size) / 2 - low;  // too big: centred
         if (low < kCanvasMargin) return kCanvasMargin - low;

@@ -83,26 +83,15 @@ bool WaitEvent(SDL_Event& e, double seconds) {
     return SDL_WaitEventTimeout(&e, int(std::ceil(seconds * 1000))) != 0;
 }
 
-// A 9:16 window that fits the usable area of the first display.
+// A 9:16 window that fits the usable area of the first display: exactly
+// that shape, so that it shows the reference canvas as it is.
 SDL_Point InitialWindowSize() {
     SDL_Rect usable{0, 0, 1920, 1080};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1920, 1080};
-    int h = std::min(int(usable.h * 0.9), 960);
-    int w = h * 9 / 16;
-    if (w > usable.w * 0.9) {
-        w = int(usable.w * 0.9);
-        h = w * 16 / 9;
-    }
-    return {std::max(w, 180), std::max(h, 320)};
-}
-
-// The largest 9:16 rectangle centred in the drawable.
-SDL_Rect Letterbox(int width, int height, Vec2 canvas) {
-    if (width <= 0 || height <= 0) return {0, 0, 0, 0};
-    float scale = std::min(float(width) / canvas.x, float(height) / canvas.y);
-    int w = std::max(1, int(std::lround(canvas.x * scale)));
-    int h = std::max(1, int(std::lround(canvas.y * scale)));
-    return {(width - w) / 2, (height - h) / 2, w, h};
+    int steps = std::min(int(usable.h * 0.9) / 16, 60);  // 16 x 60 = 960 points at most
+    steps = std::min(steps, int(usable.w * 0.9) / 9);
+    steps = std::max(steps, 20);
+    return {9 * steps, 16 * steps};
 }
 
 void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
@@ -364,6 +353,11 @@ int RunDesktopApp(const DesktopOptions& options) {
         DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
         runtime.SetAudioDevicePulls(audio.available());
         runtime.resources().SetExtraVoicePack(app.voicesDir);
+        {
+            int ow = 0, oh = 0;  // the scene is built for the window's shape
+            if (SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0)
+                runtime.FitCanvasTo({float(ow), float(oh)});
+        }
         if (options.buildScene) options.buildScene(runtime);
         share.Attach(&runtime);
         runtime.Boot();
@@ -403,7 +397,9 @@ int RunDesktopApp(const DesktopOptions& options) {
                 if (waylandFrame->Resize(ow, oh, ww, wh)) SDL_RenderSetViewport(renderer, nullptr);
             }
             SDL_GetRendererOutputSize(renderer, &ow, &oh);
-            viewport = Letterbox(ow, oh, runtime.referenceResolution());
+            // The canvas takes the drawable's shape and fills all of it.
+            viewport = {0, 0, std::max(ow, 0), std::max(oh, 0)};
+            if (ow > 0 && oh > 0) runtime.FitCanvasTo({float(ow), float(oh)});
             input.SetView({float(ww), float(wh)}, {float(ow), float(oh)}, viewport);
         };
         updateView();
@@ -517,9 +513,8 @@ int RunDesktopApp(const DesktopOptions& options) {
             drew = false;
             if (!minimized) {
                 CollectVisible(runtime.root(), kAllLayers, items);
-                DropCovered(items, runtime.referenceResolution(), covered);
-                drew =
-                    frames.Update(*scene, items, viewport, runtime.referenceResolution()) != FrameCache::Drawn::Nothing;
+                DropCovered(items, runtime.canvasSize(), covered);
+                drew = frames.Update(*scene, items, viewport, runtime.canvasSize()) != FrameCache::Drawn::Nothing;
                 if (drew) {
                     frames.Present();
                     if (!firstFrameLogged) {

@@ -1,5 +1,5 @@
-// The desktop backend: one portrait window over SDL2.
-// Implements: the window (9:16 canvas letterboxed, resizable, HiDPI), drawing
+// The desktop backend: one window of any shape over SDL2.
+// Implements: the window (the canvas takes its shape, resizable, HiDPI), drawing
 // only when the picture changed with 60 Hz frame steps, SDL audio (silent
 // with correct playing states when there is no device), mouse, touchscreen,
 // pinch by Ctrl+drag or wheel, tilt by arrow keys or a game controller's

@@ -28,7 +28,7 @@ void DesktopInput::SetView(Vec2 windowPoints, Vec2 drawablePixels, SDL_Rect view
 }
 
 Vec2 DesktopInput::WindowToCanvas(Vec2 p) const {
-    Vec2 canvas = runtime_.referenceResolution();
+    Vec2 canvas = runtime_.canvasSize();
     Vec2 px{p.x * pixelsPerPoint_.x, p.y * pixelsPerPoint_.y};
     float w = std::max(1, viewport_.w), h = std::max(1, viewport_.h);
     return {(px.x - float(viewport_.x)) / w * canvas.x, canvas.y - (px.y - float(viewport_.y)) / h * canvas.y};

@@ -69,7 +69,7 @@ bool KeyboardFocus::IsReachable(const Component& control) const {
     if (!focusable || !focusable->TakesFocus() || !control.enabled) return false;
     if (o.IsDestroyed() || !o.activeInHierarchy() || VisibleAlpha(o) < kVisibleAlpha) return false;
     // Reachable is what a tap on its middle would reach: nothing over it, on the canvas, taking touches.
-    const Vec2 centre = o.WorldCenter(), canvas = runtime_.referenceResolution();
+    const Vec2 centre = o.WorldCenter(), canvas = runtime_.canvasSize();
     if (!(centre.x >= 0 && centre.y >= 0 && centre.x <= canvas.x && centre.y <= canvas.y)) return false;
     const Graphic* top = runtime_.TopGraphicAt(centre);
     for (const GameObject* g = top ? &top->gameObject() : nullptr; g; g = g->parent()) {

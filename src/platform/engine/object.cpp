@@ -211,6 +211,10 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> c) {
 Vec2 GameObject::Size() const {
     if (!parent_) return rect.sizeDelta;
     Vec2 parentSize = parent_->Size();
+    if (rect.coverShape.x > 0 && rect.coverShape.y > 0) {
+        float k = std::max(parentSize.x / rect.coverShape.x, parentSize.y / rect.coverShape.y);
+        return rect.coverShape * k;
+    }
     return {parentSize.x * (rect.anchorMax.x - rect.anchorMin.x) + rect.sizeDelta.x,
             parentSize.y * (rect.anchorMax.y - rect.anchorMin.y) + rect.sizeDelta.y};
 }

@@ -33,6 +33,11 @@ struct RectTransform {
     Vec2 sizeDelta{100, 100};
     Vec3 localScale{1, 1, 1};
     Vec3 localEulerAngles{};  // degrees; x and y tilt the picture (drawn as a cos squash)
+    // When both are above 0: the rectangle keeps this shape and grows or
+    // shrinks until it covers its parent (a backdrop on a window of any
+    // shape, cut at the long sides, never stretched); anchors and sizeDelta
+    // then give only its place.
+    Vec2 coverShape{};
 
     // Stretch to fill the parent completely.
     void Stretch() {
@@ -76,6 +81,7 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnCanvasResized() {}  // the top canvas took another shape
 
     // Routines run once per frame after Update; they end with the component,
     // when it is disabled, or on StopAllRoutines.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/engine/canvas_shape.h"
+
 Runtime::Runtime(Services services, std::string assetRoot) : services_(services), resources_(std::move(assetRoot)) {
     resources_.SetLog(services_.log);
     root_ = std::make_unique<GameObject>(*this, "Canvas");
@@ -258,6 +260,15 @@ std::vector<Component*> AwokenComponents(GameObject& root) {
 void Runtime::SetPaused(bool paused) {
     for (Component* c : AwokenComponents(*root_))
         if (c->awoken_) c->OnApplicationPause(paused);
+}
+
+void Runtime::FitCanvasTo(Vec2 window) {
+    const Vec2 shape = CanvasShapeFor(window, referenceResolution());
+    if (shape.x == root_->rect.sizeDelta.x && shape.y == root_->rect.sizeDelta.y) return;
+    root_->rect.sizeDelta = shape;
+    for (Component* c : AwokenComponents(*root_))
+        if (c->awoken_) c->OnCanvasResized();
+    RequestFrame();
 }
 
 void Runtime::SetFocus(bool focused) {

@@ -80,9 +80,15 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The top canvas: 1080 x 1920 reference pixels, origin lower left.
+    // The top canvas, origin lower left. Everything is laid out for its
+    // reference size, 1080 x 1920; in a window of another shape it takes the
+    // window's shape (CanvasShapeFor) and is as large as `canvasSize`.
     GameObject& root() { return *root_; }
     Vec2 referenceResolution() const { return {1080, 1920}; }
+    Vec2 canvasSize() const { return root_->rect.sizeDelta; }
+    // The canvas takes the shape of a window of this size; on a change every
+    // awoken component hears OnCanvasResized.
+    void FitCanvasTo(Vec2 window);
 
     // Creation steps for everything built so far; call once after building the scene.
     void Boot();

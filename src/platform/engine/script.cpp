@@ -409,7 +409,7 @@ GameObject* ScriptRunner::FindObject(const ScriptCommand& c) {
     return o;
 }
 
-Vec2 ScriptRunner::ToCanvas(Vec2 p) const { return {p.x, runtime_.referenceResolution().y - p.y}; }
+Vec2 ScriptRunner::ToCanvas(Vec2 p) const { return {p.x, runtime_.canvasSize().y - p.y}; }
 
 void ScriptRunner::Run(const ScriptCommand& c) {
     Input& input = runtime_.input();
@@ -483,7 +483,7 @@ void ScriptRunner::Run(const ScriptCommand& c) {
 ScriptRunner::ScreenshotHook ScriptRunner::CanvasScreenshot(Runtime& runtime) {
     if (!runtime.CanCapture()) return nullptr;
     return [&runtime](const std::string& file, LayerMask layers, std::string* error) {
-        const Vec2 size = runtime.referenceResolution();
+        const Vec2 size = runtime.canvasSize();
         PicturePtr picture = runtime.Capture(layers, int(size.x), int(size.y));
         if (!picture) {
             if (error) *error = "the capture failed";

@@ -15,9 +15,9 @@ namespace {
 void DrawLayers(SceneRenderer& scene, Runtime& runtime, LayerMask mask, int width, int height) {
     std::vector<VisibleItem> items, covered;
     CollectVisible(runtime.root(), mask, items);
-    DropCovered(items, runtime.referenceResolution(), covered);
+    DropCovered(items, runtime.canvasSize(), covered);
     SDL_Rect all{0, 0, width, height};
-    scene.Draw(items, all, runtime.referenceResolution());
+    scene.Draw(items, all, runtime.canvasSize());
 }
 
 std::shared_ptr<Picture> NewPicture(int width, int height) {
