@@ -1,5 +1,6 @@
 #include "scene/main_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -933,9 +934,44 @@ void BuildAlarmRing(Runtime& rt, GameObject& canvas) {
     root.SetActive(false);
 }
 
+// The title picture's left edge, one column wide and softened: stretched
+// sideways it is the title's sky without its name. Read only when drawn (never behind a
+// portrait window's title, which covers it).
+SpritePtr TitleEdge(Runtime& rt) {
+    SpritePtr title = rt.resources().LoadSprite("UI/title");
+    if (!title) return nullptr;
+    const int height = int(title->size().y);
+    return std::make_shared<Sprite>("UI/title#edge", 1, height, [title]() -> PicturePtr {
+        const Picture* whole = title->Pixels();
+        if (!whole || !whole->Valid()) return nullptr;
+        // Softened up and down, so that the clouds at the edge become a haze.
+        constexpr int kSpread = 120;
+        const int h = whole->height;
+        auto edge = std::make_shared<Picture>();
+        edge->width = 1;
+        edge->height = h;
+        edge->rgba.resize(size_t(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            int sum[4] = {}, n = 0;
+            for (int k = std::max(0, y - kSpread); k <= std::min(h - 1, y + kSpread); ++k, ++n)
+                for (int c = 0; c < 4; ++c) sum[c] += whole->rgba[size_t(k) * size_t(whole->width) * 4 + size_t(c)];
+            for (int c = 0; c < 4; ++c) edge->rgba[size_t(y) * 4 + size_t(c)] = uint8_t(sum[c] / n);
+        }
+        return edge;
+    });
+}
+
 void BuildTitleObj(Runtime& rt, GameObject& canvas, AppManager& app) {
     GameObject& title = FullScreen(canvas, "TitleObj", Layer::UI);
-    AddPicture(rt, title, "UI/title");
+    // On a window of another shape the title stands whole in the middle, its
+    // sky drawn out to the window's edges.
+    Image& sky = FullScreen(title, "Backdrop", Layer::UI).AddComponent<Image>();
+    sky.sprite = TitleEdge(rt);
+    if (!sky.sprite) sky.color.a = 0;
+    sky.raycastTarget = false;
+    GameObject& picture = title.AddChild("Picture");
+    picture.rect.sizeDelta = rt.referenceResolution();
+    AddPicture(rt, picture, "UI/title");
     title.SetActive(false);
     app.TitleObj = &title;
 }
