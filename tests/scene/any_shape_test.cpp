@@ -22,31 +22,31 @@
 
 namespace {
 
-struct WindowShape {
+struct AnyShapeWindow {
     int width, height;
 };
-constexpr WindowShape kShapes[] = {{1280, 720}, {1920, 1080}, {720, 720}, {540, 960}, {360, 640}};
+constexpr AnyShapeWindow kAnyShapeWindows[] = {{1280, 720}, {1920, 1080}, {720, 720}, {540, 960}, {360, 640}};
 
-std::string Named(const WindowShape& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
+std::string ShapeName(const AnyShapeWindow& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
 
-bool Within(const GameObject& o, const GameObject& other) {
+bool InsideOf(const GameObject& o, const GameObject& other) {
     for (const GameObject* p = &o; p; p = p->parent())
         if (p == &other) return true;
     return false;
 }
 
 // A capture at the window's pixel size.
-PicturePtr WindowPicture(Runtime& rt, const WindowShape& s) { return rt.Capture(kAllLayers, s.width, s.height); }
+PicturePtr ShapeCapture(Runtime& rt, const AnyShapeWindow& s) { return rt.Capture(kAllLayers, s.width, s.height); }
 
 // The share of the picture's pixels that are pure black: the window's own colour where nothing draws.
-double BlackShare(const Picture& p) {
+double BlackPixelShare(const Picture& p) {
     size_t black = 0;
     for (size_t i = 0; i + 3 < p.rgba.size(); i += 4)
         if (p.rgba[i] == 0 && p.rgba[i + 1] == 0 && p.rgba[i + 2] == 0) ++black;
     return double(black) / double(size_t(p.width) * size_t(p.height));
 }
 
-class AnyShapeTest : public ::testing::TestWithParam<WindowShape> {
+class AnyShapeTest : public ::testing::TestWithParam<AnyShapeWindow> {
 protected:
     void SetUp() override {
         // The window gives the canvas its shape before the scene is built, as the desktop does.
@@ -63,7 +63,7 @@ protected:
     // Each control a tap can reach: on the canvas whole, clear of every other.
     void ControlsFit(const std::string& screen, size_t atLeast) {
         const Vec2 canvas = t.rt.canvasSize();
-        const std::string where = screen + " at " + Named(GetParam());
+        const std::string where = screen + " at " + ShapeName(GetParam());
         std::vector<Component*> controls = t.rt.focus().Reachable();
         EXPECT_GE(controls.size(), atLeast) << where;
         for (Component* c : controls) {
@@ -78,16 +78,17 @@ protected:
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j) {
                 const GameObject &a = controls[i]->gameObject(), &b = controls[j]->gameObject();
-                if (Within(a, b) || Within(b, a)) continue;
+                if (InsideOf(a, b) || InsideOf(b, a)) continue;
                 EXPECT_FALSE(Overlaps(CanvasRect(a), CanvasRect(b)))
                     << where << ": " << a.Path() << " overlaps " << b.Path();
             }
     }
 
     void BackgroundCovers(const std::string& screen) {
-        PicturePtr picture = WindowPicture(t.rt, GetParam());
+        PicturePtr picture = ShapeCapture(t.rt, GetParam());
         ASSERT_TRUE(picture && picture->Valid()) << screen;
-        EXPECT_LT(BlackShare(*picture), 0.002) << screen << " at " << Named(GetParam()) << " leaves the window black";
+        EXPECT_LT(BlackPixelShare(*picture), 0.002)
+            << screen << " at " << ShapeName(GetParam()) << " leaves the window black";
     }
 
     void ScreenFits(const std::string& screen, size_t atLeast) {
@@ -174,8 +175,8 @@ TEST_P(AnyShapeTest, CameraModeAndAMessageBox) {
     EXPECT_NEAR(CanvasRect(*box).Center().x, canvas.x / 2, 1) << "centred";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, AnyShapeTest, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<WindowShape>& info) {
+INSTANTIATE_TEST_SUITE_P(Windows, AnyShapeTest, ::testing::ValuesIn(kAnyShapeWindows),
+                         [](const ::testing::TestParamInfo<AnyShapeWindow>& info) {
                              return "W" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
@@ -185,15 +186,15 @@ TEST(AnyShapePortrait, APortraitWindowShowsTheReferenceCanvasUnchanged) {
     OpenMainSceneAtClock(reference);
     PicturePtr wanted = reference.rt.Capture(kAllLayers, 1080, 1920);
     ASSERT_TRUE(wanted);
-    for (WindowShape s : {WindowShape{540, 960}, WindowShape{360, 640}, WindowShape{1080, 1920}}) {
+    for (AnyShapeWindow s : {AnyShapeWindow{540, 960}, AnyShapeWindow{360, 640}, AnyShapeWindow{1080, 1920}}) {
         TestRuntime t{LUMINABEL_ASSET_DIR};
         t.rt.FitCanvasTo({float(s.width), float(s.height)});
         OpenMainSceneAtClock(t);
-        EXPECT_EQ(t.rt.canvasSize().x, 1080) << Named(s);
-        EXPECT_EQ(t.rt.canvasSize().y, 1920) << Named(s);
+        EXPECT_EQ(t.rt.canvasSize().x, 1080) << ShapeName(s);
+        EXPECT_EQ(t.rt.canvasSize().y, 1920) << ShapeName(s);
         PicturePtr got = t.rt.Capture(kAllLayers, 1080, 1920);
         ASSERT_TRUE(got);
-        EXPECT_TRUE(got->rgba == wanted->rgba) << Named(s);
+        EXPECT_TRUE(got->rgba == wanted->rgba) << ShapeName(s);
     }
 }
 
@@ -208,7 +209,7 @@ TEST(AnyShapeResize, TheBackdropsFollowAResizeAndComeBack) {
     t.Run(0.1f);
     PicturePtr wide = t.rt.Capture(kAllLayers, 1600, 900);
     ASSERT_TRUE(wide);
-    EXPECT_LT(BlackShare(*wide), 0.002);
+    EXPECT_LT(BlackPixelShare(*wide), 0.002);
     t.rt.FitCanvasTo({540, 960});
     t.Run(0.1f);
     PicturePtr back = t.rt.Capture(kAllLayers, 1080, 1920);
