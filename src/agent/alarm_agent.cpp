@@ -40,6 +40,12 @@ std::optional<DateTime> AlarmAgent::NextWake() const {
     return At(*next);
 }
 
+std::optional<DateTime> AlarmAgent::NextOccurrence() const {
+    std::optional<DateTime> next = _due();
+    if (s_.snooze && s_.alarm && (!next || Seconds(*s_.snooze) < Seconds(*next))) next = s_.snooze;
+    return next;
+}
+
 void AlarmAgent::_change(Change change) {
     change(s_);
     unwritten_.push_back(std::move(change));
@@ -192,6 +198,7 @@ void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& min
     fx_.Show(shown, true);
     onScreen_.insert(shown.id);
     fx_.StartSound(channel ? channel->sound : content.channelId);
+    fx_.HoldAwake(true);
     ringingId_ = shown.id;
     ringStart_ = steadyNow_;
     fx_.Log("alarm " + content.title + " rings at " + NotificationTimeText(now));
@@ -208,6 +215,7 @@ void AlarmAgent::_notice(const ScheduledNotification& content, const std::string
 void AlarmAgent::_stopRinging() {
     if (!ringingId_) return;
     fx_.StopSound();
+    fx_.HoldAwake(false);
     ringingId_.reset();
 }
 

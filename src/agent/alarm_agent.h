@@ -34,6 +34,8 @@ public:
     virtual void Close(int id) = 0;
     virtual void StartSound(const std::string& sound) = 0;  // loops until StopSound
     virtual void StopSound() = 0;
+    // Held from the start of a ring until it stops, however it stops: the machine stays awake.
+    virtual void HoldAwake(bool held) { (void)held; }
     virtual void LaunchApp() = 0;  // as opened from the notification
     // The app runs with its window on screen, so it may ring the alarm itself.
     virtual bool AppOnScreen(const AlarmSchedule& schedule) { return schedule.appOnScreen; }
@@ -63,6 +65,8 @@ public:
     void OnAnswer(int id, Answer answer, const DateTime& now);
     // The next moment Tick has work; none: only the file or an answer can start any.
     std::optional<DateTime> NextWake() const;
+    // The next moment an alarm rings, its snooze or its next day; none when no alarm is on.
+    std::optional<DateTime> NextOccurrence() const;
 
     std::optional<int> ringingId() const { return ringingId_; }
     const AlarmSchedule& schedule() const { return s_; }

@@ -60,7 +60,13 @@ std::string DateManager::AlarmTimeText(int hour, int minute, bool hour12) {
 }
 
 void DateManager::OnDestroy() {
+    if (KeepAwake* awake = runtime().keepAwake()) awake->SetHeld(false);
     if (Instance == this) Instance = nullptr;
+}
+
+// The machine does not fall asleep, nor the screen blank, on a ringing alarm.
+void DateManager::_keepAwakeWhileRinging() {
+    if (KeepAwake* awake = runtime().keepAwake()) awake->SetHeld(ring_.has_value());
 }
 
 void DateManager::Update() {
@@ -124,6 +130,7 @@ void DateManager::_beginRing(WindowRing alarm, const DateTime& now, double limit
     if (AlarmRing::Instance) AlarmRing::Instance->Show(alarm.name, time, ring.SnoozeMin);
     runtime().SetWindowState({"⏰ " + time + " " + alarm.name + " — ルミナベル", true});
     ring_ = std::move(alarm);
+    _keepAwakeWhileRinging();
 }
 
 void DateManager::_endRing(RingEnd how) {
@@ -149,6 +156,7 @@ void DateManager::_endRing(RingEnd how) {
     if (AlarmRing::Instance) AlarmRing::Instance->Hide();
     runtime().SetWindowState({});
     ring_.reset();
+    _keepAwakeWhileRinging();
 }
 
 // A snooze rings again in the window at its time, past the same gate as the

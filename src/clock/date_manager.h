@@ -106,6 +106,7 @@ private:
     std::string _alarmName() const;
     void _dismissAlarm();
     std::string _alarmChannel(const CharManager& active) const;
+    void _keepAwakeWhileRinging();
     std::string _playableAlarmClip(int number);
     bool _schedulerMayRun() const;
     void _checkAlarm(const DateTime& now);

@@ -37,6 +37,7 @@
 #include "settings/setting_panel_buttons.h"
 #include "settings/side_menu_buttons.h"
 #include "settings/side_menu_tab.h"
+#include "settings/sleep_wake_note.h"
 #include "settings/top_panel.h"
 #include "settings/voice_pack_button.h"
 #include "sound/alarm_voice_manager.h"
@@ -606,6 +607,11 @@ void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
         button.charNo = i;
         button.valueText = &AddLabel(button.gameObject(), "Value", "", {0, 2}, {380, 74}, 34, kRowInk);
     }
+    // Above the volumes: the machine may not wake for the alarm.
+    auto& note = page.AddChild("WakeNote").AddComponent<SleepWakeNote>();
+    note.NoteText = &AddLabel(note.gameObject(), "Text", "", {0, 0}, {900, 80}, 30, kRowInk);
+    note.gameObject().rect.anchoredPosition = {0, 545};
+    note.gameObject().rect.sizeDelta = {900, 80};
 }
 
 void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {

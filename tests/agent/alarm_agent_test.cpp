@@ -58,6 +58,12 @@ public:
     void StartSound(const std::string& sound) override { done.push_back({"sound-on", Stamp(now), sound}); }
     void StopSound() override { done.push_back({"sound-off", Stamp(now), ""}); }
     void LaunchApp() override { done.push_back({"launch", Stamp(now), ""}); }
+    void HoldAwake(bool held) override {
+        if (held == awake) done.push_back({"awake-twice", Stamp(now), ""});
+        awake = held;
+        done.push_back({held ? "awake-on" : "awake-off", Stamp(now), ""});
+    }
+    bool awake = false;
     bool AppOnScreen(const AlarmSchedule& s) override { return s.appOnScreen && appOnScreen; }
     void Log(std::string_view line) override { logs.emplace_back(line); }
     int Count(std::string_view part) const {
@@ -455,6 +461,76 @@ TEST_F(AlarmAgentTest, ADamagedFileIsKeptAsideAndReplaced) {
     ASSERT_FALSE(log.lines.empty());
     EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
     EXPECT_TRUE(AlarmScheduleFromJson(*storage.ReadText(file.path(), size_t(1) << 20, &error), &error).has_value());
+}
+
+// The machine stays awake exactly while the agent rings: from the ring to
+// its end, however it ends.
+// A fixture of its own per case: the rings of two cases must not meet.
+struct OneRing : AlarmAgentTest {
+    using AlarmAgentTest::agent;
+    using AlarmAgentTest::file;
+    using AlarmAgentTest::fx;
+    using AlarmAgentTest::RunUntil;
+    using AlarmAgentTest::Schedule;
+    using AlarmAgentTest::Start;
+    void TestBody() override {}
+};
+
+TEST(AlarmAgentAwake, TheMachineIsKeptAwakeFromTheRingUntilItStopsHoweverItStops) {
+    struct Case {
+        const char* how;
+        std::function<void(OneRing&)> end;
+        const char* endsAt;
+    };
+    auto answer = [](AlarmAgent::Answer a) {
+        return [a](OneRing& t) { t.agent.OnAnswer(*t.agent.ringingId(), a, t.fx.now); };
+    };
+    const Case cases[] = {
+        {"opened", answer(AlarmAgent::Answer::Open), "2024-03-18 07:01:00"},
+        {"snoozed", answer(AlarmAgent::Answer::Snooze), "2024-03-18 07:01:00"},
+        {"dismissed", answer(AlarmAgent::Answer::Dismiss), "2024-03-18 07:01:00"},
+        {"nobody answers", [](OneRing& t) { t.RunUntil(At(2024, 3, 18, 7, 20)); }, "2024-03-18 07:15:00"},
+        {"the app clears it",
+         [](OneRing& t) {
+             t.file.Update([](AlarmSchedule& s) { s.shown.clear(); });
+             t.agent.Reload(t.fx.now);
+         },
+         "2024-03-18 07:01:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        OneRing t;
+        t.Schedule(At(2024, 3, 18, 7, 0), 127);
+        t.Start(At(2024, 3, 18, 6, 0));
+        EXPECT_FALSE(t.fx.awake);
+        t.RunUntil(At(2024, 3, 18, 7, 1));
+        ASSERT_TRUE(t.agent.ringingId());
+        EXPECT_TRUE(t.fx.awake);
+        EXPECT_EQ(t.fx.Times("awake-on"), std::vector<std::string>{"2024-03-18 07:00:00"});
+        c.end(t);
+        EXPECT_FALSE(t.fx.awake);
+        EXPECT_EQ(t.fx.Times("awake-off"), std::vector<std::string>{c.endsAt});
+        EXPECT_TRUE(t.fx.Times("awake-twice").empty());
+    }
+}
+
+// The wake timer follows the next moment an alarm rings: its day, a snooze, nothing.
+TEST_F(AlarmAgentTest, TheNextOccurrenceIsTheNextDayOfTheMaskOrASnoozeBeforeIt) {
+    EXPECT_FALSE(agent.NextOccurrence());
+    // Set on Friday at 8:00 for Monday to Friday 7:00: the app schedules Saturday, the weekend is skipped.
+    Schedule(At(2024, 3, 16, 7, 0), 0x3E);
+    Start(At(2024, 3, 15, 8, 0));
+    ASSERT_TRUE(agent.NextOccurrence());
+    EXPECT_EQ(Stamp(*agent.NextOccurrence()), "2024-03-18 07:00:00");
+    RunUntil(At(2024, 3, 18, 7, 1));
+    agent.OnAnswer(*agent.ringingId(), AlarmAgent::Answer::Snooze, fx.now);
+    EXPECT_EQ(Stamp(*agent.NextOccurrence()), "2024-03-18 07:11:00");
+    file.Update([](AlarmSchedule& s) {
+        s.alarm.reset();
+        s.snooze.reset();
+    });
+    agent.Reload(fx.now);
+    EXPECT_FALSE(agent.NextOccurrence());
 }
 
 TEST(AlarmScheduleFile, EntriesThatFailTheirChecksAreDropped) {

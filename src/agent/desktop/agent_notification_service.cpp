@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "agent/wake_keeper.h"
+
 #include "platform/desktop/desktop_services.h"
 
 AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, std::string dataDir,
                                                    std::string assetDir,
                                                    std::optional<ScheduledNotification> launchedFrom)
-    : log_(log),
+    : storage_(storage),
+      log_(log),
       dataDir_(std::move(dataDir)),
       assetDir_(std::move(assetDir)),
       file_(storage, log, dataDir_ + "/SaveData/"),
@@ -116,4 +119,12 @@ void AgentNotificationService::StartAgent() {
     std::string error;
     if (!SpawnDetached({ExecutablePath(), "--alarm-agent", "--data-dir", dataDir_, "--assets", assetDir_}, &error))
         log_.Line("cannot start the alarm agent: " + error);
+}
+
+std::string AgentNotificationService::SleepWakeProblem() {
+    std::string error;
+    auto bytes = storage_.ReadFile(dataDir_ + "/SaveData/" + kWakeStatusFile, 4096, &error);
+    if (!bytes) return {};
+    auto status = WakeStatusFromJson(std::string(bytes->begin(), bytes->end()));
+    return status ? SleepWakeProblemText(*status) : std::string();
 }

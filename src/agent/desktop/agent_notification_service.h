@@ -36,11 +36,14 @@ public:
     std::optional<ScheduledNotification> ScheduledAlarm() override { return _current().alarm; }
     // The window is shown (its clock runs) or minimised or hidden.
     void SetAppOnScreen(bool onScreen) override;
+    // What the agent found out about waking a suspended machine.
+    std::string SleepWakeProblem() override;
 
 private:
     void StartAgent();
     // The file as it stands; read again only when it changed.
     const AlarmSchedule& _current();
+    Storage& storage_;
     Log& log_;
     std::string dataDir_, assetDir_;
     AlarmScheduleFile file_;

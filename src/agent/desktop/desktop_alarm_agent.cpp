@@ -17,9 +17,12 @@
 #include <optional>
 
 #include "agent/alarm_agent.h"
+#include "agent/wake_keeper.h"
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/session_bus.h"
+#include "platform/desktop/logind_inhibitor.h"
+#include "platform/desktop/systemd_wake_timer.h"
 #include "platform/engine/alarm_voice.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
@@ -34,6 +37,8 @@ constexpr const char* kAppName = "ルミナベル";
 // The installed desktop entry's ID (its file name without ".desktop"), so
 // the notification server groups the bubble with the app and its icon.
 constexpr const char* kDesktopFileId = LUMINABEL_APP_ID;
+constexpr const char* kRingingWhy = "アラームが鳴っています";
+constexpr const char* kSleepDelayWhy = "スリープの前にアラームのスリープ解除を確かめます";
 
 // Seconds since the epoch of a local wall-clock time.
 time_t EpochOf(const DateTime& local) {
@@ -63,7 +68,14 @@ public:
           trace_(trace),
           storage_(options.dataDir),
           file_(storage_, log, options.dataDir + "/SaveData/"),
-          agent_(file_, *this, SteadySeconds) {}
+          agent_(file_, *this, SteadySeconds),
+          agentLog_(*this),
+          wakeTimer_(
+              {{}, {ExecutablePath(), "--alarm-agent", "--data-dir", options.dataDir, "--assets", options.assetDir}}),
+          ringLock_({"sleep:idle", kRingingWhy, "block"}, &agentLog_),
+          sleepDelay_({"sleep", kSleepDelayWhy, "delay"}, &agentLog_),
+          wake_(wakeTimer_, sleepDelay_, agentLog_, [this](const WakeStatus& s) { WriteWakeStatus(s); }),
+          sleepWatch_([this](bool sleeping) { OnPrepareForSleep(sleeping); }) {}
     ~DesktopAgent() override;
 
     int Run();
@@ -73,6 +85,7 @@ public:
     void Close(int id) override;
     void StartSound(const std::string& sound) override;
     void StopSound() override;
+    void HoldAwake(bool held) override;
     void LaunchApp() override;
     bool AppOnScreen(const AlarmSchedule& schedule) override {
         return schedule.appOnScreen && InstanceLock::IsHeld(options_.dataDir);
@@ -91,6 +104,8 @@ private:
         trace_->Event("agent", std::move(fields));
     }
     void Arm();
+    void WriteWakeStatus(const WakeStatus& status);
+    void OnPrepareForSleep(bool sleeping);
     void OnTimer();
     void OnFolderChange();
     void OnZoneChange();
@@ -117,6 +132,17 @@ private:
     FileStorage storage_;
     AlarmScheduleFile file_;
     AlarmAgent agent_;
+    // The agent's own log, traced: what the machine's sleep and wake say.
+    struct AgentLog : ::Log {
+        explicit AgentLog(DesktopAgent& agent) : agent(agent) {}
+        void Line(std::string_view text) override { agent.Log(text); }
+        DesktopAgent& agent;
+    } agentLog_;
+    SystemdWakeTimer wakeTimer_;
+    LogindInhibitor ringLock_;    // while an alarm rings
+    LogindInhibitor sleepDelay_;  // while the wake timer is in place
+    WakeKeeper wake_;
+    LogindSleepWatch sleepWatch_;
     GMainLoop* loop_ = nullptr;
     int timer_ = -1, inotify_ = -1, saveWatch_ = -1;
     bool notifyReady_ = false;
@@ -276,6 +302,33 @@ void DesktopAgent::StopSound() {
     clip_.reset();
 }
 
+// --- sleep and wake --------------------------------------------------------------------------
+
+void DesktopAgent::HoldAwake(bool held) {
+    if (held == ringLock_.held()) return;
+    ringLock_.SetHeld(held);
+    Event("awake", {{"held", held}, {"locked", ringLock_.held()}});
+}
+
+void DesktopAgent::WriteWakeStatus(const WakeStatus& status) {
+    const std::string text = WakeStatusToJson(status);
+    std::string error;
+    if (!storage_.WriteFileAtomic(options_.dataDir + "/SaveData/" + kWakeStatusFile,
+                                  std::vector<uint8_t>(text.begin(), text.end()), &error))
+        log_.Line("alarm agent: " + error);
+}
+
+void DesktopAgent::OnPrepareForSleep(bool sleeping) {
+    Event("sleep", {{"sleeping", sleeping}});
+    if (sleeping) {
+        wake_.BeforeSleep();
+        return;
+    }
+    wake_.AfterSleep();
+    agent_.Tick(Now());
+    Arm();
+}
+
 // --- the app ------------------------------------------------------------------------------------
 
 void DesktopAgent::LaunchApp() {
@@ -299,6 +352,7 @@ void DesktopAgent::Arm() {
     }
     if (timerfd_settime(timer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0)
         log_.Line(std::string("alarm agent: timerfd_settime: ") + std::strerror(errno));
+    wake_.Follow(agent_.NextOccurrence(), Now());
 }
 
 void DesktopAgent::OnTimer() {
@@ -379,6 +433,8 @@ int DesktopAgent::Run() {
     g_unix_signal_add(SIGTERM, quit, loop_);
     g_unix_signal_add(SIGINT, quit, loop_);
 
+    if (std::string watchError; !sleepWatch_.Start(&watchError))
+        log_.Line("alarm agent: cannot hear when the machine goes to sleep: " + watchError);
     log_.Line("alarm agent: waiting for the alarms of " + options_.dataDir);
     Event("start", {{"pid", int(getpid())}});
     agent_.Reload(Now());

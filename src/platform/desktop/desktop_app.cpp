@@ -27,6 +27,7 @@
 #include "platform/desktop/threaded_picture_files.h"
 #include "platform/desktop/video_driver.h"
 #include "platform/desktop/wayland_frame.h"
+#include "platform/desktop/window_keep_awake.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
@@ -152,6 +153,8 @@ struct SdlSession {
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // The screen saver runs as the desktop sets it; only a ringing alarm holds it off.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         VideoDriverChoice choice = ChooseVideoDriver(ReadVideoFacts());
         if (!choice.error.empty()) {
             error = choice.error;
@@ -344,8 +347,10 @@ int RunDesktopApp(const DesktopOptions& options) {
             RingLoop(chooserEvent), &log,
             PortalPictureChooser::Options{{}, std::chrono::seconds(3), PortalParentWindow(window)});
         PictureChooser* chooser = chooserEvent != Uint32(-1) && !script ? &portalChooser : nullptr;
+        // Declared before the runtime: the scene lets go of it as it ends.
+        WindowKeepAwake keepAwake(log, trace.get());
         Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
-                                 &share, camera.get(), pictures, chooser},
+                                 &share, camera.get(), pictures, chooser, &keepAwake},
                         app.assetDir);
         // A scripted run repeats; a normal start draws its voices afresh.
         if (script) runtime.random().FixSeed(app.seed);

@@ -1,13 +1,13 @@
 #include "platform/desktop/portal_picture_chooser.h"
 
 #include <gio/gio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <utility>
+
+#include "platform/desktop/dbus_bus.h"
 
 namespace {
 
@@ -50,21 +50,6 @@ GVariant* OpenFileArguments(const std::string& parent, const std::string& title,
     g_variant_builder_add(&options, "{sv}", "filters", g_variant_builder_end(&filters));
     g_variant_builder_add(&options, "{sv}", "current_filter", PictureFilter());
     return g_variant_new("(ssa{sv})", parent.c_str(), title.c_str(), &options);
-}
-
-// The session bus this login already has; never one started for us
-// (GLib would spawn dbus-launch and leave a daemon behind).
-std::string SessionBusAddress() {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || !*runtime) return {};
-    const std::string socket = std::string(runtime) + "/bus";
-    struct stat st {};
-    if (::stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return {};
-    char* escaped = g_dbus_address_escape_value(socket.c_str());
-    std::string address = std::string("unix:path=") + escaped;
-    g_free(escaped);
-    return address;
 }
 
 std::string ErrorText(const GError* error) { return error && error->message ? error->message : "unknown error"; }

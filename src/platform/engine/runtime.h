@@ -29,6 +29,7 @@
 #include "platform/engine/focus.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/input.h"
+#include "platform/engine/keep_awake.h"
 #include "platform/engine/object.h"
 #include "platform/engine/picture_chooser.h"
 #include "platform/engine/picture_files.h"
@@ -71,6 +72,7 @@ struct Services {
     CameraService* camera = nullptr;    // may stay null: a machine without a camera
     PictureFiles* pictures = nullptr;   // may stay null: no picture can be brought in or kept
     PictureChooser* chooser = nullptr;  // may stay null: the app's own list of pictures serves
+    KeepAwake* keepAwake = nullptr;     // may stay null: nothing keeps the machine awake for a ring
 };
 
 class Runtime {
@@ -158,6 +160,7 @@ public:
     CameraService* camera() { return services_.camera; }
     PictureFiles* pictures() { return services_.pictures; }
     PictureChooser* chooser() { return services_.chooser; }
+    KeepAwake* keepAwake() { return services_.keepAwake; }
 
     // Incremented whenever the tree's make-up changes (an object or component
     // added, an object shown, hidden or destroyed), so the frame's list of

@@ -194,6 +194,9 @@ public:
     virtual std::optional<DateTime> Snooze() { return std::nullopt; }
     // The scheduled alarm, as the service keeps it.
     virtual std::optional<ScheduledNotification> ScheduledAlarm() { return std::nullopt; }
+    // Why a suspended machine will not ring the alarm, in the settings' words;
+    // "" when it will, or while nobody knows.
+    virtual std::string SleepWakeProblem() { return {}; }
 };
 
 // "YYYY-MM-DD HH:MM:SS": how notification times are written in traces and files.

@@ -4,10 +4,6 @@
 // believed, and that the chooser ends cleanly with a dialog still open.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,81 +16,21 @@
 #include <vector>
 
 #include "platform/desktop/portal_picture_chooser.h"
+#include "support/private_bus.h"
 #include "support/run_app.h"
 #include "support/scoped_env.h"
 #include "support/test_runtime.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kDbusRunSession = "/usr/bin/dbus-run-session";
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr auto kPatience = 30s;  // for what should come at once, on a loaded machine
 
 // The stand-in portal, on a bus of its own, for as long as this object lives.
-class FakePortal {
-public:
-    FakePortal(const std::string& logPath, const std::vector<std::string>& args) {
-        const std::string support = std::string(LUMINABEL_SOURCE_DIR) + "/tests/support";
-        std::vector<std::string> argv = {kDbusRunSession,
-                                         "--config-file=" + support + "/fake_portal_bus.conf",
-                                         "--",
-                                         kPython,
-                                         support + "/fake_portal.py",
-                                         "--log",
-                                         logPath};
-        argv.insert(argv.end(), args.begin(), args.end());
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return;
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            ::close(in[0]);
-            ::close(in[1]);
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        std::vector<char*> raw;
-        for (auto& a : argv) raw.push_back(a.data());
-        raw.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        // The address, once the portal is on the bus.
-        const auto until = std::chrono::steady_clock::now() + kPatience;
-        std::string line;
-        while (pid_ > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-            pollfd p{out[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) != 1) continue;
-            char buffer[256];
-            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, size_t(n));
-        }
-        ::close(out[0]);
-        if (line.find('\n') != std::string::npos) address = line.substr(0, line.find('\n'));
-    }
-    ~FakePortal() {
-        if (input_ >= 0) ::close(input_);  // its standard input closes: it ends, and its bus with it
-        int status = 0;
-        if (pid_ > 0)
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-    }
-    FakePortal(const FakePortal&) = delete;
-    FakePortal& operator=(const FakePortal&) = delete;
-
-    std::string address;  // empty: it did not start
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;
+struct FakePortal : PrivateBusService {
+    FakePortal(const std::string& logPath, const std::vector<std::string>& args)
+        : PrivateBusService("fake_portal.py", WithLog(logPath, args)) {}
 };
 
 // What the chooser's thread rings, and what the asking thread got.
@@ -137,9 +73,7 @@ struct Asker {
 class PortalChooser : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::access(kDbusRunSession, X_OK) != 0) GTEST_SKIP() << "no dbus-run-session (Debian dbus-daemon)";
-        AppRun probe = RunProgram({kPython, "-c", "import dbus, gi"}, folder.path);
-        if (probe.exitCode != 0) GTEST_SKIP() << "no python3-dbus or python3-gi";
+        if (std::string why; !PrivateBusService::Available(folder.path, &why)) GTEST_SKIP() << why;
     }
     std::unique_ptr<FakePortal> Start(const std::vector<std::string>& args) {
         auto portal = std::make_unique<FakePortal>(portalLog, args);
