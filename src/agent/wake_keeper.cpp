@@ -53,7 +53,7 @@ std::optional<WakeStatus> WakeStatusFromJson(const std::string& text) {
 
 std::string SleepWakeProblemText(const WakeStatus& status) {
     if (status.outcome == Outcome::Done) return {};
-    return std::string("スリープ中はアラームが鳴りません\n（") + NameOf(status.outcome).why + "）";
+    return std::string("スリープ中はアラームが鳴りません（") + NameOf(status.outcome).why + "）";
 }
 
 std::optional<DateTime> WakeKeeper::WakeTimeFor(const DateTime& occurrence, const DateTime& now) {

@@ -607,11 +607,11 @@ void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
         button.charNo = i;
         button.valueText = &AddLabel(button.gameObject(), "Value", "", {0, 2}, {380, 74}, 34, kRowInk);
     }
-    // Above the volumes: the machine may not wake for the alarm.
+    // Between the tabs and the volumes: the machine may not wake for the alarm.
     auto& note = page.AddChild("WakeNote").AddComponent<SleepWakeNote>();
-    note.NoteText = &AddLabel(note.gameObject(), "Text", "", {0, 0}, {900, 80}, 30, kRowInk);
-    note.gameObject().rect.anchoredPosition = {0, 545};
-    note.gameObject().rect.sizeDelta = {900, 80};
+    note.gameObject().rect.anchoredPosition = {0, 570};
+    note.gameObject().rect.sizeDelta = {880, 30};
+    note.NoteText = &AddLabel(note.gameObject(), "Text", "", {0, 0}, {880, 30}, SleepWakeNote::kFontSize, kRowInk);
 }
 
 void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {

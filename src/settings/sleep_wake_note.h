@@ -8,7 +8,8 @@
 
 class SleepWakeNote : public Component {
 public:
-    Text* NoteText = nullptr;  // set by the scene
+    static constexpr int kFontSize = 24;  // smaller where the line is wider than its room
+    Text* NoteText = nullptr;             // set by the scene
 
     void OnEnable() override { Refresh(); }
     void Refresh();

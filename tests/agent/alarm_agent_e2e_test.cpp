@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "agent/alarm_schedule.h"
+#include "agent/desktop/agent_notification_service.h"
+#include "agent/wake_keeper.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/services/file_storage.h"
 #include "support/run_app.h"
@@ -70,8 +72,10 @@ protected:
         program.push_back("--");
         program.push_back(LUMINABEL_BINARY);
         program.insert(program.end(), command.begin(), command.end());
+        // The machine's own system bus is never asked; the stand-in logind serves where it is on.
         return RunProgram(program, dir,
-                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state"},
+                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state",
+                           "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + dir + "/no-system-bus"},
                           timeoutSeconds);
     }
 
@@ -292,6 +296,146 @@ TEST_F(AnsweredAlarmTest, AnsweredInTheNotificationTheWindowKeepsTheAnswer) {
         EXPECT_EQ(WindowRings({Text(Plus(*snooze, -3)), 6, ""}).size(), 1u) << "the snooze did not ring in the window";
         EXPECT_FALSE(Schedule().snooze) << "the window rang it: the agent has nothing left to ring";
     }
+}
+
+// --- sleep and wake, against the stand-ins for systemd and logind on the same bus ----------------
+
+// The events of the session's log in order, with where each kind first comes.
+struct SessionEvents {
+    explicit SessionEvents(const std::string& path) : all(ParseTraceLines(ReadWholeFile(path))) {}
+    std::vector<nlohmann::json> Named(const std::string& ev) const { return EventsNamed(all, ev); }
+    // The place of the first event `ev` (with `key` = `value` when given); all.size() for none.
+    size_t First(const std::string& ev, const char* key = nullptr, const char* value = nullptr) const {
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].value("ev", "") == ev && (!key || all[i].value(key, "") == value)) return i;
+        return all.size();
+    }
+    std::vector<nlohmann::json> all;
+};
+
+TEST_F(AlarmAgentSession, TheRingKeepsTheMachineAwakeUntilSnoozedAndTheWakeTimerFollowsTheSnooze) {
+    FileStorage storage(dir);
+    MemoryLog memoryLog;
+    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+    const DateTime fire = Plus(SystemLocalTime(), 3);
+    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"}, fire);
+    AppRun run = InSession(
+        {"--notifications", "1", "--timeout", "20", "--answer", "snooze", "--systemd", "ok", "--logind", "ok"},
+        {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const SessionEvents events(log);
+    const size_t ring = events.First("inhibit", "mode", "block"), answer = events.First("answer");
+    ASSERT_LT(ring, events.all.size()) << ReadWholeFile(log);
+    const auto& lock = events.all[ring];
+    EXPECT_EQ(lock.value("what", ""), "sleep:idle");
+    EXPECT_EQ(lock.value("who", ""), "ルミナベル");
+    EXPECT_EQ(lock.value("why", ""), "アラームが鳴っています");
+    EXPECT_GT(ring, events.First("notify") - 1);  // with the ring, not before
+    // Let go with the snooze, not before.
+    size_t released = events.all.size();
+    for (size_t i = ring; i < events.all.size(); ++i)
+        if (events.all[i].value("ev", "") == "release" && events.all[i].value("id", 0) == lock.value("id", -1)) {
+            released = i;
+            break;
+        }
+    ASSERT_LT(released, events.all.size()) << ReadWholeFile(log);
+    EXPECT_GT(released, answer);
+
+    // The timer: at the alarm itself (due in less than a minute), then the snooze's minute before.
+    const auto starts = events.Named("start");
+    ASSERT_GE(starts.size(), 2u) << ReadWholeFile(log);
+    EXPECT_EQ(starts.front()["props"]["TimersCalendar"][0][1], NotificationTimeText(fire));
+    auto snooze = file.Read().snooze;
+    ASSERT_TRUE(snooze);
+    EXPECT_EQ(starts.back()["props"]["TimersCalendar"][0][1], NotificationTimeText(Plus(*snooze, -60)));
+    // The delay on going to sleep is held while a timer is in place.
+    EXPECT_LT(events.First("inhibit", "mode", "delay"), events.all.size());
+    const std::string agentLog = ReadWholeFile(dir + "/state/luminabel/alarm-agent.log");
+    EXPECT_NE(agentLog.find("wake timer: set for " + NotificationTimeText(Plus(*snooze, -60))), std::string::npos)
+        << agentLog;
+    EXPECT_TRUE(WakeStatusFromJson(ReadWholeFile(dir + "/SaveData/wake_status.json")) == WakeStatus{});
+}
+
+TEST_F(AlarmAgentSession, AnAgentThatDiesWhileItRingsLetsTheMachineSleep) {
+    FileStorage storage(dir);
+    MemoryLog memoryLog;
+    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
+                  Plus(SystemLocalTime(), 2));
+    AppRun run = InSession(
+        {"--notifications", "1", "--timeout", "20", "--kill-after-notify", "1", "--systemd", "ok", "--logind", "ok"},
+        {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const SessionEvents events(log);
+    const size_t ring = events.First("inhibit", "mode", "block"), killed = events.First("killed");
+    ASSERT_LT(ring, killed) << ReadWholeFile(log);
+    ASSERT_LT(killed, events.all.size()) << ReadWholeFile(log);
+    size_t released = events.all.size();
+    for (size_t i = 0; i < events.all.size(); ++i)
+        if (events.all[i].value("ev", "") == "release" && events.all[i].value("mode", "") == "block") released = i;
+    EXPECT_GT(released, killed) << ReadWholeFile(log);
+    EXPECT_LT(released, events.all.size()) << ReadWholeFile(log);
+}
+
+// Debian 12's systemd 252: the timer fails with "Operation not permitted".
+// The alarm rings as before; the log says why once, and the window's
+// settings get the line that a suspended machine will not ring.
+TEST_F(AlarmAgentSession, ARefusedWakeTimerIsSaidOnceAndTheSettingsLineSaysWhy) {
+    FileStorage storage(dir);
+    MemoryLog memoryLog;
+    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
+                  Plus(SystemLocalTime(), 2));
+    AppRun run = InSession(
+        {"--notifications", "1", "--timeout", "20", "--answer", "snooze", "--systemd", "refuse", "--logind", "ok"},
+        {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const SessionEvents events(log);
+    EXPECT_EQ(events.Named("notify").size(), 1u);  // it rang all the same
+    EXPECT_GE(events.Named("start").size(), 2u);   // each change asked again
+    const std::string agentLog = ReadWholeFile(dir + "/state/luminabel/alarm-agent.log");
+    size_t said = 0;
+    for (size_t at = agentLog.find("will not wake"); at != std::string::npos;
+         at = agentLog.find("will not wake", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << agentLog;
+    EXPECT_NE(agentLog.find("Operation not permitted"), std::string::npos) << agentLog;
+    // No timer in place: no delay on going to sleep either.
+    EXPECT_EQ(events.First("inhibit", "mode", "delay"), events.all.size()) << ReadWholeFile(log);
+
+    // The window's side reads it (with no alarm left, so that it starts no agent).
+    file.Update([](AlarmSchedule& s) { s.alarm.reset(); });
+    AgentNotificationService window(storage, memoryLog, dir, LUMINABEL_ASSET_DIR, std::nullopt);
+    EXPECT_EQ(window.SleepWakeProblem(), "スリープ中はアラームが鳴りません（systemd が 254 より古いため）");
+}
+
+// Going to sleep with the alarm due: the agent makes sure of the timer, says
+// so, and lets go of its delay so that the machine sleeps at once.
+TEST_F(AlarmAgentSession, GoingToSleepTheAgentMakesSureOfTheTimerAndLetsTheSleepGoOn) {
+    FileStorage storage(dir);
+    MemoryLog memoryLog;
+    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
+                  Plus(SystemLocalTime(), 3600));
+    AppRun run = InSession({"--notifications", "99", "--timeout", "6", "--systemd", "ok", "--logind", "ok",
+                            "--sleep-after", "2", "--agent-lock", dir + "/.luminabel-alarm-agent.lock"},
+                           {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const SessionEvents events(log);
+    const size_t sleep = events.First("sleep"), wake = events.First("wake");
+    ASSERT_LT(sleep, events.all.size()) << ReadWholeFile(log);
+    ASSERT_LT(wake, events.all.size()) << ReadWholeFile(log);
+    EXPECT_EQ(events.all[sleep]["delays"].size(), 1u);
+    // Made sure of between the two, and the delay let go before the stand-in's own 5 s.
+    int startsWhileAsleep = 0;
+    for (size_t i = sleep; i < wake; ++i) startsWhileAsleep += events.all[i].value("ev", "") == "start";
+    EXPECT_EQ(startsWhileAsleep, 1) << ReadWholeFile(log);
+    const std::string agentLog = ReadWholeFile(dir + "/state/luminabel/alarm-agent.log");
+    EXPECT_NE(agentLog.find("going to sleep"), std::string::npos) << agentLog;
+    // Awake again: the delay is taken again.
+    size_t delays = 0;
+    for (const auto& e : events.Named("inhibit")) delays += e.value("mode", "") == "delay";
+    EXPECT_EQ(delays, 2u) << ReadWholeFile(log);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(WakeKeeperTest, ARefusedTimerIsSaidOnceAndTheWindowIsToldWhy) {
     EXPECT_NE(log.lines[0].find("Operation not permitted"), std::string::npos);
     EXPECT_NE(log.lines[0].find("254"), std::string::npos);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(SleepWakeProblemText(reports[0]), "スリープ中はアラームが鳴りません\n（systemd が 254 より古いため）");
+    EXPECT_EQ(SleepWakeProblemText(reports[0]), "スリープ中はアラームが鳴りません（systemd が 254 より古いため）");
     // The user's systemd was mended (a drop-in, a newer systemd): the next change works and says so.
     timers.answer = {};
     keeper.Follow(At(7, 7, 0), At(6, 8, 0));
@@ -98,10 +98,10 @@ TEST_F(WakeKeeperTest, EachReasonHasALineOfItsOwnInTheSettings) {
     using O = WakeTimerService::Outcome;
     const std::pair<O, const char*> lines[] = {
         {O::Done, ""},
-        {O::NotPermitted, "スリープ中はアラームが鳴りません\n（systemd が 254 より古いため）"},
-        {O::NoManager, "スリープ中はアラームが鳴りません\n（ユーザーの systemd が動いていないため）"},
-        {O::NoBus, "スリープ中はアラームが鳴りません\n（D-Bus のセッションがないため）"},
-        {O::Failed, "スリープ中はアラームが鳴りません\n（スリープ解除のタイマーを作れないため）"},
+        {O::NotPermitted, "スリープ中はアラームが鳴りません（systemd が 254 より古いため）"},
+        {O::NoManager, "スリープ中はアラームが鳴りません（ユーザーの systemd が動いていないため）"},
+        {O::NoBus, "スリープ中はアラームが鳴りません（D-Bus のセッションがないため）"},
+        {O::Failed, "スリープ中はアラームが鳴りません（スリープ解除のタイマーを作れないため）"},
     };
     for (const auto& [outcome, line] : lines) {
         const WakeStatus status{outcome, "detail"};

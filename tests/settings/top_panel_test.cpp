@@ -10,6 +10,7 @@
 #include "app/app_manager.h"
 #include "clock/date_manager.h"
 #include "settings/menu_fixture.h"
+#include "support/box_layout.h"
 
 namespace {
 
@@ -204,6 +205,27 @@ TEST_F(TopPanelTest, TheAlarmRowShowsItsDaysBesideTheTimeWithinItsRoom) {
         EXPECT_GE(days.fontSize, 24);
     }
     EXPECT_EQ(Top().AlarmText->text.find(' '), std::string::npos) << "the time's own text stays as it was";
+}
+
+// Where a suspended machine will not ring (the agent found out why), the app
+// page says so in one line; where it will, the line is empty. Read each
+// time the page shows.
+TEST_F(TopPanelTest, TheAppPageSaysWhenASuspendedMachineWillNotRing) {
+    GameObject& note = Obj("SettingMenu/TopPanel/Frame/AppPage/WakeNote/Text");
+    Text* text = note.GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    ShowTab(TopPanel::TabType::アプリ設定);
+    EXPECT_EQ(text->text, "");
+    ShowTab(TopPanel::TabType::時計設定);
+    t.notifications.sleepWakeProblem = "スリープ中はアラームが鳴りません（systemd が 254 より古いため）";
+    ShowTab(TopPanel::TabType::アプリ設定);
+    EXPECT_TRUE(note.activeInHierarchy());
+    EXPECT_EQ(text->text, t.notifications.sleepWakeProblem);
+    // Within the page, clear of the volume slider below it.
+    const Rect line = CanvasRect(note);
+    const Rect volume = CanvasRect(Obj("SettingMenu/TopPanel/Frame/AppPage/AlarmVol"));
+    EXPECT_GE(line.y, volume.y + volume.h);  // y up
+    EXPECT_GE(note.rect.sizeDelta.x, text->PreferredWidth());
 }
 
 }  // namespace

@@ -228,8 +228,9 @@ class Logind(dbus.service.Object):
 
 
 def start_managers(bus, systemd_mode, logind_mode, log, sleep_after=None):
-    """Puts the stand-ins on `bus`; what is returned must be kept."""
-    record = Recorder(log)
+    """Puts the stand-ins on `bus`; what is returned must be kept. `log` is a
+    path, or a function that records one entry."""
+    record = log if callable(log) else Recorder(log)
     kept = []
     if systemd_mode != "none":
         kept.append(Systemd(bus, systemd_mode, record))

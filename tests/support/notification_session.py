@@ -8,7 +8,11 @@ is up.
 
     dbus-run-session -- python3 notification_session.py --log LOG
         [--notifications N] [--timeout S] [--answer ACTION]
-        [--kill-when PATH] [--agent-lock PATH] -- COMMAND...
+        [--kill-when PATH] [--agent-lock PATH] [--kill-after-notify S]
+        [--systemd MODE] [--logind MODE] [--sleep-after S] -- COMMAND...
+
+With --systemd or --logind the stand-ins of fake_login_managers.py serve on
+the same bus, which COMMAND then also has as its system bus.
 """
 import argparse
 import json
@@ -17,6 +21,7 @@ import signal
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dbus
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
@@ -53,6 +58,8 @@ class Server(dbus.service.Object):
             "hints": {str(k): plain(v) for k, v in hints.items() if plain(v) is not None},
             "timeout": int(timeout)})
         self.session.on_notify(self, nid)
+        if self.session.args.kill_after_notify is not None and self.session.count == 1:
+            GLib.timeout_add(int(self.session.args.kill_after_notify * 1000), self.session.kill_child)
         return dbus.UInt32(nid)
 
     @dbus.service.method(IFACE, in_signature="u")
@@ -114,12 +121,22 @@ class Session:
             return False
         return self.child is not None and self.child.poll() is None
 
+    def kill_child(self):
+        if self.child and self.child.poll() is None:
+            self.child.kill()
+            self.child.wait()
+            self.record({"ev": "killed", "pid": self.child.pid})
+        return False
+
     def finish(self):
         self.loop.quit()
         return False
 
     def run(self):
-        self.child = subprocess.Popen(self.args.command)
+        env = dict(os.environ)
+        if self.args.systemd or self.args.logind:
+            env["DBUS_SYSTEM_BUS_ADDRESS"] = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        self.child = subprocess.Popen(self.args.command, env=env)
         self.record({"ev": "started", "pid": self.child.pid})
         if self.args.kill_when:
             GLib.timeout_add(100, self.watch_kill)
@@ -151,6 +168,10 @@ def main():
     ap.add_argument("--answer")
     ap.add_argument("--kill-when")
     ap.add_argument("--agent-lock")
+    ap.add_argument("--kill-after-notify", type=float)
+    ap.add_argument("--systemd")
+    ap.add_argument("--logind")
+    ap.add_argument("--sleep-after", type=float)
     ap.add_argument("command", nargs=argparse.REMAINDER)
     args = ap.parse_args()
     if args.command and args.command[0] == "--":
@@ -162,8 +183,13 @@ def main():
     name = dbus.service.BusName(IFACE, bus, do_not_queue=True)
     session = Session(args)
     server = Server(bus, session)
+    managers = []
+    if args.systemd or args.logind:
+        import fake_login_managers
+        managers = fake_login_managers.start_managers(bus, args.systemd or "none", args.logind or "none", session.record,
+                                                      args.sleep_after)
     session.run()
-    del server, name
+    del server, name, managers
 
 
 if __name__ == "__main__":

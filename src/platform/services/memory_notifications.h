@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/engine/services.h"
@@ -26,6 +27,7 @@ public:
     bool AlarmAnswered(const DateTime& minute) override;
     std::optional<DateTime> Snooze() override { return snooze; }
     std::optional<ScheduledNotification> ScheduledAlarm() override;
+    std::string SleepWakeProblem() override { return sleepWakeProblem; }
 
     std::optional<DateTime> snooze;
     int snoozeSeconds = 600, ringSeconds = 900;
@@ -35,6 +37,7 @@ public:
     std::optional<ScheduledNotification> launchedFrom;
     bool usesChannels = true;
     std::optional<DateTime> answered;  // the latest answered alarm minute
+    std::string sleepWakeProblem;      // nothing wakes a headless run; a test may say why
     int nextId = 1;
 
 private:

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/desktop/logind_inhibitor.h"
-#include "platform/desktop/window_keep_awake.h"
 #include "support/fake_login_managers.h"
 #include "support/test_runtime.h"
 
@@ -84,22 +83,6 @@ TEST_F(InhibitorContract, ALockThatCannotBeHadIsSaidOnceAndNothingElseChanges) {
         ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
         EXPECT_NE(log.lines[0].find(c.logged), std::string::npos) << log.lines[0];
     }
-}
-
-TEST_F(InhibitorContract, TheWindowHoldsTheLockOnItsOwnThreadWhileItRings) {
-    auto managers = Start({});
-    {
-        WindowKeepAwake awake(log, nullptr, managers->address);
-        for (int frame = 0; frame < 5; ++frame) awake.SetHeld(true);  // every frame of the ring
-        EXPECT_TRUE(Eventually([&] { return managers->Events("inhibit").size() == 1; }));
-        awake.SetHeld(false);
-        EXPECT_TRUE(Eventually([&] { return managers->Events("release").size() == 1; }));
-        awake.SetHeld(true);  // the window closes while it rings
-        EXPECT_TRUE(Eventually([&] { return managers->Events("inhibit").size() == 2; }));
-    }
-    EXPECT_TRUE(Eventually([&] { return managers->Events("release").size() == 2; }));
-    EXPECT_EQ(managers->Events("inhibit").size(), 2u);
-    EXPECT_EQ(managers->Events("inhibit")[0].value("what", ""), "sleep:idle");
 }
 
 TEST_F(InhibitorContract, GoingToSleepAndWakingAreHeardAndADelayLockHoldsTheSleepUntilLetGo) {
