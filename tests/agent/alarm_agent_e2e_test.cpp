@@ -313,16 +313,25 @@ struct SessionEvents {
     std::vector<nlohmann::json> all;
 };
 
-TEST_F(AlarmAgentSession, TheRingKeepsTheMachineAwakeUntilSnoozedAndTheWakeTimerFollowsTheSnooze) {
-    FileStorage storage(dir);
+// The agent with an alarm due in `seconds`, in a session with the stand-ins.
+class WakeSession : public AlarmAgentSession {
+protected:
+    DateTime RingIn(int seconds, const std::vector<std::string>& sessionArgs) {
+        const DateTime fire = Plus(SystemLocalTime(), seconds);
+        ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
+                      fire);
+        AppRun run = InSession(sessionArgs, {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return fire;
+    }
+    FileStorage storage{dir};
     MemoryLog memoryLog;
-    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
-    const DateTime fire = Plus(SystemLocalTime(), 3);
-    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"}, fire);
-    AppRun run = InSession(
-        {"--notifications", "1", "--timeout", "20", "--answer", "snooze", "--systemd", "ok", "--logind", "ok"},
-        {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    AlarmScheduleFile file{storage, memoryLog, dir + "/SaveData/"};
+};
+
+TEST_F(WakeSession, TheRingKeepsTheMachineAwakeUntilSnoozedAndTheWakeTimerFollowsTheSnooze) {
+    const DateTime fire = RingIn(
+        3, {"--notifications", "1", "--timeout", "20", "--answer", "snooze", "--systemd", "ok", "--logind", "ok"});
     const SessionEvents events(log);
     const size_t ring = events.First("inhibit", "mode", "block"), answer = events.First("answer");
     ASSERT_LT(ring, events.all.size()) << ReadWholeFile(log);
@@ -356,16 +365,9 @@ TEST_F(AlarmAgentSession, TheRingKeepsTheMachineAwakeUntilSnoozedAndTheWakeTimer
     EXPECT_TRUE(WakeStatusFromJson(ReadWholeFile(dir + "/SaveData/wake_status.json")) == WakeStatus{});
 }
 
-TEST_F(AlarmAgentSession, AnAgentThatDiesWhileItRingsLetsTheMachineSleep) {
-    FileStorage storage(dir);
-    MemoryLog memoryLog;
-    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
-    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
-                  Plus(SystemLocalTime(), 2));
-    AppRun run = InSession(
-        {"--notifications", "1", "--timeout", "20", "--kill-after-notify", "1", "--systemd", "ok", "--logind", "ok"},
-        {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+TEST_F(WakeSession, AnAgentThatDiesWhileItRingsLetsTheMachineSleep) {
+    RingIn(2, {"--notifications", "1", "--timeout", "20", "--kill-after-notify", "1", "--systemd", "ok", "--logind",
+               "ok"});
     const SessionEvents events(log);
     const size_t ring = events.First("inhibit", "mode", "block"), killed = events.First("killed");
     ASSERT_LT(ring, killed) << ReadWholeFile(log);
@@ -380,16 +382,9 @@ TEST_F(AlarmAgentSession, AnAgentThatDiesWhileItRingsLetsTheMachineSleep) {
 // Debian 12's systemd 252: the timer fails with "Operation not permitted".
 // The alarm rings as before; the log says why once, and the window's
 // settings get the line that a suspended machine will not ring.
-TEST_F(AlarmAgentSession, ARefusedWakeTimerIsSaidOnceAndTheSettingsLineSaysWhy) {
-    FileStorage storage(dir);
-    MemoryLog memoryLog;
-    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
-    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
-                  Plus(SystemLocalTime(), 2));
-    AppRun run = InSession(
-        {"--notifications", "1", "--timeout", "20", "--answer", "snooze", "--systemd", "refuse", "--logind", "ok"},
-        {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+TEST_F(WakeSession, ARefusedWakeTimerIsSaidOnceAndTheSettingsLineSaysWhy) {
+    RingIn(2,
+           {"--notifications", "1", "--timeout", "20", "--answer", "snooze", "--systemd", "refuse", "--logind", "ok"});
     const SessionEvents events(log);
     EXPECT_EQ(events.Named("notify").size(), 1u);  // it rang all the same
     EXPECT_GE(events.Named("start").size(), 2u);   // each change asked again
@@ -411,16 +406,9 @@ TEST_F(AlarmAgentSession, ARefusedWakeTimerIsSaidOnceAndTheSettingsLineSaysWhy) 
 
 // Going to sleep with the alarm due: the agent makes sure of the timer, says
 // so, and lets go of its delay so that the machine sleeps at once.
-TEST_F(AlarmAgentSession, GoingToSleepTheAgentMakesSureOfTheTimerAndLetsTheSleepGoOn) {
-    FileStorage storage(dir);
-    MemoryLog memoryLog;
-    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
-    ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
-                  Plus(SystemLocalTime(), 3600));
-    AppRun run = InSession({"--notifications", "99", "--timeout", "6", "--systemd", "ok", "--logind", "ok",
-                            "--sleep-after", "2", "--agent-lock", dir + "/.luminabel-alarm-agent.lock"},
-                           {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+TEST_F(WakeSession, GoingToSleepTheAgentMakesSureOfTheTimerAndLetsTheSleepGoOn) {
+    RingIn(3600, {"--notifications", "99", "--timeout", "6", "--systemd", "ok", "--logind", "ok", "--sleep-after", "2",
+                  "--agent-lock", dir + "/.luminabel-alarm-agent.lock"});
     const SessionEvents events(log);
     const size_t sleep = events.First("sleep"), wake = events.First("wake");
     ASSERT_LT(sleep, events.all.size()) << ReadWholeFile(log);

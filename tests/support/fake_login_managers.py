@@ -30,27 +30,15 @@ import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bus_values import plain  # noqa: E402
+
 SYSTEMD = "org.freedesktop.systemd1"
 MANAGER = "org.freedesktop.systemd1.Manager"
 UNIT_ROOT = "/org/freedesktop/systemd1/unit"
 LOGIND = "org.freedesktop.login1"
 LOGIND_MANAGER = "org.freedesktop.login1.Manager"
 PROPERTIES = "org.freedesktop.DBus.Properties"
-
-
-def plain(value):
-    """D-Bus values as JSON."""
-    if isinstance(value, (dbus.Boolean, bool)):
-        return bool(value)
-    if isinstance(value, (str, dbus.String, dbus.ObjectPath)):
-        return str(value)
-    if isinstance(value, (int, dbus.Byte, dbus.UInt32, dbus.Int32, dbus.UInt64, dbus.Int64)):
-        return int(value)
-    if isinstance(value, (list, tuple, dbus.Array, dbus.Struct)):
-        return [plain(v) for v in value]
-    if isinstance(value, (dict, dbus.Dictionary)):
-        return {str(k): plain(v) for k, v in value.items()}
-    return str(value)
 
 
 def unit_path(name):

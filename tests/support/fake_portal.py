@@ -27,25 +27,13 @@ import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bus_values import plain  # noqa: E402
+
 NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
 CHOOSER = "org.freedesktop.portal.FileChooser"
 REQUEST = "org.freedesktop.portal.Request"
-
-
-def plain(value):
-    """D-Bus values as JSON."""
-    if isinstance(value, (dbus.Boolean, bool)):
-        return bool(value)
-    if isinstance(value, (str, dbus.String, dbus.ObjectPath)):
-        return str(value)
-    if isinstance(value, (int, dbus.Byte, dbus.UInt32, dbus.Int32, dbus.UInt64, dbus.Int64)):
-        return int(value)
-    if isinstance(value, (list, tuple, dbus.Array, dbus.Struct)):
-        return [plain(v) for v in value]
-    if isinstance(value, (dict, dbus.Dictionary)):
-        return {str(k): plain(v) for k, v in value.items()}
-    return str(value)
 
 
 def response_message(path, code, uri):
