@@ -31,7 +31,7 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_values import plain  # noqa: E402
+from bus_stand_in import plain, serve_until_stdin_closes  # noqa: E402
 
 SYSTEMD = "org.freedesktop.systemd1"
 MANAGER = "org.freedesktop.systemd1.Manager"
@@ -240,17 +240,7 @@ def main():
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     kept = start_managers(bus, args.systemd, args.logind, args.log, args.sleep_after)
-    loop = GLib.MainLoop()
-
-    def on_input(source, condition):
-        if os.read(sys.stdin.fileno(), 4096):
-            return True
-        loop.quit()
-        return False
-
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
-    print(os.environ["DBUS_SESSION_BUS_ADDRESS"], flush=True)
-    loop.run()
+    serve_until_stdin_closes()
     del kept
 
 

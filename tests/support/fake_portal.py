@@ -28,7 +28,7 @@ from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bus_values import plain  # noqa: E402
+from bus_stand_in import plain, serve_until_stdin_closes  # noqa: E402
 
 NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"
@@ -120,17 +120,7 @@ def main():
     if args.mode != "none":
         portal = Portal(bus, args)
         bus.request_name(NAME, dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
-    loop = GLib.MainLoop()
-
-    def on_input(source, condition):
-        if os.read(sys.stdin.fileno(), 4096):
-            return True
-        loop.quit()
-        return False
-
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, on_input)
-    print(os.environ["DBUS_SESSION_BUS_ADDRESS"], flush=True)
-    loop.run()
+    serve_until_stdin_closes()
 
 
 if __name__ == "__main__":
