@@ -1,6 +1,7 @@
 #include "camera/camera_manager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/app_manager.h"
@@ -34,8 +35,24 @@ void CameraManager::StartCamera() {
 }
 
 Routine CameraManager::_startCameraCol() {
+    // The kept stream plays again; one that cannot (unplugged, taken by
+    // another program) is given up for a fresh scan and open.
+    bool replayed = false;
+    if (state != State::Start && stream_) {
+        _endStill();
+        std::string error;
+        replayed = stream_->Play(&error);
+        if (replayed) {
+            _streamStarted();
+            _showStream();
+        } else {
+            runtime().log().Line("Camera: " + error);
+            stream_.reset();
+            state = State::Start;
+        }
+    }
     // Never opened, refused, or only a still was shown: ask and open.
-    if (state == State::Start || !stream_) {
+    if (!replayed) {
         CameraService* service = runtime().camera();
         if (!service) {
             _cancel(NO_CAMERA, "no camera service", false);
@@ -62,14 +79,15 @@ Routine CameraManager::_startCameraCol() {
         }
         stream_ = std::move(opened);
         frontFacing_ = devices[0].isFrontFacing;
+        _streamStarted();
         _showStream();
-        co_await WaitUntil{[this] { return stream_->width() > kFirstFrameWidth; }};
+        // Until its first picture, or until it fails (unplugged meanwhile).
+        co_await WaitUntil{[this] { return stream_->width() > kFirstFrameWidth || !stream_->Fault().empty(); }};
+        if (std::string fault = stream_->Fault(); !fault.empty()) {
+            _streamLost(fault);
+            co_return;
+        }
         _applyRotateAndSize();
-    } else if (stream_) {
-        _endStill();
-        std::string error;
-        if (!stream_->Play(&error)) runtime().log().Line("Camera: " + error);
-        _showStream();
     }
     ShowButton(true);
     ShowShotButton(true);
@@ -91,6 +109,46 @@ void CameraManager::_cancel(const char* title, const std::string& reason, bool r
     ShowNotice(message);
 }
 
+void CameraManager::_streamStarted() {
+    if (!stream_) return;
+    CameraStreamInfo info = stream_->Info();
+    char fps[32];
+    std::snprintf(fps, sizeof fps, "%.1f fps", info.fps);
+    runtime().log().Line("Camera device: " + info.device + " (" + info.name + "), " + info.format + " " +
+                         std::to_string(info.width) + "x" + std::to_string(info.height) + ", " +
+                         (info.fps > 0 ? std::string(fps) : std::string("its own rate")));
+    runtime().trace().Event("camera", {{"state", "start"},
+                                       {"device", info.device},
+                                       {"name", info.name},
+                                       {"format", info.format},
+                                       {"size", {info.width, info.height}},
+                                       {"fps", info.fps}});
+}
+
+void CameraManager::_stopStream(const std::string& fault) {
+    if (!stream_ || !stream_->isPlaying()) return;
+    stream_->Stop();
+    CameraStreamCounts counts = stream_->Counts();
+    char line[160];
+    std::snprintf(line, sizeof line, "Camera frames: %llu received, %llu dropped in %.1f s (%.1f a second)",
+                  static_cast<unsigned long long>(counts.received), static_cast<unsigned long long>(counts.dropped),
+                  counts.seconds, counts.seconds > 0 ? double(counts.received) / counts.seconds : 0.0);
+    runtime().log().Line(line);
+    nlohmann::json event = {{"state", "stop"},
+                            {"received", counts.received},
+                            {"dropped", counts.dropped},
+                            {"seconds", std::round(counts.seconds * 1000) / 1000}};
+    if (!fault.empty()) event["fault"] = fault;
+    runtime().trace().Event("camera", std::move(event));
+}
+
+void CameraManager::_streamLost(const std::string& fault) {
+    _stopStream(fault);
+    stream_.reset();
+    state = State::Start;  // the next start looks for a camera afresh
+    _cancel(NO_CAMERA, fault, false);
+}
+
 void CameraManager::ShowNotice(const std::string& message) {
     // Over everything, so it stands over the clock the fade uncovers.
     if (!DialogManager::Instance) return;
@@ -101,7 +159,7 @@ void CameraManager::ShowNotice(const std::string& message) {
 
 void CameraManager::StopCamera() {
     _endStill();
-    if (stream_) stream_->Stop();
+    _stopStream();
     state = State::End;
     runtime().log().Line("Camera End");
 }
@@ -110,6 +168,14 @@ void CameraManager::StopCamera() {
 
 void CameraManager::Update() {
     if (!stream_ || !stream_->isPlaying()) return;
+    // Unplugged or failed while it showed: the box, and the clock behind it.
+    if (state == State::Play) {
+        if (std::string fault = stream_->Fault(); !fault.empty()) {
+            StopAllRoutines();
+            _streamLost(fault);
+            return;
+        }
+    }
     // Pictures come from the camera at its own pace; look for one at its rate.
     runtime().WakeAfter(kCameraFrameSeconds);
     if (!showingStream_) return;
@@ -179,7 +245,7 @@ void CameraManager::ShowStill(PicturePtr picture, AppMode::Mode returnMode) {
     }
     // A start or restart still under way would bring the stream back over it.
     StopAllRoutines();
-    if (stream_) stream_->Stop();
+    _stopStream();
     still_ = true;
     stillReturn_ = returnMode == AppMode::Photo ? AppMode::Photo : AppMode::Game;
     _showFrozen(picture);
@@ -222,7 +288,7 @@ void CameraManager::Shot() {
     if (state != State::Play) return;
     if (stream_) {
         _showFrozen(stream_->LatestFrame());
-        stream_->Stop();
+        _stopStream();
     }
     PlayShotSE();
     if (ScreenshotManager::Instance) ScreenshotManager::Instance->SaveGallery();
@@ -241,7 +307,15 @@ void CameraManager::RestartCamera() { StartRoutine(_restartCameraCol()); }
 Routine CameraManager::_restartCameraCol() {
     if (stream_) {
         std::string error;
-        if (!stream_->Play(&error)) runtime().log().Line("Camera: " + error);
+        if (!stream_->Play(&error)) {
+            // Gone or taken meanwhile: the next start looks for a camera afresh.
+            std::string name = stream_->Info().name;
+            stream_.reset();
+            state = State::Start;
+            _cancel(CAMERA_UNUSABLE, (name.empty() ? "" : name + ": ") + error, true);
+            co_return;
+        }
+        _streamStarted();
         co_await WaitSeconds{kRestartWait};  // the taken picture stays up meanwhile
         _showStream();
     }

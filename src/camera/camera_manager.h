@@ -90,6 +90,11 @@ private:
     Routine _restartCameraCol();
     // Back to the clock with a box that says why; the reason always goes to the log.
     void _cancel(const char* title, const std::string& reason, bool reasonShown);
+    // The log line and `camera` event of a stream that started, and of one that stopped.
+    void _streamStarted();
+    void _stopStream(const std::string& fault = "");
+    // The stream failed by itself (unplugged): it is given up, and the box says the camera is missing.
+    void _streamLost(const std::string& fault);
     void _applyRotateAndSize();
     void _showStream();
     void _showFrozen(PicturePtr picture);

@@ -32,13 +32,17 @@ TEST(CameraHeadless, AShotOfTheTestPictureLandsInTheAlbumAndBackLeadsToTheClock)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> logs, modes;
     bool dragged = false;
+    int deviceLines = 0;
     for (const auto& e : ParseTraceLines(run.out)) {
         std::string ev = e.value("ev", "");
-        if (ev == "log") logs.push_back(e.value("text", ""));
+        // The camera's states; the lines that name the device and count the frames apart.
+        if (ev == "log" && e.value("text", "").find(':') == std::string::npos) logs.push_back(e.value("text", ""));
+        if (ev == "log" && e.value("text", "").rfind("Camera device: test (", 0) == 0) ++deviceLines;
         if (ev == "mode") modes.push_back(e.value("mode", ""));
         if (ev == "drag") dragged = true;
     }
     EXPECT_EQ(logs, (std::vector<std::string>{"Camera Start", "Camera Stop", "Camera Restart", "Camera End"}));
+    EXPECT_EQ(deviceLines, 2) << "the start and the restart name the camera";
     ASSERT_GE(modes.size(), 2u);
     EXPECT_EQ(modes[modes.size() - 2], "Camera");
     EXPECT_EQ(modes.back(), "Game");

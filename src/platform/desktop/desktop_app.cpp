@@ -19,6 +19,7 @@
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_share.h"
+#include "platform/desktop/environment.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/portal_picture_chooser.h"
 #include "platform/desktop/raise_channel.h"
@@ -324,7 +325,9 @@ int RunDesktopApp(const DesktopOptions& options) {
         if (app.camera == "test") {
             camera = std::make_unique<SyntheticCameraService>();
         } else {
-            auto cameras = std::make_unique<V4l2CameraService>(app.camera);
+            // LUMINABEL_CAMERA_FORMATS ("YUYV,MJPG") keeps the camera to the formats named.
+            auto cameras = std::make_unique<V4l2CameraService>(V4l2CameraService::Options{
+                app.camera, V4l2CameraService::ParseFormats(Env("LUMINABEL_CAMERA_FORMATS")), &log});
             // Said at once: camera mode itself only goes back to the clock.
             if (!cameras->FindsPreferred()) {
                 std::vector<CameraDevice> found = cameras->Devices();

@@ -3,6 +3,7 @@
 // without blocking the frame loop; it reports a width of 16 until its
 // first real picture has arrived (so a caller waits for width > 16).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,22 @@
 struct CameraDevice {
     std::string name;
     bool isFrontFacing = false;  // faces the user (its picture is shown mirrored)
+};
+
+// What a stream asked the device for, for the log and the trace.
+struct CameraStreamInfo {
+    std::string device;  // its path ("/dev/video0"), or the service's own name
+    std::string name;    // the device's own name
+    std::string format;  // the four-character code of what the device sends ("YUYV")
+    int width = 0, height = 0;
+    double fps = 0;  // the rate the device agreed to; 0 when it names none
+};
+
+// The pictures of a stream since it last started to play.
+struct CameraStreamCounts {
+    uint64_t received = 0;  // whole pictures that arrived
+    uint64_t dropped = 0;   // pictures lost on the way: skipped by the device, or broken
+    double seconds = 0;     // from the start of playing until now, or until it stopped
 };
 
 class CameraStream {
@@ -30,6 +47,10 @@ public:
     // The newest picture (RGBA, rows top to bottom), or null before the
     // first; the same pointer until a newer one has arrived.
     virtual PicturePtr LatestFrame() = 0;
+    virtual CameraStreamInfo Info() const { return {}; }
+    virtual CameraStreamCounts Counts() const { return {}; }
+    // Why the stream ended by itself (the device went away); empty while it is well.
+    virtual std::string Fault() const { return ""; }
 };
 
 class CameraService {

@@ -15,14 +15,37 @@ namespace {
 // one at least 1/30 s of its clock after the last.
 class SyntheticStream : public CameraStream {
 public:
-    SyntheticStream(int width, int height, int rotationAngle, std::function<double()> now)
-        : width_(width), height_(height), rotationAngle_(rotationAngle), now_(std::move(now)) {}
+    SyntheticStream(int width, int height, int rotationAngle, std::function<double()> now,
+                    std::shared_ptr<const SyntheticCameraService::Faults> faults)
+        : width_(width),
+          height_(height),
+          rotationAngle_(rotationAngle),
+          now_(std::move(now)),
+          faults_(std::move(faults)) {}
 
-    bool Play(std::string*) override {
+    bool Play(std::string* error) override {
+        if (!faults_->playError.empty()) {
+            if (error) *error = faults_->playError;
+            return false;
+        }
         playing_ = true;
+        played_ = now_();
+        stopped_ = -1;
+        filmedCount_ = 0;
         return true;
     }
-    void Stop() override { playing_ = false; }
+    void Stop() override {
+        if (playing_) stopped_ = now_();
+        playing_ = false;
+    }
+    CameraStreamInfo Info() const override {
+        return {"test", SyntheticCameraService::kDeviceName, "RGBA", width_, height_, 1 / kFrameSeconds};
+    }
+    CameraStreamCounts Counts() const override {
+        double end = stopped_ >= 0 ? stopped_ : now_();
+        return {filmedCount_, 0, std::max(0.0, end - played_)};
+    }
+    std::string Fault() const override { return playing_ ? faults_->fault : ""; }
     bool isPlaying() const override { return playing_; }
     // 16 until the first picture, like a real camera warming up.
     int width() const override { return frame_ ? width_ : 16; }
@@ -35,6 +58,7 @@ public:
         if (!frame_ || now - filmed_ >= kFrameSeconds - kEarlySeconds || now < filmed_) {
             filmed_ = now;
             frame_ = SyntheticCameraService::Film(width_, height_, now);
+            ++filmedCount_;
         }
         return frame_;
     }
@@ -47,7 +71,10 @@ private:
     std::function<double()> now_;
     bool playing_ = false;
     double filmed_ = 0;
+    double played_ = 0, stopped_ = -1;
+    uint64_t filmedCount_ = 0;
     PicturePtr frame_;
+    std::shared_ptr<const SyntheticCameraService::Faults> faults_;
 };
 
 }  // namespace
@@ -81,7 +108,7 @@ std::unique_ptr<CameraStream> SyntheticCameraService::Open(const std::string& na
         return nullptr;
     }
     ++opens;
-    return std::make_unique<SyntheticStream>(width_, height_, rotationAngle, now_);
+    return std::make_unique<SyntheticStream>(width_, height_, rotationAngle, now_, faults_);
 }
 
 PicturePtr SyntheticCameraService::Film(int width, int height, double time) {

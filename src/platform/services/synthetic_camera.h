@@ -24,6 +24,10 @@ public:
     int permissionRequests = 0;     // tests: how often it was asked
     int opens = 0;
     int rotationAngle = 0;  // tests: a stream filmed turned, as a phone's sensor is
+    // Tests: streams refuse to play with this reason (a camera another program holds)...
+    void RefusePlay(std::string reason) { faults_->playError = std::move(reason); }
+    // ...or stop by themselves with it (the camera unplugged); "" makes them well again.
+    void Unplug(std::string reason) { faults_->fault = std::move(reason); }
 
     std::vector<CameraDevice> Devices() override;
     void RequestPermission() override;
@@ -34,9 +38,14 @@ public:
     // Films one picture per call while a stream plays; `time` in seconds.
     static PicturePtr Film(int width, int height, double time);
 
+    struct Faults {
+        std::string playError, fault;
+    };
+
 private:
     int width_, height_;
     bool frontFacing_;
     std::function<double()> now_;
     Permission permission_ = Permission::Pending;
+    std::shared_ptr<Faults> faults_ = std::make_shared<Faults>();
 };
