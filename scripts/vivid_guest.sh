@@ -9,7 +9,7 @@ modprobe vivid n_devs=1 node_types=0x20101 || exit 3
 ls /dev/video* >/mnt/nodes.txt
 v4l2-ctl -d /dev/video0 --list-formats-ext >/mnt/formats.txt 2>&1
 T vivid
-LUMINABEL_VIVID=1 /opt/luminabel_tests --gtest_filter='V4l2*' >/mnt/gtest.txt 2>&1
+LUMINABEL_VIVID=1 /opt/luminabel_tests --gtest_filter='V4l2*:Vivid.*' >/mnt/gtest.txt 2>&1
 echo "gtest rc=$?"
 T gtest
 
@@ -58,28 +58,31 @@ quit
 S
 TRACE=/tmp/trace.jsonl
 : >$TRACE
-# How often TEXT is in the trace so far.
+# How often an event matching the pattern is in the trace so far.
 seen() { grep -c "$1" $TRACE 2>/dev/null || true; }
-# Waits up to 30 s until TEXT is in the trace N times.
+# Waits up to 30 s until it is there N times.
 await() {
   for i in $(seq 300); do [ "$(seen "$1")" -ge "$2" ] && return 0; sleep 0.1; done
   echo "gave up waiting for $2 × $1"
   return 1
 }
+STARTED='"ev":"camera".*"state":"start"'
+STOPPED='"ev":"camera".*"state":"stop"'
+BOX='"ev":"dialog".*"state":"open"'
 DRV=/sys/bus/platform/drivers/vivid
 (
-  await '"Camera End"' 1 || exit
+  await "$STOPPED" 1 || exit
   v4l2-ctl -d /dev/video0 --stream-mmap --stream-count=100000 >/dev/null 2>&1 &
   H=$!
   echo "holder $H takes the camera"
-  await '"Camera Cancel"' 1
+  await "$BOX" 1
   kill $H
   wait $H
   echo "holder gone"
-  await '"Camera Start"' 2 || exit
+  await "$STARTED" 2 || exit
   sleep 2
   echo vivid.0 >$DRV/unbind && echo "vivid unbound"
-  await '"Camera Cancel"' 2 || exit
+  await "$BOX" 2 || exit
   echo vivid.0 >$DRV/bind && echo "vivid bound again"
 ) >/mnt/faults.txt 2>&1 &
 F=$!

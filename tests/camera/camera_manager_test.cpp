@@ -233,3 +233,114 @@ TEST_F(CameraManagerTest, APressDragsHerAndAnyTouchPutsTheHintAway) {
 }
 
 }  // namespace
+
+namespace {
+
+using State = CameraManager::State;
+using CameraFaultTest = CameraModeTest;
+
+std::vector<nlohmann::json> CameraEvents(const RecordingTrace& trace) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : trace.events)
+        if (e.ev == "camera") out.push_back(e.fields);
+    return out;
+}
+
+std::vector<std::string> BoxTexts(Runtime& rt) {
+    std::vector<std::string> texts;
+    for (const auto& child : rt.root().children())
+        if (Dialog* d = child->GetComponent<Dialog>(); d && !child->IsDestroyed() && d->MessageText)
+            texts.push_back(d->MessageText->text);
+    return texts;
+}
+
+TEST_F(CameraFaultTest, EachStartSaysWhatTheCameraSendsAndEachStopHowManyPicturesCame) {
+    Enter();
+    Leave();
+    EXPECT_TRUE(Logged("Camera device: test (Luminabel test camera), RGBA 640x480, 30.0 fps"));
+    auto frames = std::find_if(t.log.lines.begin(), t.log.lines.end(),
+                               [](const std::string& l) { return l.rfind("Camera frames: ", 0) == 0; });
+    ASSERT_NE(frames, t.log.lines.end());
+    std::vector<nlohmann::json> events = CameraEvents(t.trace);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], (nlohmann::json{{"state", "start"},
+                                         {"device", "test"},
+                                         {"name", "Luminabel test camera"},
+                                         {"format", "RGBA"},
+                                         {"size", {640, 480}},
+                                         {"fps", 30.0}}));
+    EXPECT_EQ(events[1]["state"], "stop");
+    EXPECT_FALSE(events[1].contains("fault"));
+    // Shown about 1.5 s of the test camera's 30 a second, give or take the fades.
+    EXPECT_GT(events[1]["received"].get<int>(), 20);
+    EXPECT_EQ(events[1]["dropped"], 0);
+    EXPECT_GT(events[1]["seconds"].get<double>(), 0.5);
+    EXPECT_NE(frames->find(std::to_string(events[1]["received"].get<int>()) + " received, 0 dropped"),
+              std::string::npos)
+        << *frames;
+}
+
+TEST_F(CameraFaultTest, ACameraUnpluggedWhileItShowsEndsInTheMissingCameraBoxAndIsLookedForAgain) {
+    Enter();
+    ASSERT_EQ(cm->state, State::Play);
+    t.camera.Unplug("the camera went away: VIDIOC_DQBUF: No such device");
+    t.Run(0.5f);
+    EXPECT_EQ(app->CurMode(), AppMode::Game);
+    EXPECT_EQ(cm->state, State::Start);
+    EXPECT_EQ(cm->stream(), nullptr);
+    EXPECT_EQ(BoxTexts(t.rt), std::vector<std::string>{"カメラが見つかりません"});
+    EXPECT_TRUE(Logged("Camera Cancel"));
+    EXPECT_TRUE(Logged("Camera: the camera went away: VIDIOC_DQBUF: No such device"));
+    std::vector<nlohmann::json> events = CameraEvents(t.trace);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["state"], "stop");
+    EXPECT_EQ(events.back()["fault"], "the camera went away: VIDIOC_DQBUF: No such device");
+    // Plugged in again: the next start opens it afresh.
+    t.rt.input().PressKey(Key::Return);
+    t.Run(0.5f);
+    t.camera.Unplug("");
+    int opens = t.camera.opens;
+    Enter();
+    EXPECT_EQ(cm->state, State::Play);
+    EXPECT_EQ(t.camera.opens, opens + 1);
+}
+
+TEST_F(CameraFaultTest, ACameraTakenByAnotherProgramIsRefusedWithABoxAtTheNextVisitOrShot) {
+    struct Case {
+        const char* what;
+        bool shot;  // taken while a picture was shown, else while camera mode was left
+    };
+    for (Case c : {Case{"left", false}, Case{"shot", true}}) {
+        SCOPED_TRACE(c.what);
+        t.camera.RefusePlay("");
+        cm->state = State::Start;
+        Enter();
+        ASSERT_EQ(cm->state, State::Play);
+        t.camera.RefusePlay("VIDIOC_S_FMT: Device or resource busy (another program is using the camera)");
+        if (c.shot) {
+            Exec<ShotButton>(cm->ShotButton);
+            t.Run(0.5f);
+            Exec<ShotButton>(cm->ShotButton);  // back to the live picture
+            t.Run(1.5f);
+        } else {
+            Leave();
+            Enter();
+        }
+        EXPECT_EQ(app->CurMode(), AppMode::Game);
+        EXPECT_EQ(cm->state, State::Start) << "the next start looks for a camera afresh";
+        std::vector<std::string> boxes = BoxTexts(t.rt);
+        ASSERT_EQ(boxes.size(), 1u);
+        std::string unwrapped = boxes[0];
+        std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+        EXPECT_EQ(unwrapped,
+                  "カメラを使えません Luminabel test camera: VIDIOC_S_FMT: Device or resource busy (another program is "
+                  "using the camera)");
+        t.rt.input().PressKey(Key::Return);
+        t.Run(0.5f);
+    }
+    t.camera.RefusePlay("");
+    Enter();
+    EXPECT_EQ(cm->state, State::Play);
+}
+
+}  // namespace
