@@ -132,7 +132,8 @@ if [[ ! -f $ROOT.ready ]]; then
   apt_lists
   sources=/etc/apt/sources.list.d/debian.sources
   [[ -f $sources ]] || sources=/etc/apt/sources.list
-  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
+  suite=${suite:-bookworm}
   include=$(printf '%s,' "${packages[@]}")
   mmdebstrap --quiet --variant=essential --include="${include%,}" \
     --aptopt='Acquire::Check-Valid-Until "false"' \

@@ -48,6 +48,9 @@ release_build() {
 }
 # The window on real Wayland compositors (scripts/check_wayland.sh).
 wayland_run() { bash scripts/check_wayland.sh "$MAIN_BUILD/luminabel" "$MAIN_BUILD/assets"; }
+# Camera mode against the kernel's virtual video driver in a small virtual
+# machine (scripts/check_vivid.sh, docs/camera-vm.md); skipped where qemu cannot run.
+vivid_vm() { bash scripts/check_vivid.sh "$MAIN_BUILD"; }
 
 # Each file compiles on its own, as LUMINABEL_UNITY_BATCH=0 builds it (the
 # unity build can hide a missing include): a configured tree's compilation
@@ -59,7 +62,7 @@ each_file_alone() {
   python3 scripts/check_each_file.py build-solo/compile_commands.json "$JOBS"
 }
 
-EXTRA_STEPS=(soak each_file_alone wayland_run sanitized_build release_build)
+EXTRA_STEPS=(soak each_file_alone wayland_run vivid_vm sanitized_build release_build)
 
 # --- the run ---------------------------------------------------------------------------
 

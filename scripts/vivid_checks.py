@@ -7,10 +7,11 @@ exits 1 when a check fails.
 """
 import json
 import re
-import struct
 import sys
-import zlib
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "bench"))
+from frame_crops import read_png  # noqa: E402  (the one PNG reader of the repository's scripts)
 
 out = Path(sys.argv[1])
 console = Path(sys.argv[2]).read_text(errors="replace") if Path(sys.argv[2]).exists() else ""
@@ -26,42 +27,6 @@ def check(what, ok, detail=""):
     print(("ok   " if ok else "FAIL ") + what + (f" ({detail})" if detail else ""))
     if not ok:
         failed.append(what)
-
-
-def png_rgb(path):
-    """The pixels of an 8-bit RGB or RGBA PNG as rows of bytes, and its width and height."""
-    data = path.read_bytes()
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour not in (2, 6):
-                raise ValueError("not 8-bit RGB")
-            bpp = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, prev = zlib.decompress(idat), width * bpp, [], bytearray(width * bpp)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return [bytes(r) for r in rows], width, bpp
 
 
 trace = []
@@ -105,15 +70,14 @@ shape = v and h and abs(v["size"][0] / v["size"][1] - w / h) < 0.01
 check("the picture view shows the stream in its shape", bool(v and v.get("sprite") == "camera" and shape),
       str(v and (v.get("sprite"), v["size"])))
 try:
-    rows, width, bpp = png_rgb(out / "camera.png")
+    _, _, rows = read_png(out / "camera.png")
     # vivid's colour bars, 75 %: white, yellow, cyan, green, magenta, red, blue, black; sampled
     # in the first two bars near the bottom of the picture (its text is at the top), beside her.
     top = int(960 + (v["size"][1] / 2 if v else 0)) - 40
-    white = rows[top][40 * bpp:40 * bpp + 3]
-    yellow = rows[top][180 * bpp:180 * bpp + 3]
+    white, yellow = rows[top][40 * 3:40 * 3 + 3], rows[top][180 * 3:180 * 3 + 3]
     bars = min(white) > 150 and yellow[0] > 150 and yellow[1] > 150 and yellow[2] < 80
     check("the screen shows vivid's colour bars", bars, f"white {tuple(white)}, yellow {tuple(yellow)} at y {top}")
-except (OSError, ValueError, IndexError, struct.error) as e:
+except (OSError, ValueError, IndexError, SystemExit) as e:
     check("the screen shows vivid's colour bars", False, str(e))
 busy = next((b for b in boxes if b.startswith("カメラを使えません")), None)
 check("a camera another program streams from is refused with a box", bool(busy), repr(busy))
@@ -136,5 +100,7 @@ for k in ("T_shell", "T_vivid", "T_gtest", "T_app"):
     print(f"    guest uptime at {k[2:]}: {m.group(1) if m else '?'} s")
 print("faults:", " / ".join(text("faults.txt").split("\n")).strip(" /"))
 if failed:
+    if "guest rc=0" not in text("guest.rc"):
+        print("the virtual machine's console, last lines:", *console.splitlines()[-15:], sep="\n    ")
     print(f"check_vivid: {len(failed)} checks failed; the guest's files: {out}")
     sys.exit(1)

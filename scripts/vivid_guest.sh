@@ -15,7 +15,7 @@ T gtest
 
 Xvfb :1 -screen 0 600x1000x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 X=$!
-for i in $(seq 100); do [ -e /tmp/.X11-unix/X1 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X1 ] && break; sleep 0.1; done
 # Every open and close of the camera's node goes to the kernel log.
 echo 4 >/sys/class/video4linux/video0/dev_debug
 dmesg -C
@@ -23,33 +23,29 @@ dmesg -C
 # The window: camera mode streams; entered again while another program
 # streams from the camera, it is refused; entered once more it streams until
 # the camera is unplugged (vivid unbound), and again once it is back.
-cat >/tmp/cam.txt <<'S'
-wait 5
-tap UIFadeGroup/SideMenu/Panel/Tab
+# Into camera mode through the side menu.
+enter='tap UIFadeGroup/SideMenu/Panel/Tab
 wait 0.5
-tap UIFadeGroup/SideMenu/Panel/Buttons/Camera
+tap UIFadeGroup/SideMenu/Panel/Buttons/Camera'
+cat >/tmp/cam.txt <<S
+wait 5
+$enter
 wait 7
 dump
 screenshot /mnt/camera.png
 tap BackArrowButton
 wait 3
-tap UIFadeGroup/SideMenu/Panel/Tab
-wait 0.5
-tap UIFadeGroup/SideMenu/Panel/Buttons/Camera
+$enter
 wait 4
 dump
 key return
 wait 2
-tap UIFadeGroup/SideMenu/Panel/Tab
-wait 0.5
-tap UIFadeGroup/SideMenu/Panel/Buttons/Camera
+$enter
 wait 7
 dump
 key return
 wait 2
-tap UIFadeGroup/SideMenu/Panel/Tab
-wait 0.5
-tap UIFadeGroup/SideMenu/Panel/Buttons/Camera
+$enter
 wait 5
 dump
 tap BackArrowButton
@@ -62,7 +58,7 @@ TRACE=/tmp/trace.jsonl
 seen() { grep -c "$1" $TRACE 2>/dev/null || true; }
 # Waits up to 30 s until it is there N times.
 await() {
-  for i in $(seq 300); do [ "$(seen "$1")" -ge "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ "$(seen "$1")" -ge "$2" ] && return 0; sleep 0.1; done
   echo "gave up waiting for $2 × $1"
   return 1
 }

@@ -283,18 +283,18 @@ TEST_F(CameraFaultTest, EachStartSaysWhatTheCameraSendsAndEachStopHowManyPicture
 TEST_F(CameraFaultTest, ACameraUnpluggedWhileItShowsEndsInTheMissingCameraBoxAndIsLookedForAgain) {
     Enter();
     ASSERT_EQ(cm->state, State::Play);
-    t.camera.Unplug("the camera went away: VIDIOC_DQBUF: No such device");
+    t.camera.Unplug("VIDIOC_DQBUF: No such device (the camera was unplugged)");
     t.Run(0.5f);
     EXPECT_EQ(app->CurMode(), AppMode::Game);
     EXPECT_EQ(cm->state, State::Start);
     EXPECT_EQ(cm->stream(), nullptr);
     EXPECT_EQ(BoxTexts(t.rt), std::vector<std::string>{"カメラが見つかりません"});
     EXPECT_TRUE(Logged("Camera Cancel"));
-    EXPECT_TRUE(Logged("Camera: the camera went away: VIDIOC_DQBUF: No such device"));
+    EXPECT_TRUE(Logged("Camera: VIDIOC_DQBUF: No such device (the camera was unplugged)"));
     std::vector<nlohmann::json> events = CameraEvents(t.trace);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["state"], "stop");
-    EXPECT_EQ(events.back()["fault"], "the camera went away: VIDIOC_DQBUF: No such device");
+    EXPECT_EQ(events.back()["fault"], "VIDIOC_DQBUF: No such device (the camera was unplugged)");
     // Plugged in again: the next start opens it afresh.
     t.rt.input().PressKey(Key::Return);
     t.Run(0.5f);

@@ -34,6 +34,7 @@ constexpr size_t kMaxFormatTries = 8;
 std::string ErrnoText(const std::string& what, int err) {
     std::string text = what + ": " + std::strerror(err);
     if (err == EBUSY) text += " (another program is using the camera)";
+    if (err == ENODEV) text += " (the camera was unplugged)";
     return text;
 }
 
@@ -361,7 +362,7 @@ private:
             if (Xioctl(fd_, VIDIOC_DQBUF, &buf) < 0) {
                 if (errno == EAGAIN && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
                 return SetFault(errno == EAGAIN ? std::string("the camera reports an error")
-                                                : ErrnoText("the camera went away: VIDIOC_DQBUF", errno));
+                                                : ErrnoText("VIDIOC_DQBUF", errno));
             }
             Take(buf);
             if (Xioctl(fd_, VIDIOC_QBUF, &buf) < 0) return SetFault(ErrnoText("VIDIOC_QBUF", errno));

@@ -9,17 +9,11 @@
 
 namespace {
 
-constexpr uint32_t kRgb24 = FourCc('R', 'G', 'B', '3');
-constexpr uint32_t kBgr24 = FourCc('B', 'G', 'R', '3');
-constexpr uint32_t kYuyv = FourCc('Y', 'U', 'Y', 'V');
-constexpr uint32_t kUyvy = FourCc('U', 'Y', 'V', 'Y');
-constexpr uint32_t kMjpeg = FourCc('M', 'J', 'P', 'G');
-constexpr uint32_t kJpeg = FourCc('J', 'P', 'E', 'G');
 // Rates this close count as the same.
 constexpr double kSameFps = 0.5;
 
 // Cheapest to turn into RGBA first; libv4l2's conversions after all of these.
-constexpr uint32_t kFormatOrder[] = {kRgb24, kBgr24, kYuyv, kUyvy, kMjpeg, kJpeg};
+constexpr uint32_t kFormatOrder[] = {kFourCcRgb24, kFourCcBgr24, kFourCcYuyv, kFourCcUyvy, kFourCcMjpeg, kFourCcJpeg};
 
 int FormatCost(const V4l2Mode& m) {
     const auto* it = std::find(std::begin(kFormatOrder), std::end(kFormatOrder), m.fourcc);
@@ -135,7 +129,7 @@ PicturePtr ConvertPicture(uint32_t fourcc, const uint8_t* data, size_t bytes, in
         if (error) *error = "no picture";
         return nullptr;
     }
-    if (fourcc == kMjpeg || fourcc == kJpeg) {
+    if (fourcc == kFourCcMjpeg || fourcc == kFourCcJpeg) {
         // The camera's JPEG as any other; a picture of another size than agreed is refused.
         LoadedPicture loaded = ImagePictureFiles().Decode(std::vector<uint8_t>(data, data + bytes), width, height);
         if (!loaded.ok()) {
@@ -150,12 +144,14 @@ PicturePtr ConvertPicture(uint32_t fourcc, const uint8_t* data, size_t bytes, in
         }
         return loaded.picture;
     }
-    int pixelBytes = fourcc == kRgb24 || fourcc == kBgr24 ? 3 : fourcc == kYuyv || fourcc == kUyvy ? 2 : 0;
+    int pixelBytes = fourcc == kFourCcRgb24 || fourcc == kFourCcBgr24 ? 3
+                     : fourcc == kFourCcYuyv || fourcc == kFourCcUyvy ? 2
+                                                                      : 0;
     if (!pixelBytes) {
         if (error) *error = "pictures in " + FourCcText(fourcc) + ", which the app cannot read";
         return nullptr;
     }
-    if (fourcc == kYuyv || fourcc == kUyvy) width &= ~1;  // two pixels share their colour
+    if (fourcc == kFourCcYuyv || fourcc == kFourCcUyvy) width &= ~1;  // two pixels share their colour
     size_t line = std::max<size_t>(bytesPerLine, size_t(width) * size_t(pixelBytes));
     if (Short(error, bytes, line * size_t(height - 1) + size_t(width) * size_t(pixelBytes))) return nullptr;
 
@@ -167,9 +163,9 @@ PicturePtr ConvertPicture(uint32_t fourcc, const uint8_t* data, size_t bytes, in
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = data + size_t(y) * line;
         switch (fourcc) {
-        case kRgb24:
-        case kBgr24: {
-            const bool swap = fourcc == kBgr24;
+        case kFourCcRgb24:
+        case kFourCcBgr24: {
+            const bool swap = fourcc == kFourCcBgr24;
             for (int x = 0; x < width; ++x, in += 3, out += 4) {
                 out[0] = in[swap ? 2 : 0], out[1] = in[1], out[2] = in[swap ? 0 : 2], out[3] = 255;
             }
@@ -177,7 +173,7 @@ PicturePtr ConvertPicture(uint32_t fourcc, const uint8_t* data, size_t bytes, in
         }
         default: {
             // Y0 U Y1 V (YUYV) or U Y0 V Y1 (UYVY): two pixels in four bytes.
-            const int y0 = fourcc == kYuyv ? 0 : 1, u = fourcc == kYuyv ? 1 : 0;
+            const int y0 = fourcc == kFourCcYuyv ? 0 : 1, u = fourcc == kFourCcYuyv ? 1 : 0;
             for (int x = 0; x < width; x += 2, in += 4, out += 8) {
                 YuvToRgba(in[y0], in[u], in[u + 2], out);
                 YuvToRgba(in[y0 + 2], in[u], in[u + 2], out + 4);

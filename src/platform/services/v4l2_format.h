@@ -13,6 +13,14 @@
 constexpr uint32_t FourCc(char a, char b, char c, char d) {
     return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
+// The formats the app reads itself.
+inline constexpr uint32_t kFourCcRgb24 = FourCc('R', 'G', 'B', '3');
+inline constexpr uint32_t kFourCcBgr24 = FourCc('B', 'G', 'R', '3');
+inline constexpr uint32_t kFourCcYuyv = FourCc('Y', 'U', 'Y', 'V');
+inline constexpr uint32_t kFourCcUyvy = FourCc('U', 'Y', 'V', 'Y');
+inline constexpr uint32_t kFourCcMjpeg = FourCc('M', 'J', 'P', 'G');
+inline constexpr uint32_t kFourCcJpeg = FourCc('J', 'P', 'E', 'G');
+
 // "YUYV" for V4L2_PIX_FMT_YUYV; unprintable bytes as '?'.
 std::string FourCcText(uint32_t fourcc);
 // The code of a four-character text ("YUYV"); 0 for any other length.

@@ -11,11 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kRgb = FourCc('R', 'G', 'B', '3');
-constexpr uint32_t kBgr = FourCc('B', 'G', 'R', '3');
-constexpr uint32_t kYuyv = FourCc('Y', 'U', 'Y', 'V');
-constexpr uint32_t kUyvy = FourCc('U', 'Y', 'V', 'Y');
-constexpr uint32_t kMjpg = FourCc('M', 'J', 'P', 'G');
+constexpr uint32_t kRgb = kFourCcRgb24, kBgr = kFourCcBgr24, kYuyv = kFourCcYuyv, kUyvy = kFourCcUyvy,
+                   kMjpg = kFourCcMjpeg;
 constexpr uint32_t kBayer = FourCc('B', 'A', '8', '1');
 
 V4l2Mode Mode(uint32_t fourcc, int w, int h, double fps, bool emulated = false) {
