@@ -116,6 +116,8 @@ TimerSelector& BuildTimerSelector(GameObject& parent, const char* name, bool wee
     UpDown(box, "RightUp", kColumnX, numberY + 135, true, Type::右Up);
     sel.LeftNumText = &NumberField(box, "LeftNumText", -kColumnX, numberY);
     sel.RightNumText = &NumberField(box, "RightNumText", kColumnX, numberY);
+    sel.LeftNumText->gameObject().AddComponent<TimerSelectorWheel>().right = false;
+    sel.RightNumText->gameObject().AddComponent<TimerSelectorWheel>().right = true;
     UpDown(box, "LeftDown", -kColumnX, numberY - 135, false, Type::左Down);
     UpDown(box, "RightDown", kColumnX, numberY - 135, false, Type::右Down);
     float buttonsY = -top + 100;

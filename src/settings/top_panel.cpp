@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr const char* kSampleTag = "volume sample";
 using AutoPlayMode = DateSave::AutoPlayMode;
 using AlarmVoice = DateSave::AlarmVoice;
 using ClockColor = DateSave::ClockColor;
@@ -270,9 +271,11 @@ void TopPanel_Slider::OnRelease() {
         if (!AppManager::ActiveChar) return;
         DateTime now = runtime().clock().Now();
         float vol = Type == TopPanel::SliderType::占い音量 ? AppManager::UranaiVol() : AppManager::VoiceVol();
+        // A sample gives way to the next sample, but never cuts a time signal or her voice.
+        if (VoiceManager::IsPlaying() && VoiceManager::PlayingTag() != kSampleTag) return;
         VoiceManager::Stop(false);
-        VoiceManager::PlayAudios(TimeVoiceClips(AppManager::ActiveChar->GetCharPreFix(), now.hour, now.minute), vol,
-                                 false);
+        VoiceManager::Play({TimeVoiceClips(AppManager::ActiveChar->GetCharPreFix(), now.hour, now.minute), vol, false,
+                            false, nullptr, nullptr, kSampleTag});
         break;
     }
     }

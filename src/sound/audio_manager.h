@@ -39,7 +39,11 @@ public:
         bool bTouchGuard = false;  // block every touch while the list plays
         Callback onFinish;
         AudioSource* audioSrc = nullptr;  // none: the channel's own source
+        // What the list is, for a caller that must not cut another's (a sample); empty for none.
+        std::string tag = {};
     };
+    // The tag of the list playing now; empty when none plays or it has none.
+    static const std::string& PlayingTag() { return isPlaying ? playingTag : noTag; }
     static void Play(PlayRequest request) {
         if (Instance) Instance->_playAudios(std::move(request));
     }
@@ -109,6 +113,7 @@ private:
         const float vol = request.vol;
         AudioSource* src = request.audioSrc;
         isPlaying = true;
+        playingTag = request.tag;
         mPlaySrc = src;
         mOnFinish = std::move(request.onFinish);
         mbTouchGuard = bTouchGuard;
@@ -163,4 +168,6 @@ private:
     }
 
     static inline bool isPlaying = false;
+    static inline std::string playingTag;
+    static inline const std::string noTag;
 };

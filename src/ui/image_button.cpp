@@ -60,18 +60,26 @@ void ImageButton::FadeIn(float time) { _fade(0, 1, time); }
 
 void RepeatButton::OnDown() {
     isDown = true;
+    execSinceDown = false;
     ImageButton::OnDown();
     timer = 0;
     interval = firstInterval;
 }
 
 void RepeatButton::OnUp() {
+    const bool stepped = execSinceDown;
     isDown = false;
     ImageButton::OnUp();
+    // Pressed and released before a frame could step it: the click still counts.
+    if (!stepped) {
+        execSinceDown = true;
+        Exec();
+    }
 }
 
 void RepeatButton::Reset() {
     isDown = false;
+    execSinceDown = true;  // a release still to come steps nothing
     timer = 0;
 }
 
@@ -79,6 +87,7 @@ void RepeatButton::Update() {
     if (!isDown) return;
     timer -= runtime().time().deltaTime;
     if (!HasPassed(-timer, 0)) return;
+    execSinceDown = true;
     Exec();
     timer = interval;
     interval = std::max(lastInterval, interval * decay);

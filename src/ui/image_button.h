@@ -74,8 +74,9 @@ private:
 class RepeatButton : public ImageButton {
 public:
     bool isDown = false;
-    float timer = 0;     // time left until the next repeat
-    float interval = 0;  // gap the next repeat will wait
+    bool execSinceDown = false;  // the press stepped already: a quick click steps once on release
+    float timer = 0;             // time left until the next repeat
+    float interval = 0;          // gap the next repeat will wait
     float firstInterval = 0.3f;
     float lastInterval = 0.06f;
     float decay = 0.8f;

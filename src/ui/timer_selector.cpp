@@ -316,3 +316,12 @@ void TimerSelectorUpDown::Awake() {
     RepeatButton::Awake();
     btn.selector = GetParentComponent<TimerSelector>(&gameObject());
 }
+
+bool TimerSelectorWheel::OnWheel(float steps) {
+    auto* selector = GetParentComponent<TimerSelector>(&gameObject());
+    if (!selector || selector->IsClosing()) return false;
+    pending_ += steps;
+    for (; pending_ >= 1; pending_ -= 1) right ? selector->OnRightUp() : selector->OnLeftUp();
+    for (; pending_ <= -1; pending_ += 1) right ? selector->OnRightDown() : selector->OnLeftDown();
+    return true;
+}

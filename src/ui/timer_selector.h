@@ -173,3 +173,14 @@ public:
     void OnEnable() override { Reset(); }
     void Exec() override { btn.OnExec(type); }
 };
+
+// The mouse wheel over a picker's number steps it, a notch a step (a
+// touchpad's small turns add up to one).
+class TimerSelectorWheel : public Component, public WheelHandler {
+public:
+    bool right = false;  // set by the scene: the right-hand number
+    bool OnWheel(float steps) override;
+
+private:
+    float pending_ = 0;
+};

@@ -10,6 +10,7 @@
 #include "app/app_manager.h"
 #include "clock/date_manager.h"
 #include "settings/menu_fixture.h"
+#include "sound/voice_manager.h"
 #include "support/box_layout.h"
 
 namespace {
@@ -163,6 +164,55 @@ TEST_F(TopPanelTest, DraggingAVolumeSetsWholeStepsAndPlaysASampleOnRelease) {
     t.rt.input().ReleaseFinger(0);
     Run(0.1f);
     EXPECT_EQ(Plays("VoiceManager"), plays + 1);
+}
+
+// Each slider's sample plays at the level just chosen (level 0 is silent,
+// the alarm's too), on its channel.
+TEST_F(TopPanelTest, EachVolumeSamplePlaysAtTheLevelJustChosen) {
+    ShowTab(TopPanel::TabType::アプリ設定);
+    const struct {
+        TopPanel_Slider* TopPanel::*slider;
+        const char* channel;
+    } cases[] = {{&TopPanel::AlarmVolSlider, "AlarmVoiceManager"},
+                 {&TopPanel::VoiceVolSlider, "VoiceManager"},
+                 {&TopPanel::UranaiVolSlider, "VoiceManager"}};
+    for (const auto& c : cases) {
+        for (int level : {0, 2, 5}) {
+            SCOPED_TRACE(std::string(c.channel) + " level " + std::to_string(level));
+            TopPanel_Slider& volume = *(Top().*c.slider);
+            volume.slider->SetValue(float(level));
+            const size_t before = t.trace.events.size();
+            volume.OnRelease();
+            const RecordingTrace::Entry* play = nullptr;
+            for (size_t i = before; i < t.trace.events.size(); ++i)
+                if (t.trace.events[i].ev == "play") play = &t.trace.events[i];
+            ASSERT_NE(play, nullptr);
+            EXPECT_EQ(play->fields.value("channel", ""), c.channel);
+            EXPECT_FLOAT_EQ(play->fields.value("vol", -1.f), float(level) / float(SaveData::VOL_MAX));
+            Run(6);  // the sample ends
+        }
+    }
+}
+
+// A time signal playing is never cut by a sample; a sample gives way to the next one.
+TEST_F(TopPanelTest, AVoiceSampleWaitsForATimeSignalButReplacesASample) {
+    ShowTab(TopPanel::TabType::アプリ設定);
+    TopPanel_Slider& voice = *Top().VoiceVolSlider;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "Test/time_signal";
+    clip->length = 3;
+    t.rt.resources().RegisterAudioClip(clip->name, clip);
+    VoiceManager::PlayAudiosAndTouchGuard({clip->name}, 1, false);  // a time signal
+    ASSERT_TRUE(VoiceManager::IsPlaying());
+    const int plays = Plays("VoiceManager");
+    voice.OnRelease();
+    EXPECT_EQ(Plays("VoiceManager"), plays);
+    EXPECT_TRUE(VoiceManager::IsPlaying());
+    VoiceManager::Stop(false);
+    voice.OnRelease();
+    EXPECT_EQ(Plays("VoiceManager"), plays + 1);
+    voice.OnRelease();  // the first sample still plays: this one takes its place
+    EXPECT_EQ(Plays("VoiceManager"), plays + 2);
 }
 
 TEST_F(TopPanelTest, UnknownIdsStillRefreshAndSave) {

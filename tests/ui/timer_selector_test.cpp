@@ -462,3 +462,101 @@ TEST_F(PickerTest, ADayUntickedJustBeforeOkIsNotInTheAlarm) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the mouse as xdotool and touchpads drive it -----------------------------------------------
+
+SDL_Event MouseButton(Uint32 type, Vec2 canvas) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(canvas.x / 2);
+    e.button.y = int((1920 - canvas.y) / 2);
+    return e;
+}
+
+// Each press comes with its release in one batch of events, before any frame.
+TEST_F(PickerTest, QuickClicksOnTheArrowsEachStepOnce) {
+    const struct {
+        const char* arrow;
+        int clicks;
+        const char* shown;
+    } cases[] = {{"Selector/RightUp", 7, "7|12|7 : 12"},
+                 {"Selector/LeftDown", 3, "4|05|4 : 05"},
+                 {"Selector/RightUp", 1, "7|06|7 : 06"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.arrow) + " x" + std::to_string(c.clicks));
+        OpenTime(7, 5);
+        Advance(0.3f);
+        Desk desk(rt);
+        const Vec2 at = time->gameObject().Find(c.arrow)->WorldCenter();
+        for (int i = 0; i < c.clicks; ++i) {
+            desk.Send(MouseButton(SDL_MOUSEBUTTONDOWN, at));
+            desk.Send(MouseButton(SDL_MOUSEBUTTONUP, at));
+        }
+        Advance(0.5f);
+        EXPECT_EQ(Shown(*time), c.shown);
+        time->OnCancel();
+        Advance(0.3f);
+    }
+}
+
+TEST_F(PickerTest, TheWheelOverAFieldStepsIt) {
+    OpenTime(7, 5);
+    Advance(0.3f);
+    Desk desk(rt);
+    auto wheel = [&](const InputField* field, float steps) {
+        const Vec2 at = field->gameObject().WorldCenter();
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseY = steps;
+        e.wheel.mouseX = int(at.x / 2);
+        e.wheel.mouseY = int((1920 - at.y) / 2);
+        desk.Send(e);
+        Advance(0.05f);
+    };
+    wheel(time->RightNumText, 1);
+    wheel(time->RightNumText, 1);
+    EXPECT_EQ(Shown(*time), "7|07|7 : 07");
+    wheel(time->LeftNumText, -1);
+    EXPECT_EQ(Shown(*time), "6|07|6 : 07");
+    wheel(time->LeftNumText, 0.5f);  // a touchpad's small turns add up
+    EXPECT_EQ(Shown(*time), "6|07|6 : 07");
+    wheel(time->LeftNumText, 0.5f);
+    EXPECT_EQ(Shown(*time), "7|07|7 : 07");
+}
+
+// Tab lands on the hour with its digits selected; the first Up steps it at once.
+TEST_F(PickerTest, TheFirstUpAfterTabStepsTheField) {
+    for (bool script : {true, false}) {
+        SCOPED_TRACE(script ? "script keys" : "desktop keys");
+        OpenTime(7, 5);
+        Advance(0.3f);
+        Desk desk(rt);
+        rt.focus().Set(nullptr);
+        rt.input().PressKey(Key::Tab);
+        Advance(0.05f);
+        ASSERT_EQ(rt.textEdit().Field(), time->LeftNumText);
+        if (script) {
+            rt.input().PressKey(Key::Up);
+            Advance(0.05f);
+        } else {
+            desk.Key(SDLK_UP);
+        }
+        EXPECT_EQ(Shown(*time), "8|05|8 : 05");
+        EXPECT_EQ(rt.textEdit().Field(), time->LeftNumText);  // editing on
+        if (script) {
+            rt.input().PressKey(Key::Up);
+            Advance(0.05f);
+        } else {
+            desk.Key(SDLK_UP);
+        }
+        EXPECT_EQ(Shown(*time), "9|05|9 : 05");
+        rt.textEdit().End(false);
+        time->OnCancel();
+        Advance(0.3f);
+    }
+}
+
+}  // namespace

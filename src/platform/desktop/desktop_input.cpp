@@ -51,7 +51,8 @@ void DesktopInput::Handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEWHEEL:
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        Wheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+        Wheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f),
+              WindowToCanvas({float(e.wheel.mouseX), float(e.wheel.mouseY)}));
         break;
     case SDL_FINGERDOWN: {
         Vec2 p = WindowToCanvas(
@@ -180,8 +181,13 @@ void DesktopInput::MouseUp(Vec2 p) {
     BeginEdit(p);
 }
 
-void DesktopInput::Wheel(float steps) {
-    if (!mouseDown_ || steps == 0) return;  // a bare wheel must not press whatever is under the pointer
+void DesktopInput::Wheel(float steps, Vec2 at) {
+    if (steps == 0) return;
+    if (!mouseDown_) {
+        // A bare wheel presses nothing: it steps the control under the pointer (a picker's field).
+        runtime_.input().TurnWheel(steps, at);
+        return;
+    }
     if (!pinching_) StartMirror(mouse_);
     wheelSpread_ += steps * kWheelStep;
     float base = 2 * kMirrorOffset;

@@ -48,7 +48,7 @@ private:
     void MouseDown(Vec2 p, bool ctrl);
     void MouseMove(Vec2 p);
     void MouseUp(Vec2 p);
-    void Wheel(float steps);
+    void Wheel(float steps, Vec2 at);  // `at`: the pointer, on the canvas
     void StartMirror(Vec2 p);
     void PlaceMouseFingers();
     int FreeTouchId() const;

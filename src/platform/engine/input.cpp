@@ -1,26 +1,43 @@
 #include "platform/engine/input.h"
 
 void Input::SetFinger(int id, Vec2 position) {
-    auto [it, inserted] = fingers_.try_emplace(id);
-    Finger& f = it->second;
-    if (inserted || !f.down) {
-        // A finger lifted and put down again before the frame counts as a new touch.
-        f = Finger{};
-        f.lastPosition = position;
+    auto it = fingers_.find(id);
+    if (!deferred_.empty() || (it != fingers_.end() && it->second.released && !it->second.down)) {
+        deferred_.push_back({id, false, position});
+        return;
     }
-    f.position = position;
-    f.down = true;
+    _apply({id, false, position});
 }
 
 void Input::ReleaseFinger(int id) {
-    auto it = fingers_.find(id);
-    if (it != fingers_.end() && it->second.down) {
-        it->second.down = false;
-        it->second.released = true;
+    if (!deferred_.empty()) {
+        deferred_.push_back({id, true, {}});
+        return;
     }
+    _apply({id, true, {}});
+}
+
+void Input::_apply(const FingerEvent& e) {
+    if (e.release) {
+        auto it = fingers_.find(e.id);
+        if (it != fingers_.end() && it->second.down) {
+            it->second.down = false;
+            it->second.released = true;
+        }
+        return;
+    }
+    auto [it, inserted] = fingers_.try_emplace(e.id);
+    Finger& f = it->second;
+    if (inserted || !f.down) {
+        f = Finger{};
+        f.lastPosition = e.position;
+    }
+    f.position = e.position;
+    f.down = true;
 }
 
 void Input::CancelAll() {
+    deferred_.clear();
     for (auto& [id, f] : fingers_)
         if (f.down) {
             f.down = false;
@@ -34,6 +51,9 @@ void Input::BeginFrame() {
     pendingKeys_.clear();
     drops_.swap(pendingDrops_);
     pendingDrops_.clear();
+    wheel_ = pendingWheel_;
+    wheelAt_ = pendingWheelAt_;
+    pendingWheel_ = 0;
     unhandled_.clear();
     touches_.clear();
     primaryDown_ = primaryUp_ = false;
@@ -67,4 +87,8 @@ void Input::BeginFrame() {
     }
     auto primary = fingers_.find(0);
     primaryHeld_ = primary != fingers_.end() && primary->second.down;
+    // What waited comes in now, for the next frame (a further quick click waits again).
+    std::vector<FingerEvent> waiting;
+    waiting.swap(deferred_);
+    for (const FingerEvent& e : waiting) e.release ? ReleaseFinger(e.id) : SetFinger(e.id, e.position);
 }

@@ -52,6 +52,15 @@ public:
     virtual bool Nudge(int /*step*/) { return false; }
 };
 
+// Components that the mouse wheel steps implement this: the wheel turned
+// over the object (or one inside it) reaches the nearest handler above.
+class WheelHandler {
+public:
+    virtual ~WheelHandler() = default;
+    // `steps`: positive away from the user (up); true when taken.
+    virtual bool OnWheel(float steps) = 0;
+};
+
 // Components that want press, release and click implement this.
 class PointerHandler {
 public:
@@ -77,10 +86,13 @@ public:
     // The pointer is a mouse (the desktop's, until a touch screen is used),
     // not a finger: hints name the mouse's gestures.
     bool pointerIsMouse() const { return pointerIsMouse_; }
+    // The wheel turned since the last frame with no button held, and where the pointer was.
+    float wheelSteps() const { return wheel_; }
+    Vec2 wheelPosition() const { return wheelAt_; }
     // Files dropped on the window since the last frame (paths as the desktop gave them).
     const std::vector<std::string>& droppedFiles() const { return drops_; }
     // A finger is down, or one went up this frame: the next frame has work.
-    bool Busy() const { return !fingers_.empty() || !touches_.empty(); }
+    bool Busy() const { return !fingers_.empty() || !touches_.empty() || !deferred_.empty() || pendingWheel_ != 0; }
 
     // --- fed by the backends ----------------------------------------------
     void SetFinger(int id, Vec2 position);  // begins or moves finger id
@@ -91,6 +103,10 @@ public:
     void PressKey(Key key) { pendingKeys_.push_back(key); }
     void KeyUnhandled(Key key) { unhandled_.push_back(key); }  // by the runtime's key dispatch
     void DropFile(std::string path) { pendingDrops_.push_back(std::move(path)); }
+    void TurnWheel(float steps, Vec2 position) {
+        pendingWheel_ += steps;
+        pendingWheelAt_ = position;
+    }
     // Builds this frame's touches from the fingers set since the last frame.
     void BeginFrame();
 
@@ -103,6 +119,16 @@ private:
         bool released = false;  // lifted since the last frame
         bool canceled = false;
     };
+    // A press of a finger whose earlier press and release no frame has seen
+    // yet (quick clicks in one batch of events) waits for the next frame, and
+    // everything after it with it, so that every click is one touch.
+    struct FingerEvent {
+        int id;
+        bool release;
+        Vec2 position;
+    };
+    void _apply(const FingerEvent& e);
+    std::vector<FingerEvent> deferred_;
     std::map<int, Finger> fingers_;
     std::vector<Touch> touches_;
     bool primaryDown_ = false, primaryUp_ = false, primaryHeld_ = false;
@@ -111,4 +137,6 @@ private:
     bool pointerIsMouse_ = false;
     std::vector<Key> keys_, pendingKeys_, unhandled_;
     std::vector<std::string> drops_, pendingDrops_;
+    float wheel_ = 0, pendingWheel_ = 0;
+    Vec2 wheelAt_, pendingWheelAt_;
 };

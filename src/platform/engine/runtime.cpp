@@ -212,6 +212,7 @@ void Runtime::Frame(float dt, float realDt) {
         }
     }
     DispatchPointer();
+    DispatchWheel();
     DispatchKeys();
     for (size_t i = 0; i < frameList_.size(); ++i) {
         Component* c = frameList_[i];
@@ -322,10 +323,9 @@ bool TakesTouches(const GameObject& o) {
 void Runtime::DispatchKeys() {
     for (Key key : input_.keysDown()) {
         // A script's keys during an edit; the desktop hands them to the edit itself.
-        if (textEdit_.Active()) {
-            textEdit_.KeyDown(key);
-            continue;
-        }
+        // A key that leaves the field goes on at once: pressed again, it would
+        // meet the edit that resumes after a step, and the first Up would be lost.
+        if (textEdit_.Active() && !textEdit_.KeyDown(key, false)) continue;
         if (focus_.OnKey(key)) continue;
         bool handled = false;
         // Topmost first: the last in tree order is drawn over the others.
@@ -339,6 +339,15 @@ void Runtime::DispatchKeys() {
         if (!handled) input_.KeyUnhandled(key);
     }
     focus_.AfterKeys();
+}
+
+void Runtime::DispatchWheel() {
+    if (input_.wheelSteps() == 0) return;
+    const Graphic* g = TopGraphicAt(input_.wheelPosition());
+    for (const GameObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
+        for (auto& c : o->components())
+            if (auto* h = dynamic_cast<WheelHandler*>(c.get()); h && c->enabled && h->OnWheel(input_.wheelSteps()))
+                return;
 }
 
 void Runtime::DispatchPointer() {

@@ -178,6 +178,7 @@ private:
     void EnableTree(GameObject& object, bool enable);
     void CollectActive(GameObject& o, std::vector<Component*>& out);
     void DispatchPointer();
+    void DispatchWheel();
     void DispatchKeys();
     void FlushDestroys();
     void DestroyNow(GameObject& object);

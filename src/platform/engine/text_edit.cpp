@@ -89,43 +89,40 @@ void TextEditSession::Delete() {
     else Replace(caret_, NextCodePoint(text_, caret_), "");
 }
 
-void TextEditSession::KeyDown(Key key) {
+bool TextEditSession::KeyDown(Key key, bool pressAgain) {
     InputField* field = LiveField();
-    if (!field) return;
+    if (!field) return false;
     switch (key) {
     // Left and Right first drop the selection at its start or its end.
     case Key::Left:
         caret_ = selected_ ? 0 : PrevCodePoint(text_, caret_);
         selected_ = false;
         Show();
-        break;
+        return false;
     case Key::Right:
         caret_ = selected_ ? text_.size() : NextCodePoint(text_, caret_);
         selected_ = false;
         Show();
-        break;
+        return false;
     // Keys that leave the field go on to the controls once it has let go of them.
     case Key::Return:
     case Key::Tab:
     case Key::BackTab:
         End(true);
         runtime_.focus().Set(field);
-        runtime_.input().PressKey(key);
         break;
-    case Key::Escape:
-        End(false);
-        runtime_.input().PressKey(key);
-        break;
+    case Key::Escape: End(false); break;
     // Stepping a number: what was typed counts first, then the step, then the edit goes on.
     case Key::Up:
     case Key::Down:
         End(true);
         runtime_.focus().Set(field);
         runtime_.focus().ResumeEditAfterKeys();
-        runtime_.input().PressKey(key);
         break;
-    default: break;  // the edit takes every other key without effect
+    default: return false;  // the edit takes every other key without effect
     }
+    if (pressAgain) runtime_.input().PressKey(key);
+    return true;
 }
 
 void TextEditSession::End(bool commit) {

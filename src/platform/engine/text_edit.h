@@ -35,7 +35,11 @@ public:
     void Type(std::string_view utf8);
     void Backspace();
     void Delete();
-    void KeyDown(Key key);
+    // A key during the edit. Keys that leave the field (Return, Tab, Escape,
+    // Up, Down) end or pause the edit and return true: they go on to the
+    // controls, pressed again for the next frame unless `pressAgain` is false
+    // (the runtime's dispatch, which hands them on in the same frame).
+    bool KeyDown(Key key, bool pressAgain = true);
     // Ends the edit, keeping or dropping the typed text.
     void End(bool commit);
     // Once per frame, after the frame's destructions: forgets an edit whose

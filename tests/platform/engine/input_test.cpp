@@ -68,4 +68,33 @@ TEST(InputTest, CancelEndsEveryTouchAsCanceled) {
     for (auto& t : in.touches()) EXPECT_EQ(t.phase, TouchPhase::Canceled);
 }
 
+// Quick clicks in one batch of events: each is a press and a release of its
+// own frame, in order, so none is lost; a cancel drops what waits.
+TEST(InputTest, QuickTapsInOneBatchComeOneAFrame) {
+    Input in;
+    for (float x : {10.f, 20.f, 30.f}) {
+        in.SetFinger(0, {x, 5});
+        in.ReleaseFinger(0);
+    }
+    EXPECT_TRUE(in.Busy());
+    for (float x : {10.f, 20.f, 30.f}) {
+        in.BeginFrame();
+        SCOPED_TRACE(x);
+        EXPECT_TRUE(in.primaryDown());
+        EXPECT_TRUE(in.primaryUp());
+        EXPECT_EQ(in.primaryPosition(), (Vec2{x, 5}));
+    }
+    in.BeginFrame();
+    EXPECT_FALSE(in.primaryDown());
+    EXPECT_FALSE(in.Busy());
+
+    in.SetFinger(0, {1, 1});
+    in.ReleaseFinger(0);
+    in.SetFinger(0, {2, 2});
+    in.CancelAll();
+    in.BeginFrame();
+    in.BeginFrame();
+    EXPECT_FALSE(in.primaryDown());
+}
+
 }  // namespace
