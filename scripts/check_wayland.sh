@@ -186,17 +186,20 @@ check_screenshot fullscreen
 sway_msg "[pid=$first] fullscreen disable" >/dev/null
 
 echo "== sway: clicks reach the window through its picture (a virtual pointer)"
-# The side menu's tab, then its camera button: canvas points of the 9:16
-# canvas letterboxed into the window.
+# The side menu's tab, then its camera button: points of the 1080 x 1920
+# layout, which stand at the right edge and the middle of the canvas; the
+# canvas takes the window's shape (1920 tall on a wider window, 1080 wide on
+# a narrower one) and fills it at one scale.
 points=$(sway_msg -t get_tree | python3 -c '
 import json, sys
 def walk(n):
     if n.get("pid") == '"$first"':
         r, w = n["rect"], n["window_rect"]
         x, y, width, height = r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]
-        s = min(width / 1080, height / 1920)
+        cw, ch = (1920 * width / height, 1920) if width * 1920 >= height * 1080 else (1080, 1080 * height / width)
+        s = height / ch
         for cx, cy in ((1032, 955), (957, 713)):
-            print("%d,%d" % (x + (width - 1080 * s) / 2 + cx * s, y + (height - 1920 * s) / 2 + cy * s))
+            print("%d,%d" % (x + (cw - 1080 + cx) * s, y + ((ch - 1920) / 2 + cy) * s))
     for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
 walk(json.load(sys.stdin))')
 cp "$(dirname "$(realpath "$0")")/wayland_click.py" "$work/app/" && chmod a+rx "$work/app/wayland_click.py"
