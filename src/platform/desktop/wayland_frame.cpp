@@ -59,7 +59,10 @@ struct ExtensionAnswer {
 };
 constexpr int kVulkanIncomplete = 5;
 
-int AnswerExtensions(const char* layer, uint32_t* count, ExtensionAnswer* out) {
+// Called through Vulkan's own pointer type, whose last parameter names its
+// struct: a void* here matches every caller's type without that header.
+int AnswerExtensions(const char* layer, uint32_t* count, void* outBuffer) {
+    auto* out = static_cast<ExtensionAnswer*>(outBuffer);
     static const char* const kNames[] = {"VK_KHR_surface", "VK_KHR_wayland_surface"};
     constexpr uint32_t kCount = sizeof kNames / sizeof kNames[0];
     if (!count) return kVulkanIncomplete;

@@ -69,7 +69,9 @@ TEST(SessionBus, TheWindowWithoutABusStartsNoDbusLaunch) {
                              script, "--data-dir", work.path + "/data", "--assets", LUMINABEL_ASSET_DIR},
                             work.path,
                             {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY=:9999",
-                             "XDG_RUNTIME_DIR=" + runtimeDir, "XDG_STATE_HOME=" + work.path + "/state"});
+                             "XDG_RUNTIME_DIR=" + runtimeDir, "XDG_STATE_HOME=" + work.path + "/state",
+                             // LeakSanitizer cannot run under ptrace; a sanitized build would die at exit.
+                             "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string traced = ReadWholeFile(calls);
     ASSERT_NE(traced.find("execve("), std::string::npos) << "strace saw nothing";

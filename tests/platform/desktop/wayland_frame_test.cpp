@@ -18,7 +18,7 @@ struct Extension {
     char extensionName[256];
     uint32_t specVersion;
 };
-using Enumerate = int (*)(const char*, uint32_t*, Extension*);
+using Enumerate = int (*)(const char*, uint32_t*, void*);
 
 Enumerate Answer() {
     return reinterpret_cast<Enumerate>(vkGetInstanceProcAddr(nullptr, "vkEnumerateInstanceExtensionProperties"));
