@@ -1,7 +1,6 @@
 #include "app/app_manager.h"
 
 #include <array>
-#include <cstdio>
 
 #include "camera/screenshot_manager.h"
 #include "character/char_manager.h"
@@ -32,128 +31,6 @@ const char* ModeName(AppMode::Mode mode) {
     case AppMode::Omikuji: return "Omikuji";
     }
     return "Game";
-}
-
-// --- settings file --------------------------------------------------------------
-
-std::string AppManager::GetSaveFolderPath() {
-    if (!Instance) return "";
-    return Instance->runtime().storage().DataFolder() + "/" + SAVE_FOLDER_NAME + "/";
-}
-
-namespace {
-// A settings file is a few hundred bytes; anything this large is not ours.
-constexpr size_t kMaxSettingsFileBytes = size_t(1) << 20;
-// Copies of settings files that could not be read, kept beside the new one.
-constexpr const char* kBrokenMark = ".broken-";
-constexpr size_t kKeptBrokenFiles = 3;
-
-std::string StampOf(const DateTime& t) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return stamp;
-}
-}  // namespace
-
-void AppManager::SettingsLoad() {
-    if (!Instance) return;
-    Runtime& rt = Instance->runtime();
-    const std::string folder = GetSaveFolderPath();
-    // Left by a run that died while saving. Only this app writes its own
-    // files, so theirs go whatever their age; another writer's (the alarm
-    // agent's schedule) only when too old to be a write in progress.
-    std::vector<std::string> removed = rt.storage().RemoveStaleTempFiles(folder);
-    for (const char* own : {SETTINGS_FILE_NAME, BG_FILE_NAME})
-        for (std::string& name : rt.storage().RemoveTempFilesOf(folder + own)) removed.push_back(std::move(name));
-    for (const std::string& name : removed) rt.log().Line("SettingsLoad: removed the unfinished save " + folder + name);
-    const std::string path = folder + SETTINGS_FILE_NAME;
-    if (rt.storage().Exists(path)) {
-        std::string error;
-        std::optional<std::string> text = rt.storage().ReadText(path, kMaxSettingsFileBytes, &error);
-        std::optional<::SaveData> loaded = text ? SaveDataFromJson(*text, &error) : std::nullopt;
-        if (!loaded) {
-            rt.log().Line("SettingsLoad: " + path + ": " + error);
-            Instance->settingsFileUnread_ = true;
-            return;
-        }
-        SaveData = *loaded;
-    }
-    _fromSave_Char();
-    if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
-}
-
-bool AppManager::_keepUnreadSettingsFile(const std::string& folder) {
-    Runtime& rt = runtime();
-    const std::string path = folder + SETTINGS_FILE_NAME;
-    if (!rt.storage().Exists(path)) return true;  // gone since: nothing to keep
-    const std::string base = path + kBrokenMark + StampOf(rt.clock().Now());
-    std::string kept = base;
-    for (int n = 2; n < 100 && rt.storage().Exists(kept); ++n) kept = base + "-" + std::to_string(n);
-    std::string error;
-    if (!rt.storage().Rename(path, kept, &error)) {
-        rt.log().Line("SettingsSave: not saved, the unreadable settings file could not be kept: " + error);
-        return false;
-    }
-    rt.log().Line("SettingsSave: kept the settings file that could not be read as " + kept);
-
-    // Only the newest few: the stamps sort by time.
-    const std::string prefix = std::string(SETTINGS_FILE_NAME) + kBrokenMark;
-    std::vector<std::string> broken;
-    for (const std::string& name : rt.storage().List(folder))
-        if (name.starts_with(prefix)) broken.push_back(name);
-    for (size_t i = 0; i + kKeptBrokenFiles < broken.size(); ++i) {
-        if (rt.storage().Remove(folder + broken[i], &error))
-            rt.log().Line("SettingsSave: removed the oldest kept settings file " + folder + broken[i]);
-    }
-    return true;
-}
-
-void AppManager::SettingsSave() {
-    if (!Instance) return;
-    Runtime& rt = Instance->runtime();
-    _toSave_Char();
-    std::string folder = GetSaveFolderPath();
-    std::string error;
-    if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error)) {
-        rt.log().Line("SettingsSave: " + folder + ": " + error);
-        return;
-    }
-    // The user's settings are in a file we could not read: it is moved aside, never overwritten.
-    if (Instance->settingsFileUnread_) {
-        if (!Instance->_keepUnreadSettingsFile(folder)) return;
-        Instance->settingsFileUnread_ = false;
-    }
-    std::string path = folder + SETTINGS_FILE_NAME;
-    std::string text = SaveDataToJson(SaveData);
-    // Written to a temporary file and renamed: a failure leaves the old file whole.
-    if (!rt.storage().WriteTextAtomic(path, text, &error)) {
-        rt.log().Line("SettingsSave: " + path + ": " + error);
-        return;
-    }
-    rt.trace().Event("save", {{"text", text}});
-}
-
-void AppManager::_toSave_Char() {
-    if (!Instance) return;
-    if (Instance->_gameChar) SaveData.GameCharSetting = Instance->_gameChar->CharSetting();
-    if (Instance->_photoChar) SaveData.PhotoCharSetting = Instance->_photoChar->CharSetting();
-    if (Instance->_bgMan) SaveData.GameBgNo = Instance->_bgMan->No();
-}
-
-void AppManager::_fromSave_Char() {
-    if (!Instance) return;
-    CharManager* gameChar = Instance->_gameChar;
-    CharManager* photoChar = Instance->_photoChar;
-    if (gameChar) gameChar->SetChar(SaveData.GameCharSetting);
-    if (photoChar) {
-        if (SaveData.PhotoScale > 0) {
-            photoChar->SetChar(SaveData.PhotoCharSetting);
-            photoChar->SetPosScale(SaveData.PhotoPos, SaveData.PhotoScale);
-        } else if (gameChar) {
-            photoChar->CopySettings(*gameChar, true);
-        }
-    }
-    if (Instance->_bgMan) Instance->_bgMan->ChangeBg(SaveData.GameBgNo);
 }
 
 // --- engine steps ---------------------------------------------------------------------

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 #include "util/my_math.h"
 
 void DateSave::LotteryAlarmVoice(const std::function<int(int, int)>& randomRange) {

@@ -9,7 +9,7 @@
 #include "platform/engine/picture_files.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/services.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 namespace {
 std::string FileName(const std::string& path) {

@@ -5,7 +5,7 @@
 
 #include "platform/engine/animator.h"
 #include "platform/engine/runtime.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 namespace {
 constexpr std::array<std::string_view, CharAnim::AnimeTypeCount> kAnimeTypeNames{

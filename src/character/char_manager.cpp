@@ -9,7 +9,7 @@
 #include "character/char_parts.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/runtime.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 using ArrayExtension::IsAccess;
 using ArrayExtension::SafeGet;

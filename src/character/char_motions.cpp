@@ -61,7 +61,7 @@ constexpr std::array<CharMotion, 45> kMotions{{
 
 AnimTrack Track(AnimProperty property, float rest) { return {property, {{0, rest, Ease::Linear}}}; }
 
-void Key(AnimTrack& track, float time, float value, Ease ease) { track.keys.push_back({time, value, ease}); }
+void AddAnimKey(AnimTrack& track, float time, float value, Ease ease) { track.keys.push_back({time, value, ease}); }
 
 // Out to rest + amplitude and back, once per cycle.
 AnimTrack OneSided(AnimProperty property, const CharMotion& m, float rest, float amplitude, Ease back) {
@@ -69,8 +69,8 @@ AnimTrack OneSided(AnimProperty property, const CharMotion& m, float rest, float
     float a = amplitude;
     for (int i = 0; i < m.count; ++i) {
         float t0 = m.duration * float(i);
-        Key(track, t0 + m.duration * 0.45f, rest + a, m.ease);
-        Key(track, t0 + m.duration, rest, back);
+        AddAnimKey(track, t0 + m.duration * 0.45f, rest + a, m.ease);
+        AddAnimKey(track, t0 + m.duration, rest, back);
         a *= m.decay;
     }
     return track;
@@ -82,9 +82,9 @@ AnimTrack TwoSided(AnimProperty property, const CharMotion& m, float rest, float
     float a = amplitude;
     for (int i = 0; i < m.count; ++i) {
         float t0 = m.duration * float(i);
-        Key(track, t0 + m.duration * 0.25f, rest + a, m.ease);
-        Key(track, t0 + m.duration * 0.75f, rest - a, Ease::InOutSine);
-        Key(track, t0 + m.duration, rest, m.ease);
+        AddAnimKey(track, t0 + m.duration * 0.25f, rest + a, m.ease);
+        AddAnimKey(track, t0 + m.duration * 0.75f, rest - a, Ease::InOutSine);
+        AddAnimKey(track, t0 + m.duration, rest, m.ease);
         a *= m.decay;
     }
     return track;
@@ -95,22 +95,22 @@ void SideJump(AnimState& s, const CharMotion& m, bool lean) {
     AnimTrack y = Track(AnimProperty::PosY, 0);
     AnimTrack x = Track(AnimProperty::PosX, 0);
     float d = m.duration;
-    Key(y, d * 0.45f, m.amplitude, m.ease);
-    Key(y, d, 0, Ease::InQuad);
-    Key(y, d * 1.45f, m.amplitude * 0.6f, m.ease);
-    Key(y, d * 2, 0, Ease::InQuad);
-    Key(x, d, m.side, Ease::InOutSine);
-    Key(x, d * 1.2f, m.side, Ease::Linear);
-    Key(x, d * 2, 0, Ease::InOutSine);
+    AddAnimKey(y, d * 0.45f, m.amplitude, m.ease);
+    AddAnimKey(y, d, 0, Ease::InQuad);
+    AddAnimKey(y, d * 1.45f, m.amplitude * 0.6f, m.ease);
+    AddAnimKey(y, d * 2, 0, Ease::InQuad);
+    AddAnimKey(x, d, m.side, Ease::InOutSine);
+    AddAnimKey(x, d * 1.2f, m.side, Ease::Linear);
+    AddAnimKey(x, d * 2, 0, Ease::InOutSine);
     s.tracks.push_back(std::move(y));
     s.tracks.push_back(std::move(x));
     if (lean) {
         // Rotation is counter-clockwise positive: lean the top towards the hop.
         float deg = m.side > 0 ? -5.0f : 5.0f;
         AnimTrack r = Track(AnimProperty::RotZ, 0);
-        Key(r, d * 0.5f, deg, Ease::OutQuad);
-        Key(r, d * 1.2f, -deg * 0.5f, Ease::InOutSine);
-        Key(r, d * 2, 0, Ease::InOutSine);
+        AddAnimKey(r, d * 0.5f, deg, Ease::OutQuad);
+        AddAnimKey(r, d * 1.2f, -deg * 0.5f, Ease::InOutSine);
+        AddAnimKey(r, d * 2, 0, Ease::InOutSine);
         s.tracks.push_back(std::move(r));
     }
 }

@@ -1,6 +1,6 @@
 #include "character/char_parts.h"
 
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 int CharParts::_showOne(const std::vector<GameObject*>& objs, int idx, bool bCanHide) {
     if (!bCanHide && !ArrayExtension::IsAccess(objs, idx)) idx = 0;

@@ -13,7 +13,7 @@
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 #include "util/my_math.h"
 
 using ArrayExtension::IsAccess;

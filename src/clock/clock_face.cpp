@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 namespace {
 

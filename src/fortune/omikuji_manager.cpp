@@ -7,7 +7,7 @@
 #include "platform/engine/runtime.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "scene/scene_parts.h"
 
 #include "platform/engine/runtime.h"
+#include "settings/bg_manager.h"
 
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer) {
     GameObject& o = parent.AddChild(name);
@@ -37,4 +38,15 @@ Text& BoldText(GameObject& o, const std::string& content, int fontSize, Color co
     t.bold = true;
     t.color = colour;
     return t;
+}
+
+BGManager& AddBackgroundSet(Runtime& rt, GameObject& holder, Layer layer) {
+    BGManager& set = holder.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        std::string name = "bg_0" + std::to_string(i);
+        GameObject& picture = Backdrop(holder, name, layer);
+        AddPicture(rt, picture, "BG/" + name).raycastTarget = false;
+        set.BG.push_back(&picture);
+    }
+    return set;
 }

@@ -5,11 +5,19 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 
+class BGManager;
 class Runtime;
+class SettingPanelButtons;
+
+constexpr int kBackgroundCount = 4;  // BG/bg_00 .. BG/bg_03
 
 // Violet labels on the light buttons of the boxes and the time picker, and their outline.
 inline const Color kButtonInk{0.416f, 0.310f, 0.722f, 1};
 inline const Color kButtonInkOutline{0.482f, 0.384f, 0.788f, 1};
+// White titles with a violet outline, and the violet of the settings' rows.
+inline constexpr Color kTitleInk{1, 1, 1, 1};
+inline constexpr Color kTitleOutline{0.42f, 0.30f, 0.72f, 0.9f};
+inline constexpr Color kRowInk{0.33f, 0.24f, 0.52f, 1};
 
 // A child filling `parent`, in `layer`.
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer);
@@ -23,3 +31,29 @@ Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path);
 Text& BoldText(GameObject& o, const std::string& content, int fontSize, Color colour);
 Text& AddLabel(GameObject& parent, const char* name, const std::string& content, Vec2 pos, Vec2 size, int fontSize,
                Color colour);
+
+// The clock's background pictures bg_00 ..., one shown at a time.
+BGManager& AddBackgroundSet(Runtime& rt, GameObject& holder, Layer layer);
+
+// A button: its picture, its action component and an optional label.
+template<class Button>
+Button& AddButton(Runtime& rt, GameObject& parent, const char* name, const std::string& picture, Vec2 pos, Vec2 size) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    AddPicture(rt, o, picture);
+    return o.AddComponent<Button>();
+}
+
+// A button of the settings panels' own look: its picture with a white, outlined label.
+template<class Button = SettingPanelButtons> Button& AddPanelButton(Runtime& rt, GameObject& parent, const char* name,
+                                                                    const char* picture, typename Button::Type type,
+                                                                    const char* label, Vec2 pos, Vec2 size,
+                                                                    float labelShift = 0, int fontSize = 52) {
+    auto& button = AddButton<Button>(rt, parent, name, picture, pos, size);
+    button.type = type;
+    Text& text = AddLabel(button.gameObject(), "Label", label, {labelShift, 8}, size, fontSize, kTitleInk);
+    text.outlineColor = kTitleOutline;
+    text.outlineWidth = 4;
+    return button;
+}

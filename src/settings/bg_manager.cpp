@@ -1,7 +1,7 @@
 #include "settings/bg_manager.h"
 
 #include "platform/engine/runtime.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 void BGManager::ChangeBg(int idx) { no = _showOne(BG, idx, false); }
 

@@ -8,7 +8,7 @@
 #include "settings/char_preview.h"
 #include "settings/side_menu_tab.h"
 #include "ui/panel_base.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 void SettingMenuManager::Awake() {
     Instance = this;

@@ -13,7 +13,7 @@
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/voice_manager.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/runtime.h"
 #include "sound/voice_pack_choice.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 std::string VoicePackButton::_code() const {
     const char* code = ArrayExtension::SafeGet(kVoiceCodes, charNo, static_cast<const char*>(nullptr));

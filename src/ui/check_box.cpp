@@ -5,7 +5,7 @@
 #include "platform/engine/runtime.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/top_panel.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 namespace {
 

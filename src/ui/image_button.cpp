@@ -4,7 +4,7 @@
 
 #include "app/app_manager.h"
 #include "platform/engine/runtime.h"
-#include "util/array_extension.h"
+#include "util/guarded_access.h"
 
 void ImageButton::Awake() {
     targetTransform = &gameObject();

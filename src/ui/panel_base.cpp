@@ -1,8 +1,8 @@
 #include "ui/panel_base.h"
 
 #include "platform/engine/runtime.h"
-#include "util/array_extension.h"
 #include "util/get_parent_component.h"
+#include "util/guarded_access.h"
 
 // --- PanelBase ----------------------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "platform/engine/runtime.h"
-#include "util/array_extension.h"
 #include "util/get_parent_component.h"
+#include "util/guarded_access.h"
 
 // --- typed numbers --------------------------------------------------------------------------
 

@@ -1,0 +1,484 @@
+#include "scene/setting_menu_screen.h"
+
+#include <string>
+#include <vector>
+
+#include "app/save_data.h"
+#include "camera/picture_chooser_panel.h"
+#include "character/char_manager.h"
+#include "clock/date_manager.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/voice_packs.h"
+#include "scene/scene_parts.h"
+#include "scene/timer_selector_popup.h"
+#include "settings/bg_manager.h"
+#include "settings/bg_panel.h"
+#include "settings/char_panels.h"
+#include "settings/char_preview.h"
+#include "settings/setting_menu_manager.h"
+#include "settings/setting_panel_buttons.h"
+#include "settings/sleep_wake_note.h"
+#include "settings/top_panel.h"
+#include "settings/voice_pack_button.h"
+#include "ui/check_box.h"
+#include "ui/panel_base.h"
+#include "ui/switch.h"
+#include "util/guarded_access.h"
+
+namespace {
+
+using PanelButton = SettingPanelButtons::Type;
+
+// A row of the top panel: an icon, a label and a chevron, the whole row a button.
+void AddPanelRow(Runtime& rt, GameObject& parent, const char* name, const char* icon, PanelButton type,
+                 const char* label, float y) {
+    auto& row = AddButton<SettingPanelButtons>(rt, parent, name, "UI/Setting/row", {0, y}, {860, 150});
+    row.type = type;
+    GameObject& iconObj = row.gameObject().AddChild("Icon");
+    iconObj.rect.anchoredPosition = {-340, 7};
+    iconObj.rect.sizeDelta = {110, 110};
+    AddPicture(rt, iconObj, icon).raycastTarget = false;
+    Text& text = AddLabel(row.gameObject(), "Label", label, {40, 7}, {560, 110}, 50, kRowInk);
+    text.alignment = TextAnchor::MiddleLeft;
+}
+
+// A panel fills the screen; its card sits inside. Every panel starts hidden.
+template<class Panel> Panel& AddPanel(GameObject& menu, const char* name) {
+    GameObject& o = FullScreen(menu, name, Layer::UI);
+    o.AddComponent<CanvasGroup>();
+    Panel& panel = o.AddComponent<Panel>();
+    o.SetActive(false);
+    return panel;
+}
+
+// --- top panel: tabs and pages of controls ---------------------------------------------
+
+// A row card holding a control on the right, its name on the left.
+GameObject& AddControlRow(Runtime& rt, GameObject& page, const char* name, const char* label, float y,
+                          float height = 130) {
+    GameObject& row = page.AddChild(name);
+    row.rect.anchoredPosition = {0, y};
+    row.rect.sizeDelta = {880, height};
+    Image& card = AddPicture(rt, row, "UI/Setting/tile");
+    card.sliced = true;
+    card.border = {40, 40, 40, 40};
+    card.raycastTarget = false;
+    Text& text = AddLabel(row, "Label", label, {-120, 0}, {600, height}, 46, kRowInk);
+    text.alignment = TextAnchor::MiddleLeft;
+    return row;
+}
+
+Switch& AddSwitch(Runtime& rt, GameObject& row, int id) {
+    GameObject& o = row.AddChild("Switch");
+    o.rect.anchoredPosition = {320, 0};
+    o.rect.sizeDelta = {200, 96};
+    AddPicture(rt, o, "UI/Controls/switch_on");
+    AddLabel(o, "On", "ON", {-38, 2}, {100, 60}, 32, Color::White());
+    GameObject& off = o.AddChild("Off");
+    off.rect.Stretch();
+    AddPicture(rt, off, "UI/Controls/switch_off").raycastTarget = false;
+    AddLabel(off, "Label", "OFF", {40, 2}, {100, 60}, 32, Color::White());
+    GameObject& knob = o.AddChild("Knob");
+    knob.rect.anchoredPosition = {-52, 0};  // the off place; on is mirrored
+    knob.rect.sizeDelta = {84, 84};
+    Image& knobImage = AddPicture(rt, knob, "UI/Controls/switch_knob");
+    knobImage.raycastTarget = false;
+    Switch& sw = o.AddComponent<Switch>();
+    sw.ID = id;
+    sw.BtnImage = &knobImage;
+    sw.OffGroup = &off.AddComponent<CanvasGroup>();
+    knobImage.color = sw.OffColor;
+    return sw;
+}
+
+// A row of marks, one of which is chosen; mark n carries firstId + n.
+template<class Mark> CheckMarkGroup& AddMarks(Runtime& rt, GameObject& page, const char* name, const char* title,
+                                              float y, const std::vector<std::string>& labels, int firstId,
+                                              const char* base, const char* fill) {
+    GameObject& row = AddControlRow(rt, page, name, title, y, 230);
+    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 70};
+    CheckMarkGroup& group = row.AddComponent<CheckMarkGroup>();
+    float step = 820.f / float(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        GameObject& o = row.AddChild("Mark" + std::to_string(i));
+        o.rect.anchoredPosition = {-410 + step * (float(i) + 0.5f), -10};
+        o.rect.sizeDelta = {80, 80};
+        AddPicture(rt, o, base);
+        Mark& mark = o.AddComponent<Mark>();
+        mark.ID = firstId + int(i);
+        GameObject& f = o.AddChild("Check");
+        f.rect.Stretch();
+        Image& image = AddPicture(rt, f, fill);
+        image.raycastTarget = false;
+        image.filled = true;
+        image.fillAmount = 0;
+        mark.CheckMarkImg = &image;
+        if (!labels[i].empty()) AddLabel(o, "Label", labels[i], {0, -66}, {150, 50}, 32, kRowInk);
+        group.Marks.push_back(&mark);
+    }
+    return group;
+}
+
+// A pill that shows a value and opens its picker.
+Text& AddPickerButton(Runtime& rt, GameObject& row, PanelButton type) {
+    auto& button = AddButton<SettingPanelButtons>(rt, row, "Picker", "UI/Controls/number_field", {90, 0}, {220, 100});
+    button.type = type;
+    return AddLabel(button.gameObject(), "Value", "", {0, 2}, {220, 100}, 48, kRowInk);
+}
+
+TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, const char* title, float y,
+                           TopPanel::SliderType type) {
+    GameObject& row = AddControlRow(rt, page, name, title, y, 210);
+    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 55};
+    GameObject& o = row.AddChild("Slider");
+    o.rect.anchoredPosition = {0, -30};
+    o.rect.sizeDelta = {560, 90};
+    AddPicture(rt, o, "UI/touch_guard").raycastTarget = true;  // the whole strip takes the finger
+    GameObject& track = o.AddChild("Track");
+    track.rect.sizeDelta = {560, 32};
+    AddPicture(rt, track, "UI/Controls/slider_track").raycastTarget = false;
+    GameObject& fill = o.AddChild("Fill");
+    fill.rect.sizeDelta = {560, 32};
+    Image& fillImage = AddPicture(rt, fill, "UI/Controls/slider_fill");
+    fillImage.raycastTarget = false;
+    fillImage.filled = true;
+    fillImage.fillMethod = FillMethod::Horizontal;
+    GameObject& handle = o.AddChild("Handle");
+    handle.rect.sizeDelta = {76, 76};
+    Image& knob = AddPicture(rt, handle, "UI/Controls/switch_knob");
+    knob.raycastTarget = false;
+    knob.color = {1, 0.2784314f, 0.6470588f, 1};
+    Slider& slider = o.AddComponent<Slider>();
+    slider.minValue = 0;
+    slider.maxValue = float(SaveData::VOL_MAX);
+    slider.wholeNumbers = true;
+    slider.handleRect = &handle;
+    slider.fillImage = &fillImage;
+    // The values sit under the track, where the handle stops for each.
+    for (int v = 0; v <= SaveData::VOL_MAX; ++v)
+        AddLabel(o, ("Tick" + std::to_string(v)).c_str(), std::to_string(v),
+                 {-280 + 560.f * float(v) / float(SaveData::VOL_MAX), -62}, {60, 40}, 28, kRowInk);
+    auto& volume = o.AddComponent<TopPanel_Slider>();
+    volume.Type = type;
+    volume.slider = &slider;
+    return volume;
+}
+
+void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
+    AddPanelRow(rt, page, "CharaBtn", "UI/Setting/icon_chara", PanelButton::キャラ変更, "キャラクター変更", 470);
+    GameObject& chara = *page.Find("CharaBtn");
+    auto& icons = chara.AddComponent<TopPanel_IconChar>();
+    for (size_t i = 0; i < CharManager::charName.size(); ++i) {
+        Text& name = AddLabel(chara, ("Icon" + std::to_string(i)).c_str(), std::string(CharManager::charName[i]),
+                              {250, 7}, {160, 80}, 32, kRowInk);
+        name.alignment = TextAnchor::MiddleRight;
+        icons.Icons.push_back(&name.gameObject());
+    }
+    top.IconChar = &icons;
+    AddPanelRow(rt, page, "BGBtn", "UI/Setting/icon_bg", PanelButton::背景変更, "背景変更", 300);
+    GameObject& bgIcon = page.Find("BGBtn")->AddChild("IconBg");
+    bgIcon.rect.anchoredPosition = {260, 7};
+    bgIcon.rect.sizeDelta = {64, 114};
+    BGManager& thumbs = bgIcon.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        GameObject& t = bgIcon.AddChild("thumb_0" + std::to_string(i));
+        t.rect.Stretch();
+        AddPicture(rt, t, "BG/thumb_0" + std::to_string(i)).raycastTarget = false;
+        thumbs.BG.push_back(&t);
+    }
+    top.IconBgMan = &thumbs;
+    top.UIFadeSwitch = &AddSwitch(rt, AddControlRow(rt, page, "UIFade", "ボタンを自動で隠す", 130), 20);
+    top.AccDisableSwitch = &AddSwitch(rt, AddControlRow(rt, page, "AccDisable", "傾きでキャラを揺らさない", -20), 40);
+}
+
+void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
+    top.ReadCheckGroup = &AddMarks<CheckCircle>(rt, page, "ReadCheckGroup", "時報の間隔", 470,
+                                                {"なし", "1分", "5分", "10分", "15分", "30分"}, 0,
+                                                "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
+    GameObject& alarm = AddControlRow(rt, page, "Alarm", "アラーム", 280);
+    top.AlarmSwitch = &AddSwitch(rt, alarm, 0);
+    top.AlarmText = &AddPickerButton(rt, alarm, PanelButton::時計設定_アラーム時刻);
+    // The weekdays, right before the time they go with.
+    top.AlarmDowText = &AddLabel(alarm, "Days", "", {-128, 0}, {210, 100}, 32, kRowInk);
+    top.AlarmDowText->alignment = TextAnchor::MiddleRight;
+    top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", "アラームボイス", 90,
+                                                 {"ボイス1", "ボイス2", "ボイス3", "ボイス4", "ボイス5", "ランダム"},
+                                                 10, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
+    GameObject& birthday = AddControlRow(rt, page, "Birthday", "誕生日ボイス", -100);
+    top.BirthdaySwitch = &AddSwitch(rt, birthday, 10);
+    top.BirthdayText = &AddPickerButton(rt, birthday, PanelButton::時計設定_誕生日ボイス);
+    CheckMarkGroup& colours =
+        AddMarks<CheckSquare>(rt, page, "ColorCheckGroup", "時計の色", -290, {"", "", "", "", "", ""}, 20, "UI/white",
+                              "UI/Controls/check_square_fill");
+    for (size_t i = 0; i < colours.Marks.size(); ++i) {
+        Image* swatch = colours.Marks[i]->gameObject().GetComponent<Image>();
+        swatch->color = ArrayExtension::SafeGet(DateManager::colors, int(i), Color::White());
+        colours.Marks[i]->CheckMarkImg->fillMethod = FillMethod::Radial360;
+    }
+    top.ColorCheckGroup = &colours;
+    top.Hour12Switch = &AddSwitch(rt, AddControlRow(rt, page, "Hour12", "12時間表示", -480), 30);
+}
+
+void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
+    top.AlarmVolSlider =
+        &AddVolume(rt, page, "AlarmVol", "アラーム・時報の音量", 450, TopPanel::SliderType::アラーム_時刻音量);
+    top.VoiceVolSlider =
+        &AddVolume(rt, page, "VoiceVol", "キャラボイスの音量", 220, TopPanel::SliderType::キャラボイス音量);
+    top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", "占いの音量", -10, TopPanel::SliderType::占い音量);
+    AddPanelRow(rt, page, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
+                "撮影した写真を削除", -220);
+    // A row per heroine: the voice pack she speaks with. Narrow rows, so that
+    // the four fit above the close button.
+    for (int i = 0; i < int(CharManager::charName.size()); ++i) {
+        const std::string code = ArrayExtension::SafeGet(kVoiceCodes, i, static_cast<const char*>(""));
+        const std::string title = std::string(CharManager::charName[size_t(i)]) + "の声";
+        GameObject& row =
+            AddControlRow(rt, page, ("VoicePack_" + code).c_str(), title.c_str(), -335 - 95 * float(i), 88);
+        auto& button = AddButton<VoicePackButton>(rt, row, "Pack", "UI/Controls/number_field", {200, 0}, {400, 74});
+        button.charNo = i;
+        button.valueText = &AddLabel(button.gameObject(), "Value", "", {0, 2}, {380, 74}, 34, kRowInk);
+    }
+    // Between the tabs and the volumes: the machine may not wake for the alarm.
+    auto& note = page.AddChild("WakeNote").AddComponent<SleepWakeNote>();
+    note.gameObject().rect.anchoredPosition = {0, 570};
+    note.gameObject().rect.sizeDelta = {880, 30};
+    note.NoteText = &AddLabel(note.gameObject(), "Text", "", {0, 0}, {880, 30}, SleepWakeNote::kFontSize, kRowInk);
+}
+
+void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    TopPanel& top = AddPanel<TopPanel>(menu, "TopPanel");
+    GameObject& frame = top.gameObject().AddChild("Frame");
+    frame.rect.sizeDelta = {1000, 1700};
+    AddPicture(rt, frame, "UI/Setting/frame");  // takes the taps that miss the controls
+    Text& title = AddLabel(frame, "Title", "設定", {0, 760}, {800, 120}, 72, kTitleInk);
+    title.outlineColor = kTitleOutline;
+    title.outlineWidth = 6;
+
+    struct TabEntry {
+        const char* name;
+        const char* page;
+        const char* label;
+        TopPanel::TabType type;
+        void (*build)(Runtime&, GameObject&, TopPanel&);
+    };
+    const TabEntry tabs[] = {{"ScreenTab", "ScreenPage", "画面設定", TopPanel::TabType::画面設定, BuildScreenPage},
+                             {"ClockTab", "ClockPage", "時計設定", TopPanel::TabType::時計設定, BuildClockPage},
+                             {"AppTab", "AppPage", "アプリ設定", TopPanel::TabType::アプリ設定, BuildAppPage}};
+    for (size_t i = 0; i < std::size(tabs); ++i) {
+        const TabEntry& e = tabs[i];
+        auto& tab =
+            AddButton<TopPanel_Tab>(rt, frame, e.name, "UI/Setting/tile", {-300 + 300.f * float(i), 640}, {290, 110});
+        tab.TabImage = tab.gameObject().GetComponent<Image>();
+        tab.TabImage->sliced = true;
+        tab.TabImage->border = {40, 40, 40, 40};
+        tab.TabText = &AddLabel(tab.gameObject(), "Label", e.label, {0, 2}, {290, 110}, 44, kTitleInk);
+        tab.TabText->outlineColor = kTitleOutline;
+        tab.TabText->outlineWidth = 4;
+        tab.EnableImageColor = {1, 0.78f, 0.90f, 1};  // the shown tab in the app's pink
+        tab.DisableImageColor = {0.80f, 0.76f, 0.92f, 1};
+        tab.Type = e.type;
+        top.Tabs.push_back(&tab);
+        GameObject& page = frame.AddChild(e.page);
+        page.rect.Stretch();
+        e.build(rt, page, top);
+        top.Parts.push_back(&page);
+    }
+
+    auto& close = AddPanelButton(rt, frame, "CloseBtn", "UI/Setting/btn_close", PanelButton::閉じる, "閉じる",
+                                 {0, -740}, {400, 128});
+    top.CloseBtn = &close.gameObject();
+    // The pickers open over the whole panel.
+    top.TimeSelector = &BuildTimerSelector(top.gameObject(), "TimeSelector", true);
+    top.DateSelector = &BuildTimerSelector(top.gameObject(), "DateSelector", false);
+    manager.TopPanel = &top;
+    manager.Panels.push_back(&top);
+}
+
+// A choice panel: a sheet over the lower part of the screen with its title
+// and the back and next buttons; the preview shows above it.
+template<class Panel = PanelBase> Panel& BuildChoicePanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager,
+                                                          const char* name, const char* title, PanelButton back,
+                                                          PanelButton next) {
+    Panel& panel = AddPanel<Panel>(menu, name);
+    GameObject& sheet = panel.gameObject().AddChild("Sheet");
+    sheet.rect.anchorMin = sheet.rect.anchorMax = {0.5f, 0};
+    sheet.rect.pivot = {0.5f, 0};
+    sheet.rect.anchoredPosition = {0, 10};
+    sheet.rect.sizeDelta = {1040, 800};
+    AddPicture(rt, sheet, "UI/Setting/sheet");
+    Text& text = AddLabel(sheet, "Title", title, {0, 330}, {800, 100}, 60, kTitleInk);
+    text.outlineColor = kTitleOutline;
+    text.outlineWidth = 5;
+    AddPanelButton(rt, sheet, "Back", "UI/Setting/btn_back", back, "戻る", {-300, -300}, {320, 128}, 22);
+    AddPanelButton(rt, sheet, "Next", "UI/Setting/btn_next", next, "次へ", {300, -300}, {320, 128}, -22);
+    manager.Panels.push_back(&panel);
+    return panel;
+}
+
+// A tile of a choice panel: a card holding the selection button with its
+// picture and the blinking highlight around it.
+PanelSelectBtn& AddTile(Runtime& rt, PanelBase& panel, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                        const std::string& picture) {
+    GameObject& tile = parent.AddChild(name);
+    tile.rect.anchoredPosition = pos;
+    tile.rect.sizeDelta = size;
+    Image& card = AddPicture(rt, tile, "UI/Setting/tile");
+    card.sliced = true;
+    card.border = {40, 40, 40, 40};
+    GameObject& thumb = tile.AddChild("Thumb");
+    thumb.rect.sizeDelta = {size.x - 24, size.y - 24};
+    AddPicture(rt, thumb, picture);
+    PanelSelectBtn& button = thumb.AddComponent<PanelSelectBtn>();
+    GameObject& select = thumb.AddChild("Select");
+    select.rect.sizeDelta = {size.x + 16, size.y + 16};
+    Image& ring = AddPicture(rt, select, "UI/Setting/tile_select");
+    ring.sliced = true;
+    ring.border = {44, 44, 44, 44};
+    ring.raycastTarget = false;
+    select.SetActive(false);
+    button.SelectImage = &ring;
+    panel.Selects.push_back(&button);
+    return button;
+}
+
+void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    BGPanel& panel = BuildChoicePanel<BGPanel>(rt, menu, manager, "BGPanel", "背景選択", PanelButton::背景変更_戻る,
+                                               PanelButton::背景変更_次へ);
+    GameObject& sheet = *panel.gameObject().Find("Sheet");
+    constexpr float kStep = 245;
+    for (int i = 0; i < kBackgroundCount; ++i)
+        AddTile(rt, panel, sheet, "Tile" + std::to_string(i), {kStep * (i - (kBackgroundCount - 1) / 2.f), 10},
+                {220, 390}, "BG/thumb_0" + std::to_string(i));
+    // Between back and next: a picture of the user's own, through the camera's still.
+    AddPanelButton<PictureChooserButtons>(rt, sheet, "ChoosePhoto", "UI/Setting/btn_close",
+                                          PictureChooserButtons::Type::写真を選ぶ, PictureChooserPanel::TITLE,
+                                          {0, -300}, {260, 104}, 0, 40);
+}
+
+// A confirmation panel holds only the dialog that its panel puts up.
+template<class Panel = PanelBase>
+void BuildConfirmPanel(GameObject& menu, SettingMenuManager& manager, const char* name) {
+    manager.Panels.push_back(&AddPanel<Panel>(menu, name));
+}
+
+// Where a tile's small character stands: full length (the character tiles
+// leave room for her name under her feet), or the face close up, which the
+// panel frames on her face once she is loaded.
+struct TileFraming {
+    Vec2 pos;
+    float scale;
+    bool face = false;
+};
+constexpr TileFraming kFullLength{{0, 78}, 0.27f};
+constexpr TileFraming kNamedFullLength{{0, 104}, 0.25f};
+constexpr TileFraming kFaceCloseUp{{0, -100}, 0.62f, true};
+constexpr float kNameHeight = 52;
+
+// A tile with a small character of its own, cut to the tile: touches go to the tile.
+void AddCharTile(Runtime& rt, PanelBase& panel, GameObject& parent, int i, Vec2 pos, Vec2 size, TileFraming framing) {
+    PanelSelectBtn& button = AddTile(rt, panel, parent, "Tile" + std::to_string(i), pos, size, "UI/touch_guard");
+    GameObject& window = button.gameObject().AddChild("Window");
+    window.rect.Stretch();
+    window.SetSiblingIndex(0);  // under the highlight
+    window.AddComponent<RectMask>();
+    window.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    GameObject& figure = window.AddChild("Char");
+    figure.rect.sizeDelta = {1080, 1920};
+    figure.AddComponent<CharManager>().SetPosScale(framing.pos, framing.scale);
+}
+
+// The heroine's name along the bottom of her tile.
+void AddNameLabel(GameObject& tile, int character) {
+    Vec2 size = tile.rect.sizeDelta;
+    Text& name = AddLabel(tile, "Name", std::string(ArrayExtension::SafeGet(CharManager::charName, character, {})),
+                          {0, (kNameHeight - size.y) / 2 + 14}, {size.x - 24, kNameHeight}, 36, kRowInk);
+    name.outlineColor = {1, 1, 1, 0.9f};
+    name.outlineWidth = 3;
+}
+
+// A row of `count` character tiles centred on the sheet, or two rows when they do not fit.
+template<class Panel> void BuildCharPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager, const char* name,
+                                          const char* title, PanelButton back, PanelButton next, int count,
+                                          TileFraming framing) {
+    Panel& panel = BuildChoicePanel<Panel>(rt, menu, manager, name, title, back, next);
+    panel.FaceTiles = framing.face;
+    GameObject& sheet = *panel.gameObject().Find("Sheet");
+    constexpr int kPerRow = 5;
+    bool twoRows = count > kPerRow;
+    Vec2 size = twoRows ? Vec2{176, 226} : Vec2{220, 390};
+    float step = twoRows ? 192 : 245;
+    for (int i = 0; i < count; ++i) {
+        int row = twoRows ? i / kPerRow : 0, col = twoRows ? i % kPerRow : i;
+        int inRow = twoRows ? (row == 0 ? kPerRow : count - kPerRow) : count;
+        Vec2 at{step * (col - (inRow - 1) / 2.f), twoRows ? 135.f - 240.f * row : 10.f};
+        AddCharTile(rt, panel, sheet, i, at, size, framing);
+    }
+}
+
+void BuildCharPanels(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    BuildCharPanel<CharaPanel>(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
+                               PanelButton::キャラ選択_次へ, CharManager::CharMax, kNamedFullLength);
+    // Tile i is character i.
+    for (int i = 0; i < CharManager::CharMax; ++i)
+        AddNameLabel(*menu.Find("CharaPanel/Sheet/Tile" + std::to_string(i)), i);
+    BuildCharPanel<ClothPanel>(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る,
+                               PanelButton::服装選択_次へ, CharManager::ClothMax, kFullLength);
+    BuildCharPanel<OptionPanel>(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,
+                                PanelButton::オプション選択_次へ, CharManager::OptionMax, kFaceCloseUp);
+    BuildCharPanel<PosePanel>(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る,
+                              PanelButton::ポーズ選択_次へ, 2, kFullLength);
+    BuildCharPanel<FacePanel>(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る,
+                              PanelButton::表情選択_次へ, CharManager::FacialMax, kFaceCloseUp);
+}
+
+// The character preview over a blurred clock background, under a cover that fades.
+void BuildCharPreview(Runtime& rt, GameObject& menu) {
+    GameObject& root = FullScreen(menu, "CharPreview", Layer::UI);
+    root.AddComponent<CanvasGroup>().blocksRaycasts = false;  // the mask under it takes the touches
+    GameObject& boke = FullScreen(root, "BGBoke", Layer::UI);
+    BGManager& bokeSet = boke.AddComponent<BGManager>();
+    for (int i = 0; i < kBackgroundCount; ++i) {
+        GameObject& picture = Backdrop(boke, "boke_0" + std::to_string(i), Layer::UI);
+        AddPicture(rt, picture, "BG/boke_0" + std::to_string(i)).raycastTarget = false;
+        bokeSet.BG.push_back(&picture);
+    }
+    GameObject& figure = root.AddChild("PreviewChar");
+    figure.rect.sizeDelta = {1080, 1920};
+    CharManager& chara = figure.AddComponent<CharManager>();
+    chara.IsAnimation = true;
+    GameObject& cover = FullScreen(root, "Mask", Layer::UI);
+    Image& coverImage = cover.AddComponent<Image>();
+    coverImage.sprite = rt.resources().LoadSprite("UI/white");
+    coverImage.color = {0.29f, 0.23f, 0.42f, 1};
+    coverImage.raycastTarget = false;
+    CharPreview& preview = root.AddComponent<CharPreview>();
+    preview._bgBoke = &bokeSet;
+    preview._char = &chara;
+    preview._mask = &cover.AddComponent<CanvasGroup>();
+}
+
+}  // namespace
+
+// The dimming mask, then the background preview, then the panels over both.
+void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
+    GameObject& menu = FullScreen(canvas, "SettingMenu", Layer::UI);
+    SettingMenuManager& manager = menu.AddComponent<SettingMenuManager>();
+
+    GameObject& base = FullScreen(menu, "Base", Layer::UI);
+    Image& dim = base.AddComponent<Image>();
+    dim.sprite = rt.resources().LoadSprite("UI/white");
+    dim.color = {0.16f, 0.10f, 0.30f, 0.55f};
+    manager.Base = &base.AddComponent<CanvasGroup>();
+
+    GameObject& preview = FullScreen(menu, "BGPreview", Layer::UI);
+    preview.AddComponent<CanvasGroup>();
+    BGManager& previewSet = AddBackgroundSet(rt, preview, Layer::UI);
+    manager.BGPreview = &previewSet;
+    BuildCharPreview(rt, menu);
+
+    BuildTopPanel(rt, menu, manager);
+    BuildBGPanel(rt, menu, manager);
+    BuildConfirmPanel<BGDialog>(menu, manager, "BGDialog");
+    BuildCharPanels(rt, menu, manager);
+    BuildConfirmPanel<CharDialog>(menu, manager, "CharDialog");
+}
