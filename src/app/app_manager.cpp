@@ -68,6 +68,7 @@ void AppManager::OnDestroy() {
 }
 
 void AppManager::Update() {
+    _retrySaves();
     if (!SaveData.UIFadeEnable) return;
     bool pointerDown = runtime().input().primaryDown();
     if (isUiVisible) {

@@ -3,6 +3,7 @@
 // volumes, the settings file and the photo background.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,12 @@ public:
     static std::string GetSaveFolderPath();
     static void SettingsLoad();
     static void SettingsSave();
+    // Something the user set could not be written (`what` for the log): a
+    // box says so once, and the saves are tried again every minute until they work.
+    static void NotSaved(const std::string& what);
+    static constexpr double kSaveRetrySeconds = 60;
+    static constexpr const char* NOT_SAVED_MESSAGE =
+        "設定を保存できませんでした。\n保存できるようになるまで\n1分ごとに保存し直します。";
     static void _toSave_Char();
     static void _fromSave_Char();
     // false shows the touch blocker, true hides it.
@@ -112,6 +119,9 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnCanvasResized() override;  // a kept picture keeps filling the screen
+    // The app ends: volumes moved since the last save, a save still owed,
+    // or a settings file deleted meanwhile are written now.
+    void OnApplicationQuit() override;
 
 private:
     static float _volumeGain(int level) {
@@ -126,6 +136,9 @@ private:
     void _showPhotoPicture(SpritePtr sprite, Vec2 size);
     // Moves a settings file that failed to load aside; false when it could not be.
     bool _keepUnreadSettingsFile(const std::string& folder);
+    void _retrySaves();
+    void _retryNow();
+    bool _volumesMoved() const;
 
     Mode curMode = Mode::Title;
     Vec2 canvasResolution{1080, 1920};
@@ -133,6 +146,18 @@ private:
     bool isUiVisible = true;
     // The settings file on disk failed to load: keep it before the first save.
     bool settingsFileUnread_ = false;
+    // A save (or the alarm's schedule) failed: tried again at retryAt_ (loop seconds).
+    bool saveOwed_ = false, notSavedBoxShown_ = false;
+    bool failedAgain_ = false;  // during one retry
+    bool settingsRead_ = false;
+    bool settingsOnDisk_ = false;  // the settings file was there at the start or saved since
+    double retryAt_ = 0;
+    // The volumes as the settings file has them: sliders change them without a save.
+    std::array<int, 3> savedVolumes_{};
+
+public:
+    // The settings menu closed: volumes moved meanwhile are saved.
+    static void SaveVolumesIfMoved();
 };
 
 // Name of a mode as the trace writes it.

@@ -9,6 +9,7 @@
 #include "clock/date_manager.h"
 #include "platform/engine/runtime.h"
 #include "settings/bg_manager.h"
+#include "ui/dialog.h"
 
 std::string AppManager::GetSaveFolderPath() {
     if (!Instance) return "";
@@ -41,7 +42,10 @@ void AppManager::SettingsLoad() {
         for (std::string& name : rt.storage().RemoveTempFilesOf(folder + own)) removed.push_back(std::move(name));
     for (const std::string& name : removed) rt.log().Line("SettingsLoad: removed the unfinished save " + folder + name);
     const std::string path = folder + SETTINGS_FILE_NAME;
-    if (rt.storage().Exists(path)) {
+    Instance->savedVolumes_ = {SaveData.VolAlarm, SaveData.VolVoice, SaveData.VolUranai};
+    Instance->settingsOnDisk_ = rt.storage().Exists(path);
+    Instance->settingsRead_ = true;
+    if (Instance->settingsOnDisk_) {
         std::string error;
         std::optional<std::string> text = rt.storage().ReadText(path, kMaxSettingsFileBytes, &error);
         std::optional<::SaveData> loaded = text ? SaveDataFromJson(*text, &error) : std::nullopt;
@@ -52,6 +56,7 @@ void AppManager::SettingsLoad() {
         }
         SaveData = *loaded;
     }
+    Instance->savedVolumes_ = {SaveData.VolAlarm, SaveData.VolVoice, SaveData.VolUranai};
     _fromSave_Char();
     if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
 }
@@ -89,22 +94,80 @@ void AppManager::SettingsSave() {
     std::string folder = GetSaveFolderPath();
     std::string error;
     if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error)) {
-        rt.log().Line("SettingsSave: " + folder + ": " + error);
+        NotSaved("SettingsSave: " + folder + ": " + error);
         return;
     }
     // The user's settings are in a file we could not read: it is moved aside, never overwritten.
     if (Instance->settingsFileUnread_) {
-        if (!Instance->_keepUnreadSettingsFile(folder)) return;
+        if (!Instance->_keepUnreadSettingsFile(folder)) {
+            NotSaved("SettingsSave: the unreadable settings file is still in the way");
+            return;
+        }
         Instance->settingsFileUnread_ = false;
     }
     std::string path = folder + SETTINGS_FILE_NAME;
     std::string text = SaveDataToJson(SaveData);
     // Written to a temporary file and renamed: a failure leaves the old file whole.
     if (!rt.storage().WriteTextAtomic(path, text, &error)) {
-        rt.log().Line("SettingsSave: " + path + ": " + error);
+        NotSaved("SettingsSave: " + path + ": " + error);
         return;
     }
+    Instance->savedVolumes_ = {SaveData.VolAlarm, SaveData.VolVoice, SaveData.VolUranai};
+    Instance->settingsOnDisk_ = true;
     rt.trace().Event("save", {{"text", text}});
+}
+
+void AppManager::NotSaved(const std::string& what) {
+    if (!Instance) return;
+    AppManager& app = *Instance;
+    Runtime& rt = app.runtime();
+    rt.log().Line(what);
+    app.saveOwed_ = app.failedAgain_ = true;
+    app.retryAt_ = rt.time().realtime + kSaveRetrySeconds;
+    rt.WakeAfter(kSaveRetrySeconds);
+    if (app.notSavedBoxShown_ || !DialogManager::Instance) return;
+    app.notSavedBoxShown_ = true;
+    DialogManager::Instance->Create(rt.root(), {0, 0}, NOT_SAVED_MESSAGE, "OK");
+}
+
+// Once a minute while something is owed; the alarm's schedule is made to
+// agree with the settings in the same go.
+void AppManager::_retrySaves() {
+    if (!saveOwed_) return;
+    const double now = runtime().time().realtime;
+    if (now < retryAt_) {
+        runtime().WakeAfter(retryAt_ - now);
+        return;
+    }
+    _retryNow();
+}
+
+// Only a retry in which nothing failed clears what is owed: a save that
+// works while the schedule still fails (or the other way) keeps it owed.
+void AppManager::_retryNow() {
+    failedAgain_ = false;
+    SettingsSave();
+    if (DateManager::Instance) DateManager::Instance->EnsureNotification();
+    if (failedAgain_) return;
+    saveOwed_ = notSavedBoxShown_ = false;
+    runtime().log().Line("SettingsSave: what could not be saved is saved now");
+}
+
+bool AppManager::_volumesMoved() const {
+    return savedVolumes_ != std::array<int, 3>{SaveData.VolAlarm, SaveData.VolVoice, SaveData.VolUranai};
+}
+
+void AppManager::SaveVolumesIfMoved() {
+    if (Instance && Instance->_volumesMoved()) SettingsSave();
+}
+
+void AppManager::OnApplicationQuit() {
+    if (!settingsRead_) return;  // ended before its start: nothing was read or set
+    const std::string path = GetSaveFolderPath() + SETTINGS_FILE_NAME;
+    // Deleted while the app ran: what the window shows is written back.
+    const bool gone = settingsOnDisk_ && !settingsFileUnread_ && !runtime().storage().Exists(path);
+    if (saveOwed_) _retryNow();
+    else if (_volumesMoved() || gone) SettingsSave();
 }
 
 void AppManager::_toSave_Char() {

@@ -351,8 +351,11 @@ void DateManager::ApplyNotification() {
     }
     const CharManager* active = AppManager::ActiveChar;
     if (!active) return;
-    AndroidAlarmUtility::RequestTime(_alarmName(), active->GetAlarmSubTitle(), settings.AlarmHou, settings.AlarmMin, 0,
-                                     settings.AlarmDow, _alarmChannel(*active));
+    const int id = AndroidAlarmUtility::RequestTime(_alarmName(), active->GetAlarmSubTitle(), settings.AlarmHou,
+                                                    settings.AlarmMin, 0, settings.AlarmDow, _alarmChannel(*active));
+    // The switch shows ON: without a schedule the alarm would not ring with the window closed.
+    if (id < 0 && settings.AlarmDow != 0 && AndroidAlarmUtility::AlarmSupported())
+        AppManager::NotSaved("Alarm: the alarm could not be scheduled; tried again in a minute");
     settings.AlarmDay = runtime().clock().Now().DateNumber();
     // Clearing dropped it from the schedule; it still waits.
     snoozeUntil_ = waiting;

@@ -69,6 +69,8 @@ void SettingMenuManager::Close() {
     CharPreview::Hide(MoveTime);
     _fadeClockControls(true);
     isOpen = false;
+    // The sliders keep their volumes in memory while they move: kept on disk now.
+    AppManager::SaveVolumesIfMoved();
 }
 
 // The side menu and the clock screen's buttons give way to the menu and come back after it.

@@ -103,3 +103,29 @@ TEST_F(AppHeadlessTest, TheSwitchLeadsToPhotoModeAndTheNextStartReturnsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Volumes set with the sliders are kept however the run ends: when the
+// settings menu closes, and when the app ends with the menu still open.
+TEST_F(AppHeadlessTest, VolumesSetWithTheSlidersAreKept) {
+    struct Case {
+        const char* name;
+        const char* end;  // after the slider
+    };
+    for (const Case c : {Case{"the menu closes", "key escape\nwait 1\n"}, Case{"the app ends", "wait 0.1\n"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");
+        Run(std::string("wait 6\ntap UIFadeGroup/SideMenu/Panel/Tab\nwait 0.5\n"
+                        "tap UIFadeGroup/SideMenu/Panel/Buttons/Setting\nwait 1\n"
+                        "tap SettingMenu/TopPanel/Frame/AppTab\nwait 0.5\n"
+                        "slider SettingMenu/TopPanel/Frame/AppPage/AlarmVol/Slider 1\n") +
+            c.end);
+        std::ifstream in(dir / "data" / "SaveData" / "settings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(text.str().find("\"VolAlarm\":1"), std::string::npos) << text.str();
+    }
+}
+
+}  // namespace

@@ -556,7 +556,8 @@ TEST_F(AppManagerTest, ASaveThatCannotCreateTheFolderIsLoggedAndChangesNothing) 
     size_t lines = t.log.lines.size();
     AppManager::SettingsSave();
     EXPECT_EQ(AppManager::SaveData, before);
-    EXPECT_EQ(t.log.lines.size(), lines + 1);
+    ASSERT_GT(t.log.lines.size(), lines);
+    EXPECT_EQ(t.log.lines[lines].rfind("SettingsSave: ", 0), 0u) << "the failure is logged first";
     EXPECT_EQ(CountEvents("save"), 0);
 }
 
@@ -586,7 +587,8 @@ TEST_F(AppManagerTest, AFailedWriteKeepsTheOldFileWhole) {
     size_t lines = t.log.lines.size();
     AppManager::SettingsSave();
     EXPECT_EQ(ReadSettings(), old);
-    EXPECT_EQ(t.log.lines.size(), lines + 1);
+    ASSERT_GT(t.log.lines.size(), lines);
+    EXPECT_EQ(t.log.lines[lines].rfind("SettingsSave: ", 0), 0u) << "the failure is logged first";
     EXPECT_EQ(CountEvents("save"), 1);
 }
 

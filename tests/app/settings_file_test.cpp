@@ -16,7 +16,10 @@
 #include "app/app_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/services/file_storage.h"
+#include "platform/services/memory_notifications.h"
 #include "scene/main_scene.h"
+#include "settings/setting_menu_manager.h"
+#include "settings/top_panel.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -231,6 +234,120 @@ TEST_F(SettingsFileTest, AKeptPictureThatIsNoPictureFileIsSkipped) {
         Start(rt);
         ASSERT_FALSE(run.log.lines.empty());
         EXPECT_NE(run.log.lines.front().find("not a regular file"), std::string::npos) << run.log.lines.front();
+    }
+}
+
+// --- what the user set is kept however the disk behaves -------------------------------------
+
+// A disk that refuses the next `fails` writes of the settings file, as a full one does.
+struct FailingSettingsDisk : FileStorage {
+    using FileStorage::FileStorage;
+    int fails = 0;
+    bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error) override {
+        if (path.ends_with("/settings.json") && fails > 0) {
+            --fails;
+            if (error) *error = std::strerror(ENOSPC);
+            return false;
+        }
+        return FileStorage::WriteFileAtomic(path, data, error);
+    }
+};
+
+// A schedule that cannot be written the next `fails` times.
+struct FailingSchedule : MemoryNotificationService {
+    using MemoryNotificationService::MemoryNotificationService;
+    int fails = 0;
+    int Schedule(const ScheduledNotification& n) override {
+        if (fails > 0) {
+            --fails;
+            return -1;
+        }
+        return MemoryNotificationService::Schedule(n);
+    }
+};
+
+struct NotSavedCase {
+    const char* name;
+    int settingsFails, scheduleFails;
+};
+
+class NotSavedTest : public SettingsFileTest, public ::testing::WithParamInterface<NotSavedCase> {
+protected:
+    int NotSavedBoxes() const {
+        int n = 0;
+        for (const auto& e : t.trace.events)
+            n += e.ev == "dialog" && e.fields.value("state", "") == "open" &&
+                 e.fields.value("message", "") == AppManager::NOT_SAVED_MESSAGE;
+        return n;
+    }
+};
+
+// The alarm switched on while the disk is full: the user is told once, and
+// the settings and the schedule are written as soon as the disk takes them,
+// so the alarm rings after all.
+TEST_P(NotSavedTest, ASettingThatCannotBeWrittenIsSaidOnceAndWrittenOnceItCanBe) {
+    const NotSavedCase& c = GetParam();
+    WriteSettings(
+        R"({"DateSettings":{"AlarmEnable":false,"AlarmHou":7,"AlarmMin":0,"AlarmDow":62},"AlarmAlert":true})");
+    FailingSettingsDisk disk(t.folder.path);
+    TestRuntime run;
+    FailingSchedule schedule(&run.clock, &t.trace);
+    run.clock.now = {2024, 4, 5, 6, 0, 0};
+    Runtime rt(Services{&run.clock, &t.log, &t.trace, &disk, &schedule, &run.fonts});
+    RegisterTemplates(rt);
+    Start(rt);
+    ASSERT_NE(SettingMenuManager::Instance, nullptr);
+    disk.fails = c.settingsFails;
+    schedule.fails = c.scheduleFails;
+    SettingMenuManager::Instance->TopPanel->SelectSwitch(0, true);  // the alarm switch
+    EXPECT_EQ(NotSavedBoxes(), 1) << c.name;
+    const int left = disk.fails + schedule.fails;
+    for (int i = 0; i < 10; ++i) rt.Frame(kFrame);
+    EXPECT_EQ(disk.fails + schedule.fails, left) << "tried again once a minute, not on every frame";
+    for (int minute = 0; minute < 6; ++minute) rt.Frame(kFrame, 61);
+    EXPECT_EQ(disk.fails + schedule.fails, 0) << c.name;
+    EXPECT_EQ(NotSavedBoxes(), 1) << "the box is not shown again for every retry";
+    EXPECT_NE(Read(SettingsPath()).find(R"("AlarmEnable":true)"), std::string::npos) << c.name;
+    ASSERT_EQ(schedule.scheduled.size(), 1u) << c.name;
+    EXPECT_EQ(schedule.scheduled[0].fireTime.hour, 7);
+    EXPECT_TRUE(Logged("is saved now")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NotSavedTest,
+                         ::testing::Values(NotSavedCase{"TheSettingsFile", 3, 0}, NotSavedCase{"TheSchedule", 0, 3},
+                                           NotSavedCase{"Both", 2, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file deleted while the app runs is written back from what the
+// window shows when the app ends; one still there is not written again.
+TEST_F(SettingsFileTest, ASettingsFileDeletedWhileTheAppRunsIsWrittenBackAtTheEnd) {
+    struct Case {
+        const char* name;
+        bool saveFirst;  // a setting changed (and saved) before the file went
+        bool remove;
+    };
+    for (const Case c : {Case{"deleted after the start", false, true}, Case{"deleted after a save", true, true},
+                         Case{"still there", false, false}}) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(R"({"VolVoice":1,"GameCharSetting":{"character":2}})");
+        TestRuntime run;
+        Runtime rt(Services{&run.clock, &run.log, &run.trace, &t.storage, &run.notifications, &run.fonts});
+        Start(rt);
+        if (c.saveFirst) {
+            AppManager::SaveData.VolVoice = 4;
+            AppManager::SettingsSave();
+        }
+        const std::string shown = "\"VolVoice\":" + std::to_string(AppManager::SaveData.VolVoice);
+        if (c.remove) fs::remove(SettingsPath());
+        int saves = 0;
+        for (const auto& e : run.trace.events) saves += e.ev == "save";
+        rt.Quit();
+        int after = 0;
+        for (const auto& e : run.trace.events) after += e.ev == "save";
+        EXPECT_EQ(after, saves + (c.remove ? 1 : 0));
+        if (c.remove) {
+            EXPECT_NE(Read(SettingsPath()).find(shown), std::string::npos) << shown;
+        }
     }
 }
 

@@ -544,6 +544,7 @@ int RunDesktopApp(const DesktopOptions& options) {
                 if (scene->ReleaseUnseen(items, covered, now())) malloc_trim(0);
             }
         }
+        runtime.Quit();
         setOnScreen(false);
         if (trace && !trace->CheckWritten(app.traceFile)) {
             exitCode = 1;

@@ -82,6 +82,8 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnCanvasResized() {}  // the top canvas took another shape
+    // The app ends (quit, the window closed, a signal): the last moment to keep anything.
+    virtual void OnApplicationQuit() {}
 
     // Routines run once per frame after Update; they end with the component,
     // when it is disabled, or on StopAllRoutines.

@@ -277,6 +277,11 @@ void Runtime::SetFocus(bool focused) {
         if (c->awoken_) c->OnApplicationFocus(focused);
 }
 
+void Runtime::Quit() {
+    for (Component* c : AwokenComponents(*root_))
+        if (c->awoken_) c->OnApplicationQuit();
+}
+
 // --- pointer --------------------------------------------------------------------------------
 
 namespace {

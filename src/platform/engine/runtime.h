@@ -106,6 +106,7 @@ public:
     void Frame(float dt) { Frame(dt, dt); }
     void SetPaused(bool paused);  // OnApplicationPause to every component
     void SetFocus(bool focused);  // OnApplicationFocus
+    void Quit();                  // OnApplicationQuit to every component, once the loop ended
 
     // Hit test: the handler that a press at this canvas point reaches, if any.
     PointerHandler* HandlerAt(Vec2 canvasPoint) const;

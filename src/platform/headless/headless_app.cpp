@@ -79,6 +79,7 @@ int RunHeadless(const HeadlessOptions& options) {
         runtime.Frame(kFrameSeconds);
         if (trace.failed()) break;
     }
+    runtime.Quit();
     if (!trace.CheckWritten(app.traceFile)) return 1;
     if (auto error = runner.error()) {
         std::cerr << EscapeControls(*error) << "\n";
