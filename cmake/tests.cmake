@@ -31,7 +31,9 @@ add_library(luminabel_test_support STATIC ${TEST_SUPPORT})
 target_include_directories(luminabel_test_support PUBLIC tests)
 target_compile_options(luminabel_test_support PRIVATE ${LUMINABEL_WARNINGS})
 target_compile_definitions(luminabel_test_support PRIVATE LUMINABEL_BINARY="$<TARGET_FILE:luminabel>"
-                                                        LUMINABEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+                                                        LUMINABEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                                        LUMINABEL_LOCALE_DIR="${LUMINABEL_LOCALE_DIR}"
+                                                        LUMINABEL_TEXT_DOMAIN="${LUMINABEL_TEXT_DOMAIN}")
 target_link_libraries(luminabel_test_support PUBLIC luminabel_scene luminabel_agent_headless luminabel_agent_desktop
   PkgConfig::JPEG PkgConfig::WEBP PkgConfig::ZLIB
   GTest::gtest)
@@ -58,6 +60,8 @@ endif()
 target_compile_definitions(luminabel_tests PRIVATE
   LUMINABEL_BINARY="$<TARGET_FILE:luminabel>"
   LUMINABEL_ASSET_DIR="${LUMINABEL_ASSET_DIR}"
+  LUMINABEL_LOCALE_DIR="${LUMINABEL_LOCALE_DIR}"
+  LUMINABEL_TEXT_DOMAIN="${LUMINABEL_TEXT_DOMAIN}"
   LUMINABEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   LUMINABEL_FUZZ_DIR="${CMAKE_SOURCE_DIR}/fuzz")
 target_link_libraries(luminabel_tests PRIVATE luminabel_test_support luminabel_fuzz_targets GTest::gtest_main)

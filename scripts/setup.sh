@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fontconfig
   fonts-ipaexfont-gothic espeak-ng sox opus-tools libsox-fmt-mp3 librsvg2-bin clang-format
   libglib2.0-dev zlib1g-dev xdg-utils libsndfile1-dev libsamplerate0-dev libebur128-dev
-  libjpeg62-turbo-dev libwebp-dev
+  libjpeg62-turbo-dev libwebp-dev gettext
   libnotify-dev dbus-daemon python3-dbus python3-gi libv4l-dev libwayland-dev
   clang libclang-rt-14-dev desktop-file-utils appstream lintian dpkg-dev file
   xvfb x11-apps python3-xlib strace

@@ -17,6 +17,7 @@
 #include "platform/desktop/desktop_app.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/utf8.h"
 #include "platform/engine/voice_pack_check.h"
 #include "platform/headless/headless_app.h"
@@ -45,6 +46,8 @@ constexpr std::string_view kUsage =
     "  --assets DIR          assets folder\n"
     "  --voices DIR          offer the voice pack in DIR beside those in the data folder's voices/\n"
     "  --check-voices DIR    list what the voice pack in DIR holds; exit 1 when it cannot be used\n"
+    "  --language auto|ja|en what the language setting's Automatic stands for (default: the\n"
+    "                        desktop's, from LANGUAGE, LC_ALL, LC_MESSAGES, LANG; headless: ja)\n"
     "  --camera test|DEVICE  camera mode films a moving test picture, or uses DEVICE first\n"
     "                        (a /dev/video path or a name from the list below); headless\n"
     "                        runs always use the test picture\n"
@@ -58,6 +61,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     std::string checkVoices;  // a pack folder to report on
+    std::string language;     // "auto", "ja", "en"; empty: the run's default
 };
 
 // False with *error set on an unknown option or a bad value.
@@ -148,6 +152,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 *error = option + " needs a folder";
                 return false;
             }
+        } else if (option == "--language") {
+            if (!value(out.language)) return false;
+            if (out.language != "auto" && !LanguageOfCode(out.language)) {
+                *error = "--language: '" + out.language + "' is not auto, ja or en";
+                return false;
+            }
         } else if (option == "--assets") {
             if (!value(out.app.assetDir)) return false;
             if (out.app.assetDir.empty()) {
@@ -192,6 +202,27 @@ bool HoldsAssets(const std::string& dir) {
     return std::filesystem::is_regular_file(std::filesystem::path(dir) / kAssetMarker, ec);
 }
 
+// $LUMINABEL_LOCALE, the build tree, the install prefix, next to the executable.
+std::string FindLocaleDir() {
+    if (const char* env = std::getenv("LUMINABEL_LOCALE"); env && *env) return env;
+    if (std::string built = ExecutableDir() + "/locale"; IsDirectory(built)) return built;
+    if (IsDirectory(LUMINABEL_INSTALL_LOCALE_DIR)) return LUMINABEL_INSTALL_LOCALE_DIR;
+    return ExecutableDir() + "/../share/locale";
+}
+
+// Headless runs are Japanese unless told: their scripts and traces must not
+// hang on the machine's locale.
+void SetUpLanguage(const CommandLine& cl) {
+    Language automatic = cl.headless ? Language::Japanese : LanguageOfEnvironment();
+    if (cl.language == "auto") automatic = LanguageOfEnvironment();
+    else if (auto given = LanguageOfCode(cl.language)) automatic = *given;
+    Translation::SetAutomatic(automatic);
+    std::string error;
+    if (!Translation::Load(FindLocaleDir(), LUMINABEL_TEXT_DOMAIN, &error) && automatic == Language::English)
+        std::cerr << "luminabel: the English texts cannot be read (" << EscapeControls(error)
+                  << "); the texts stay Japanese\n";
+}
+
 void BuildScene(Runtime& runtime) {
     RegisterTemplates(runtime);
     BuildMainScene(runtime);
@@ -220,6 +251,7 @@ int main(int argc, char** argv) {
         std::cout << "luminabel " << LUMINABEL_VERSION << "\n";
         return 0;
     }
+    SetUpLanguage(cl);
     cl.app.assetDir = FindAssetDir(cl.app.assetDir);
     // Without its assets the app would be a silent clock without buttons.
     if (!HoldsAssets(cl.app.assetDir)) {

@@ -6,6 +6,7 @@
 
 #include "app/app_manager.h"
 #include "app/home_upload_button.h"
+#include "app/language_setting.h"
 #include "app/photo_hint.h"
 #include "app/switch_button.h"
 #include "app/upload_button.h"
@@ -532,6 +533,7 @@ void RegisterTemplates(Runtime& runtime) {
 void BuildMainScene(Runtime& runtime) {
     GameObject& canvas = runtime.root();
     canvas.SetName("Canvas");
+    LanguageSetting::Load(runtime);  // every text below is built in it
     // Starts before the controller: it counts the displayed alarm
     // notifications before the controller's rescheduling clears them.
     canvas.AddChild("LocalNotificationManager").AddComponent<LocalNotificationManager>();

@@ -1,6 +1,7 @@
 #include "scene/scene_parts.h"
 
 #include "platform/engine/runtime.h"
+#include "platform/engine/translated_text.h"
 #include "settings/bg_manager.h"
 
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer) {
@@ -33,7 +34,7 @@ Text& AddLabel(GameObject& parent, const char* name, const std::string& content,
 
 Text& BoldText(GameObject& o, const std::string& content, int fontSize, Color colour) {
     Text& t = o.AddComponent<Text>();
-    t.text = content;
+    ShowTranslated(t, content);
     t.fontSize = fontSize;
     t.bold = true;
     t.color = colour;

@@ -1,0 +1,30 @@
+#include "app/language_setting.h"
+
+#include "app/side_file.h"
+#include "clock/date_manager.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/translated_text.h"
+#include "settings/setting_menu_manager.h"
+#include "settings/top_panel.h"
+
+LanguageChoice LanguageSetting::Load(Runtime& rt) {
+    std::optional<nlohmann::json> json = SideFile::Read(rt, LanguageFile::FILE_NAME);
+    const LanguageChoice choice = json ? LanguageFile::FromJson(*json) : LanguageChoice::Auto;
+    Translation::Choose(choice);
+    return choice;
+}
+
+bool LanguageSetting::Choose(Runtime& rt, LanguageChoice choice) {
+    const unsigned before = Translation::Generation();
+    Translation::Choose(choice);
+    if (Translation::Generation() != before) RefreshShown(rt);
+    return SideFile::Write(rt, LanguageFile::FILE_NAME, LanguageFile::ToJson(choice));
+}
+
+void LanguageSetting::RefreshShown(Runtime& rt) {
+    RetranslateTree(rt.root(), rt.resources());
+    // What the managers compose from the settings (times, days, dates).
+    if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
+    if (SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
+        SettingMenuManager::Instance->TopPanel->SettingsToDisp();
+}
