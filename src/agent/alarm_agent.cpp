@@ -12,9 +12,20 @@ DateTime Whole(const DateTime& t) { return At(Seconds(t)); }
 
 }  // namespace
 
+std::optional<DateTime> AlarmAgent::_dueOf(int key) const {
+    if (key == 0) {
+        if (!s_.alarm) return std::nullopt;
+        return NextDayInMask(s_.alarm->fireTime, WeekMaskOfIntent(s_.alarm->intentData));
+    }
+    const AddedScheduleEntry* e = s_.Added(key);
+    return e ? NextDueOf(*e) : std::nullopt;
+}
+
 std::optional<DateTime> AlarmAgent::_due() const {
-    if (!s_.alarm) return std::nullopt;
-    return NextDayInMask(s_.alarm->fireTime, WeekMaskOfIntent(s_.alarm->intentData));
+    std::optional<DateTime> next;
+    for (int key : s_.Keys())
+        if (auto due = _dueOf(key); due && (!next || Seconds(*due) < Seconds(*next))) next = due;
+    return next;
 }
 
 void AlarmAgent::_at(const DateTime& now) {
@@ -35,14 +46,15 @@ std::optional<DateTime> AlarmAgent::NextWake() const {
     if (ringingId_) consider(Seconds(_wallAtSteady(ringStart_ + double(_ringCap()))));
     if (!unwritten_.empty()) consider(Seconds(_wallAtSteady(retryAt_)));
     if (s_.snooze) consider(Seconds(*s_.snooze) + (s_.appOnScreen ? kAppGraceSeconds : 0));
-    if (auto due = _due()) consider(Seconds(*due) + (s_.appOnScreen ? kAppGraceSeconds : 0));
+    for (int key : s_.Keys())
+        if (auto due = _dueOf(key)) consider(Seconds(*due) + (s_.appOnScreen ? kAppGraceSeconds : 0));
     if (!next) return std::nullopt;
     return At(*next);
 }
 
 std::optional<DateTime> AlarmAgent::NextOccurrence() const {
     std::optional<DateTime> next = _due();
-    if (s_.snooze && s_.alarm && (!next || Seconds(*s_.snooze) < Seconds(*next))) next = s_.snooze;
+    if (s_.snooze && _snoozed() && (!next || Seconds(*s_.snooze) < Seconds(*next))) next = s_.snooze;
     return next;
 }
 
@@ -118,11 +130,25 @@ void AlarmAgent::Tick(const DateTime& nowExact) {
     if (!unwritten_.empty() && steadyNow_ >= retryAt_) _flush();
     if (ringingId_ && steadyNow_ >= ringStart_ + double(_ringCap())) _capRing(now);
     _handleSnooze(now);
-    auto due = _due();
+    for (int key : s_.Keys()) _tickAlarm(key, now);
+}
+
+void AlarmAgent::_tickAlarm(int key, const DateTime& now) {
+    auto due = _dueOf(key);
     if (!due || Seconds(*due) > Seconds(now)) return;
+    const ScheduledNotification content = *s_.AlarmOf(key);
+    const bool appMayRing = s_.appOnScreen && fx_.AppOnScreen(s_) && Seconds(now) < Seconds(*due) + kAppGraceSeconds;
+    if (key != 0 && s_.Added(key)->alarm.once) {
+        if (appMayRing) return;
+        _change([key](AlarmSchedule& f) {
+            if (AddedScheduleEntry* e = f.Added(key)) e->spent = true;
+        });
+        _handleDue(*due, content, key, now);
+        return;
+    }
     // Several occurrences may have passed unseen (the machine was off): only
     // the last one is reported, and the search goes on from the next day.
-    const int mask = WeekMaskOfIntent(s_.alarm->intentData);
+    const int mask = WeekMaskOfIntent(content.intentData);
     const DateTime last = *LastDayInMask(*due, now, mask);
     std::optional<DateTime> report = last;
     DateTime from = At(Seconds(last) + 86400);
@@ -132,12 +158,18 @@ void AlarmAgent::Tick(const DateTime& nowExact) {
         report = Seconds(last) - 86400 >= Seconds(*due) ? LastDayInMask(*due, At(Seconds(last) - 86400), mask)
                                                         : std::nullopt;
     }
-    const int id = s_.alarm->id;
-    if (Seconds(from) > Seconds(s_.alarm->fireTime))
-        _change([id, from](AlarmSchedule& f) {
-            if (f.alarm && f.alarm->id == id) f.alarm->fireTime = from;
+    const int id = content.id;
+    if (Seconds(from) > Seconds(content.fireTime))
+        _change([key, id, from](AlarmSchedule& f) {
+            if (ScheduledNotification* a = f.AlarmOf(key); a && a->id == id) a->fireTime = from;
         });
-    if (report) _handleDue(*report, now);
+    if (report) _handleDue(*report, content, key, now);
+}
+
+// The alarm a waiting snooze rings again; the main alarm when its own is gone.
+const ScheduledNotification* AlarmAgent::_snoozed() const {
+    const ScheduledNotification* a = s_.AlarmOf(s_.snoozeOf);
+    return a ? a : s_.AlarmOf(0);
 }
 
 void AlarmAgent::_handleSnooze(const DateTime& now) {
@@ -145,21 +177,30 @@ void AlarmAgent::_handleSnooze(const DateTime& now) {
     const DateTime when = *s_.snooze;
     // A snooze given in the window rings there while the window is on screen.
     if (s_.appOnScreen && fx_.AppOnScreen(s_) && Seconds(now) < Seconds(when) + kAppGraceSeconds) return;
-    _change([](AlarmSchedule& f) { f.snooze.reset(); });
-    if (!s_.alarm) return;
+    const int key = s_.AlarmOf(s_.snoozeOf) ? s_.snoozeOf : 0;
+    _change([](AlarmSchedule& f) {
+        f.snooze.reset();
+        f.snoozeOf = 0;
+    });
+    const ScheduledNotification* alarm = s_.AlarmOf(key);
+    if (!alarm) return;
+    const ScheduledNotification content = *alarm;
     if (s_.appRings && *s_.appRings == Minute(when)) {
         fx_.Log("the app rang the snooze of " + NotificationTimeText(when) + " itself");
     } else if (_isAnswered(Minute(when))) {
         fx_.Log("the snooze of " + NotificationTimeText(when) + " was answered already");
     } else if (Seconds(now) - Seconds(when) < kLateRingSeconds) {
-        _ring(*s_.alarm, Minute(when), now);
+        _ring(content, Minute(when), key, now);
     } else {
-        _missed(when, now);
+        _missed(when, content, now);
     }
 }
 
-void AlarmAgent::_handleDue(const DateTime& due, const DateTime& now) {
-    if (!s_.alarm) return;
+void AlarmAgent::_handleDue(const DateTime& due, const ScheduledNotification& content, int key, const DateTime& now) {
+    if (ringingId_ && ringMinute_ == Minute(due)) {
+        fx_.Log("the alarm " + content.title + " of " + NotificationTimeText(due) + " rings with another one");
+        return;
+    }
     if (s_.appRings && *s_.appRings == Minute(due)) {
         fx_.Log("the app rang the alarm of " + NotificationTimeText(due) + " itself");
         return;
@@ -176,22 +217,23 @@ void AlarmAgent::_handleDue(const DateTime& due, const DateTime& now) {
         return;
     }
     if (Seconds(now) - Seconds(due) < kLateRingSeconds) {
-        _ring(*s_.alarm, Minute(due), now);
+        _ring(content, Minute(due), key, now);
     } else {
-        _missed(due, now);
+        _missed(due, content, now);
     }
 }
 
-void AlarmAgent::_missed(const DateTime& due, const DateTime& now) {
+void AlarmAgent::_missed(const DateTime& due, const ScheduledNotification& content, const DateTime& now) {
     const int64_t late = Seconds(now) - Seconds(due);
     fx_.Log("the alarm of " + NotificationTimeText(due) + " passed unseen (" + std::to_string(late / 60) +
             " minutes ago)");
-    _notice(*s_.alarm, ShortTimeText(due) + "のアラームの時刻を過ぎていました", now);
+    _notice(content, ShortTimeText(due) + "のアラームの時刻を過ぎていました", now);
 }
 
-void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& minute, const DateTime& now) {
+void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& minute, int key, const DateTime& now) {
     if (ringingId_) _capRing(now);  // a new ring replaces one still going
     ringMinute_ = minute;
+    ringKey_ = key;
     const ShownNotification shown{s_.TakeId(), content, now, false};
     _change([shown](AlarmSchedule& f) { f.AddShown(shown); });
     const NotificationChannel* channel = s_.Channel(content.channelId);
@@ -270,7 +312,11 @@ void AlarmAgent::OnAnswer(int id, Answer answer, const DateTime& nowExact) {
     case Answer::Snooze: {
         _removeShown(id);
         const DateTime until = At(Seconds(now) + s_.snoozeSeconds);
-        _change([until](AlarmSchedule& f) { f.snooze = until; });
+        const int key = wasRinging ? ringKey_ : 0;
+        _change([until, key](AlarmSchedule& f) {
+            f.snooze = until;
+            f.snoozeOf = key;
+        });
         fx_.Log("snoozed until " + NotificationTimeText(until));
         break;
     }

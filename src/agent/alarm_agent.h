@@ -1,5 +1,6 @@
 // The alarm agent's rules, apart from any clock or desktop: when the
-// scheduled alarm rings (the next day of its weekday mask), snooze, the
+// scheduled alarms ring (the main one and those added beside it: the next
+// day of its weekday mask, or once), snooze, the
 // 15-minute cap on an unanswered ring, the resume rule for a fire time that
 // passed unseen, and keeping quiet when the app rings the alarm itself.
 // The desktop agent drives it on the wall clock; the headless agent on
@@ -74,13 +75,17 @@ public:
 private:
     using Change = std::function<void(AlarmSchedule&)>;
     std::optional<DateTime> _due() const;
+    std::optional<DateTime> _dueOf(int key) const;
+    void _tickAlarm(int key, const DateTime& now);
+    const ScheduledNotification* _snoozed() const;
     void _at(const DateTime& now);
     DateTime _wallAtSteady(double steady) const;
     void _change(Change change);
     bool _flush();
     void _sync();
-    void _missed(const DateTime& due, const DateTime& now);
-    void _ring(const ScheduledNotification& content, const DateTime& minute, const DateTime& now);
+    void _missed(const DateTime& due, const ScheduledNotification& content, const DateTime& now);
+    // `key`: the main alarm 0, an added one its key.
+    void _ring(const ScheduledNotification& content, const DateTime& minute, int key, const DateTime& now);
     void _notice(const ScheduledNotification& content, const std::string& text, const DateTime& now);
     void _stopRinging();
     // The ring of ringMinute_ was answered: no start of the app or the agent rings it again.
@@ -89,7 +94,7 @@ private:
     bool _rangBefore(const DateTime& due) const;
     void _removeShown(int id);
     void _capRing(const DateTime& now);
-    void _handleDue(const DateTime& due, const DateTime& now);
+    void _handleDue(const DateTime& due, const ScheduledNotification& content, int key, const DateTime& now);
     void _handleSnooze(const DateTime& now);
     int64_t _ringCap() const { return s_.ringSeconds; }
 
@@ -104,6 +109,7 @@ private:
     std::optional<int> ringingId_;
     double ringStart_ = 0;  // steady seconds
     DateTime ringMinute_;   // the alarm minute of the ring, for the app's claim
+    int ringKey_ = 0;       // whose ring: 0 the main alarm, else an added alarm's key
     DateTime now_;          // the wall clock and the steady clock at the latest call
     double steadyNow_ = 0;
 };

@@ -181,10 +181,71 @@ std::optional<DateTime> LastDayInMask(const DateTime& from, const DateTime& unti
     return first;
 }
 
+std::optional<DateTime> NextDueOf(const AddedScheduleEntry& entry) {
+    const ScheduledNotification& n = entry.alarm.content;
+    if (entry.spent) return std::nullopt;
+    if (entry.alarm.once) return n.fireTime;
+    return NextDayInMask(n.fireTime, WeekMaskOfIntent(n.intentData));
+}
+
+namespace {
+
+bool SameAlarm(const AddedAlarmNotification& a, const AddedAlarmNotification& b) {
+    const ScheduledNotification &x = a.content, &y = b.content;
+    const bool sameMoment = a.once ? x.fireTime == y.fireTime
+                                   : x.fireTime.hour == y.fireTime.hour && x.fireTime.minute == y.fireTime.minute;
+    return a.key == b.key && a.once == b.once && sameMoment && x.channelId == y.channelId && x.title == y.title &&
+           x.text == y.text && x.intentData == y.intentData;
+}
+
+}  // namespace
+
+std::vector<AddedScheduleEntry> MergeAddedAlarms(AlarmSchedule& s, const std::vector<AddedAlarmNotification>& alarms) {
+    std::vector<AddedScheduleEntry> merged;
+    auto taken = [&merged](int key) {
+        return std::any_of(merged.begin(), merged.end(), [key](const auto& e) { return e.alarm.key == key; });
+    };
+    for (const AddedAlarmNotification& a : alarms) {
+        if (a.key < 1 || a.key > AlarmSchedule::kMaxKey || taken(a.key) || merged.size() >= AlarmSchedule::kMaxAdded)
+            continue;
+        const AddedScheduleEntry* old = s.Added(a.key);
+        if (old && SameAlarm(old->alarm, a)) {
+            merged.push_back(*old);
+            continue;
+        }
+        AddedScheduleEntry e{a, false};
+        e.alarm.content.id = s.TakeId();
+        merged.push_back(e);
+    }
+    if (s.snooze && s.snoozeOf != 0 && !taken(s.snoozeOf))
+        if (const AddedScheduleEntry* old = s.Added(s.snoozeOf); old && merged.size() < AlarmSchedule::kMaxAdded)
+            merged.push_back({old->alarm, true});
+    return merged;
+}
+
+const AddedScheduleEntry* AlarmSchedule::Added(int key) const {
+    for (const auto& e : added)
+        if (e.alarm.key == key) return &e;
+    return nullptr;
+}
+
+const ScheduledNotification* AlarmSchedule::AlarmOf(int key) const {
+    if (key == 0) return alarm ? &*alarm : nullptr;
+    const AddedScheduleEntry* e = Added(key);
+    return e ? &e->alarm.content : nullptr;
+}
+
+std::vector<int> AlarmSchedule::Keys() const {
+    std::vector<int> keys = {0};
+    for (const auto& e : added) keys.push_back(e.alarm.key);
+    return keys;
+}
+
 int AlarmSchedule::TakeId() {
     auto used = [this](int id) {
         return (alarm && alarm->id == id) ||
-               std::any_of(shown.begin(), shown.end(), [id](const auto& n) { return n.id == id; });
+               std::any_of(shown.begin(), shown.end(), [id](const auto& n) { return n.id == id; }) ||
+               std::any_of(added.begin(), added.end(), [id](const auto& e) { return e.alarm.content.id == id; });
     };
     int id = nextId >= 1 && nextId <= kMaxId ? nextId : 1;
     while (used(id)) id = id < kMaxId ? id + 1 : 1;  // at most kMaxShown + 1 ids are in use
@@ -220,9 +281,17 @@ std::string AlarmScheduleToJson(const AlarmSchedule& s) {
                          {"notification", NotificationJson(n.content)},
                          {"at", NotificationTimeText(n.at)},
                          {"missed", n.missed}});
+    json added = json::array();
+    for (const auto& e : s.added)
+        added.push_back({{"key", e.alarm.key},
+                         {"notification", NotificationJson(e.alarm.content)},
+                         {"once", e.alarm.once},
+                         {"spent", e.spent}});
     json root = {{"channels", channels},
                  {"alarm", s.alarm ? NotificationJson(*s.alarm) : json()},
                  {"snooze", s.snooze ? json(NotificationTimeText(*s.snooze)) : json()},
+                 {"snoozeOf", s.snoozeOf},
+                 {"added", added},
                  {"shown", shown},
                  {"appRings", s.appRings ? json(NotificationTimeText(*s.appRings)) : json()},
                  {"appOnScreen", s.appOnScreen},
@@ -257,6 +326,22 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
         s.snooze = GetTime(root, "snooze");
         if (!s.snooze) drop("the snooze time");
     }
+    s.snoozeOf = GetInt(root, "snoozeOf", 0, AlarmSchedule::kMaxKey).value_or(0);
+    if (auto it = root.find("added"); it != root.end() && it->is_array()) {
+        for (const auto& o : *it) {
+            std::optional<ScheduledNotification> content;
+            std::optional<int> key;
+            if (o.is_object()) {
+                key = GetInt(o, "key", 1, AlarmSchedule::kMaxKey);
+                if (auto n = o.find("notification"); n != o.end()) content = NotificationFrom(*n);
+            }
+            if (!content || !key || s.Added(*key) || s.added.size() >= AlarmSchedule::kMaxAdded) {
+                drop("an added alarm");
+                continue;
+            }
+            s.added.push_back({{*key, *content, GetBool(o, "once")}, GetBool(o, "spent")});
+        }
+    }
     if (auto it = root.find("shown"); it != root.end() && it->is_array()) {
         for (const auto& o : *it) {
             std::optional<ScheduledNotification> content;
@@ -283,6 +368,7 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
     s.ringSeconds = GetInt(root, "ringSeconds", kShortest, kLongest).value_or(AlarmSchedule::kDefaultRingSeconds);
     for (const auto& n : s.shown) s.nextId = std::max(s.nextId, n.id + 1);
     if (s.alarm) s.nextId = std::max(s.nextId, s.alarm->id + 1);
+    for (const auto& e : s.added) s.nextId = std::max(s.nextId, e.alarm.content.id + 1);
     if (s.nextId > kMaxId) s.nextId = 1;  // TakeId steps over the ids in use
     if (error) *error = dropped.empty() ? "" : "dropped " + dropped;
     return s;

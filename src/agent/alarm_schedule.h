@@ -7,6 +7,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/services.h"
@@ -19,12 +20,21 @@ struct ShownNotification {
     bool missed = false;  // the quiet notice of an alarm that did not ring or was not answered
 };
 
+// An alarm added beside the main one, with how far the agent got with it.
+struct AddedScheduleEntry {
+    AddedAlarmNotification alarm;
+    // Rings no more: once-only and its moment was handled, or kept only for the snooze that waits.
+    bool spent = false;
+};
+
 struct AlarmSchedule {
     std::vector<NotificationChannel> channels;
     // The one scheduled alarm; its fire time is where the search for the
     // next day of its weekday mask starts.
     std::optional<ScheduledNotification> alarm;
     std::optional<DateTime> snooze;  // the alarm rings again then
+    int snoozeOf = 0;                // whose snooze: an added alarm's key, 0 the main alarm
+    std::vector<AddedScheduleEntry> added;
     std::vector<ShownNotification> shown;
     std::optional<DateTime> appRings;  // the minute the app rang the alarm itself
     // The latest alarm minute whose ring was answered (stopped, snoozed,
@@ -43,8 +53,20 @@ struct AlarmSchedule {
 
     static constexpr int kMaxId = 1000000000;
     static constexpr size_t kMaxShown = 32;
+    static constexpr size_t kMaxAdded = 10;
+    static constexpr int kMaxKey = 9999;
 
     const NotificationChannel* Channel(const std::string& id) const;
+    // The added alarm `key`; null when there is none.
+    const AddedScheduleEntry* Added(int key) const;
+    // The content of the main alarm (key 0) or of an added one; null when there is none.
+    const ScheduledNotification* AlarmOf(int key) const;
+    AddedScheduleEntry* Added(int key) { return const_cast<AddedScheduleEntry*>(std::as_const(*this).Added(key)); }
+    ScheduledNotification* AlarmOf(int key) {
+        return const_cast<ScheduledNotification*>(std::as_const(*this).AlarmOf(key));
+    }
+    // The main alarm's key (0), then each added alarm's.
+    std::vector<int> Keys() const;
     // An id that neither the alarm nor a shown notification has; moves nextId past it.
     int TakeId();
     // Adds `n` (replacing one of its id); the oldest goes when there are too many.
@@ -59,6 +81,17 @@ std::string AlarmScheduleToJson(const AlarmSchedule& schedule);
 // Null with *error set when the text is not a schedule; entries that fail
 // their checks are dropped (and named in *error) while the rest is kept.
 std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std::string* error);
+
+// When an entry of the schedule rings next: the next day of its weekday
+// mask from its fire time, or its fire time for a once-only one not spent.
+std::optional<DateTime> NextDueOf(const AddedScheduleEntry& entry);
+
+// The added alarms after the app scheduled `alarms`: one the same as it
+// was (but for its fire time) keeps the entry with how far the agent got;
+// a changed one starts afresh with an id of its own; the alarm a snooze
+// waits for stays until the snooze rang. At most kMaxAdded, keys unique.
+std::vector<AddedScheduleEntry> MergeAddedAlarms(AlarmSchedule& schedule,
+                                                 const std::vector<AddedAlarmNotification>& alarms);
 
 // The weekday mask in "Week:0x3E"; 0 for anything else.
 int WeekMaskOfIntent(const std::string& intent);

@@ -125,8 +125,17 @@ bool AndroidAlarmUtility::BootFromNotification() {
     return s && s->LaunchNotification().has_value();
 }
 
-void AndroidAlarmUtility::AlarmSnoozed(const std::optional<DateTime>& until) {
-    if (NotificationService* s = Service()) s->AlarmSnoozed(until);
+int AndroidAlarmUtility::SnoozeKey() {
+    NotificationService* s = Service();
+    return s ? s->SnoozeKey() : 0;
+}
+
+void AndroidAlarmUtility::ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) {
+    if (NotificationService* s = Service()) s->ScheduleAdded(alarms);
+}
+
+void AndroidAlarmUtility::AlarmSnoozed(const std::optional<DateTime>& until, int key) {
+    if (NotificationService* s = Service()) s->AlarmSnoozedOf(until, key);
 }
 
 void AndroidAlarmUtility::RingLengths(int snoozeSeconds, int ringSeconds) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/services.h"
 
@@ -32,7 +33,9 @@ public:
     // The alarm rings on screen at `now`: the service need not ring it too.
     static void AlarmRingsInApp(const DateTime& now);
     // A snooze given in the app (none: no snooze waits), so it rings with the window closed too.
-    static void AlarmSnoozed(const std::optional<DateTime>& until);
+    static void AlarmSnoozed(const std::optional<DateTime>& until, int key = 0);
+    static int SnoozeKey();
+    static void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms);
     static void RingLengths(int snoozeSeconds, int ringSeconds);
     // The ring of the alarm minute `minute` was answered on screen; whether it was, anywhere.
     static void AlarmAnsweredInApp(const DateTime& minute);

@@ -38,6 +38,7 @@ DateSave& DateManager::Settings() { return AppManager::SaveData.DateSettings; }
 void DateManager::Awake() {
     Instance = this;
     ring = RingSettings::Load(runtime());
+    added = AddedAlarms::Load(runtime());
 }
 
 void DateManager::Start() { AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds()); }
@@ -82,6 +83,7 @@ void DateManager::Update() {
     // screen fade, or in camera and fortune mode.
     if (!_schedulerMayRun()) return;
     _checkAlarm(now);
+    _checkAdded(now);
     _checkSnooze(now);
     _checkBirthday(now);
     _checkRequestedVoice(now, dt);
@@ -146,7 +148,7 @@ void DateManager::_endRing(RingEnd how) {
         const DateTime now = runtime().clock().Now();
         const DateTime until = DateTime::FromSerialMillis((now.ToSerialSeconds() + ring.SnoozeSeconds()) * 1000);
         snoozeUntil_ = until;
-        AndroidAlarmUtility::AlarmSnoozed(until);
+        AndroidAlarmUtility::AlarmSnoozed(until, ring_->id);
         fields["until"] = NotificationTimeText(until);
         runtime().log().Line("Alarm: snoozed until " + NotificationTimeText(until));
     }
@@ -169,10 +171,11 @@ void DateManager::_checkSnooze(const DateTime& now) {
     const DateTime due = *snoozeUntil_;
     // Long past (the window was away): the agent says it was missed.
     if (now.ToSerialSeconds() - due.ToSerialSeconds() >= ring.RingSeconds()) return;
+    const int key = AndroidAlarmUtility::SnoozeKey();
     snoozeUntil_.reset();
     AndroidAlarmUtility::AlarmSnoozed(std::nullopt);
     if (AndroidAlarmUtility::AlarmAnswered(MinuteOf(due))) return;
-    _beginRing({0, _alarmName(), MinuteOf(due)}, now, runtime().time().realtime);
+    _beginRing({key, AlarmNameOf(key), MinuteOf(due)}, now, runtime().time().realtime);
 }
 
 bool DateManager::_schedulerMayRun() const {
@@ -206,6 +209,66 @@ void DateManager::_checkAlarm(const DateTime& now) {
                runtime().time().realtime - now.second - now.millisecond / 1000.0);
     settings.LotteryAlarmVoice([this](int lo, int hi) { return runtime().random().Range(lo, hi); });
     AppManager::SettingsSave();
+}
+
+// An added alarm rings in the window at its minute, past the same gates as
+// the main one; one ring at a time.
+void DateManager::_checkAdded(const DateTime& now) {
+    if (added.SwitchOffPassed(now)) AddedChanged();
+    if (alarmStep == 1) return;
+    const DateTime minute = MinuteOf(now);
+    for (AddedAlarm& a : added.list) {
+        if (!a.Enable || !a.RingsAt(now)) continue;
+        int64_t& rang = addedRang_[a.Id];
+        if (rang == minute.ToSerialSeconds()) continue;
+        rang = minute.ToSerialSeconds();
+        const int id = a.Id;
+        const bool once = a.once();
+        if (once) a.Enable = false;  // rings this once, and then is off
+        if (AndroidAlarmUtility::AlarmAnswered(minute)) {
+            runtime().log().Line("Alarm: the alarm of " + NotificationTimeText(minute) + " was answered already");
+        } else {
+            if (snoozeUntil_) AndroidAlarmUtility::AlarmSnoozed(std::nullopt);
+            snoozeUntil_.reset();
+            _beginRing({id, AlarmNameOf(id), minute}, now,
+                       runtime().time().realtime - now.second - now.millisecond / 1000.0);
+        }
+        if (once) AddedChanged(id);
+        return;
+    }
+}
+
+bool DateManager::AddedChanged(int id) {
+    const DateTime now = runtime().clock().Now();
+    for (AddedAlarm& a : added.list)
+        if (id == 0 || a.Id == id) AddedAlarms::Arm(a, now);
+    // A changed alarm may ring again this minute.
+    if (id != 0) addedRang_.erase(id);
+    const bool saved = added.Save(runtime());
+    ApplyAdded();
+    return saved;
+}
+
+void DateManager::ApplyAdded() {
+    const CharManager* active = AppManager::ActiveChar;
+    if (!active || !AndroidAlarmUtility::AlarmSupported()) return;
+    const DateTime now = runtime().clock().Now();
+    std::vector<AddedAlarmNotification> alarms;
+    for (const AddedAlarm& a : added.list) {
+        if (!a.Enable || (a.once() && !a.OnceAt)) continue;
+        const DateTime fire = a.once() ? *a.OnceAt : AndroidAlarmUtility::FireTime(now, a.Hou, a.Min, 0);
+        ScheduledNotification n = AndroidAlarmUtility::MakeNotification(AlarmNameOf(a.Id), active->GetAlarmSubTitle(),
+                                                                        fire, a.Dow, _alarmChannel(*active));
+        if (a.once()) n.intentData = "Once";
+        alarms.push_back({a.Id, n, a.once()});
+    }
+    AndroidAlarmUtility::ScheduleAdded(alarms);
+}
+
+std::string DateManager::AlarmNameOf(int key) {
+    if (key != 0)
+        if (const AddedAlarm* a = added.Find(key); a && !a->Label.empty()) return a->Label;
+    return _alarmName();
 }
 
 std::string DateManager::_alarmName() const {
@@ -322,6 +385,8 @@ std::string DateManager::_alarmChannel(const CharManager& active) const {
 }
 
 void DateManager::EnsureNotification() {
+    if (added.SwitchOffPassed(runtime().clock().Now())) added.Save(runtime());
+    ApplyAdded();
     const DateSave& settings = Settings();
     const std::optional<ScheduledNotification> scheduled = AndroidAlarmUtility::ScheduledAlarm();
     const CharManager* active = AppManager::ActiveChar;
@@ -359,5 +424,7 @@ void DateManager::ApplyNotification() {
     settings.AlarmDay = runtime().clock().Now().DateNumber();
     // Clearing dropped it from the schedule; it still waits.
     snoozeUntil_ = waiting;
-    if (waiting) AndroidAlarmUtility::AlarmSnoozed(waiting);
+    if (waiting) AndroidAlarmUtility::AlarmSnoozed(waiting, AndroidAlarmUtility::SnoozeKey());
+    // The heroine's voice may have changed with her.
+    ApplyAdded();
 }

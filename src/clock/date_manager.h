@@ -3,10 +3,12 @@
 // greeting and the time signal (when: clock/voice_schedule.h; which clips:
 // clock/voice_selection.h). A tap on the face announces the time.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 
 #include "app/save_data.h"
+#include "clock/added_alarms.h"
 #include "clock/clock_face.h"
 #include "clock/local_notification_manager.h"
 #include "clock/ring_settings.h"
@@ -46,6 +48,8 @@ public:
 
     // How alarms ring (SaveData/ring.json), read when the clock is created.
     RingSettings ring;
+    // The alarms added beside the main one (SaveData/alarms.json), read when the clock is created.
+    AddedAlarms added;
 
     // The alarm ringing in the window, from _beginRing to _endRing.
     struct WindowRing {
@@ -59,6 +63,14 @@ public:
     // The answers of the ring card (and of its keys).
     void StopRing() { _endRing(RingEnd::Stop); }
     void SnoozeRing() { _endRing(RingEnd::Snooze); }
+    // After the added alarm `id` changed (0: any, or one was removed): a
+    // once-only one gets its moment, and the list is saved and scheduled.
+    // False when the file could not be written.
+    bool AddedChanged(int id = 0);
+    // Schedules the added alarms that are on, with the heroine's voice.
+    void ApplyAdded();
+    // What the ring card calls the alarm `key` (0: the main alarm).
+    std::string AlarmNameOf(int key);
     // New ring settings: used from now on, saved, and told to the alarm agent.
     void SetRingSettings(const RingSettings& settings);
     // "7:05", or "午前 7:05" with the 12-hour clock.
@@ -110,10 +122,12 @@ private:
     std::string _playableAlarmClip(int number);
     bool _schedulerMayRun() const;
     void _checkAlarm(const DateTime& now);
+    void _checkAdded(const DateTime& now);
     void _checkBirthday(const DateTime& now);
     void _checkRequestedVoice(const DateTime& now, float dt);
     void _checkIntervalVoice(const DateTime& now, float dt);
 
     std::optional<WindowRing> ring_;
     std::optional<DateTime> snoozeUntil_;
+    std::map<int, int64_t> addedRang_;  // added alarm id -> the minute it last rang, in serial seconds
 };

@@ -53,6 +53,7 @@ public:
     std::vector<std::string> logs;
     void Show(const ShownNotification& n, bool ringing) override {
         done.push_back({ringing ? "ring" : "notice", Stamp(now), n.content.text, n.id});
+        if (ringing) rings.push_back(Stamp(now).substr(5, 11) + " " + n.content.title);
     }
     void Close(int) override { done.push_back({"close", Stamp(now), ""}); }
     void StartSound(const std::string& sound) override { done.push_back({"sound-on", Stamp(now), sound}); }
@@ -64,6 +65,7 @@ public:
         done.push_back({held ? "awake-on" : "awake-off", Stamp(now), ""});
     }
     bool awake = false;
+    std::vector<std::string> rings;  // "03-18 07:30 ジム": when and which alarm rang
     bool AppOnScreen(const AlarmSchedule& s) override { return s.appOnScreen && appOnScreen; }
     void Log(std::string_view line) override { logs.emplace_back(line); }
     int Count(std::string_view part) const {
@@ -111,6 +113,35 @@ protected:
             s.appOnScreen = onScreen;
         });
     }
+    // What the app writes for its added alarms: `mask` 0 rings once, at `fire`.
+    struct Added {
+        int key;
+        DateTime fire;
+        int mask;
+        std::string title;
+    };
+    static AddedAlarmNotification AddedOf(const Added& a) {
+        AddedAlarmNotification n;
+        n.key = a.key;
+        n.once = a.mask == 0;
+        n.content.channelId = "tlk_alarm_04";
+        n.content.title = a.title;
+        n.content.text = "時間だね～";
+        n.content.smallIcon = "small_icon";
+        n.content.largeIcon = "large_icon_tlk";
+        n.content.number = 1;
+        char intent[16];
+        std::snprintf(intent, sizeof intent, "Week:0x%02X", a.mask);
+        n.content.intentData = n.once ? "Once" : intent;
+        n.content.fireTime = a.fire;
+        return n;
+    }
+    void ScheduleAdded(const std::vector<Added>& alarms) {
+        std::vector<AddedAlarmNotification> list;
+        for (const Added& a : alarms) list.push_back(AddedOf(a));
+        file.Update([&](AlarmSchedule& s) { s.added = MergeAddedAlarms(s, list); });
+    }
+    std::vector<std::string> Rings() const { return fx.rings; }
     void Start(const DateTime& now) {
         fx.now = now;
         agent.Reload(now);
@@ -740,3 +771,137 @@ TEST(AlarmScheduleLengths, OutOfRangeLengthsReadAsTheDefaults) {
 }
 
 }  // namespace
+
+// Monday 2024-03-18: the main alarm on weekdays at 7:00, an added one on
+// weekdays at 7:30 and one for 6:45 only once; nobody answers.
+TEST_F(AlarmAgentTest, AddedAlarmsRingBesideTheMainOneAndAOnceOnlyOneRingsOnce) {
+    Schedule(At(2024, 3, 18, 7, 0), 0x3E);
+    ScheduleAdded({{1, At(2024, 3, 18, 7, 30), 0x3E, "ジム"}, {2, At(2024, 3, 18, 6, 45), 0, "ゴミ出し"}});
+    Start(At(2024, 3, 18, 6, 0));
+    EXPECT_EQ(Stamp(*agent.NextOccurrence()), "2024-03-18 06:45:00");  // what the wake timer is set for
+    RunUntil(At(2024, 3, 20, 12, 0));
+    EXPECT_EQ(Rings(),
+              (std::vector<std::string>{"03-18 06:45 ゴミ出し", "03-18 07:00 ティルカのアラーム", "03-18 07:30 ジム",
+                                        "03-19 07:00 ティルカのアラーム", "03-19 07:30 ジム",
+                                        "03-20 07:00 ティルカのアラーム", "03-20 07:30 ジム"}));
+    // Each rang in the heroine's voice.
+    EXPECT_EQ(fx.Times("sound-on").size(), 7u);
+    const AlarmSchedule s = file.Read();
+    ASSERT_TRUE(s.Added(2));
+    EXPECT_TRUE(s.Added(2)->spent);
+    EXPECT_EQ(Stamp(s.Added(1)->alarm.content.fireTime), "2024-03-21 07:30:00");
+    // A restarted agent does not ring the spent one again.
+    AlarmAgent restarted(file, fx, steadyClock);
+    restarted.Reload(fx.now);
+    EXPECT_EQ(Stamp(*restarted.NextOccurrence()), "2024-03-21 07:00:00");
+}
+
+// A snooze of an added alarm rings that alarm again, also after a restart of the agent.
+TEST_F(AlarmAgentTest, ASnoozeOfAnAddedAlarmRingsThatAlarmAgain) {
+    Schedule(At(2024, 3, 18, 7, 0), 0x3E);
+    ScheduleAdded({{3, At(2024, 3, 18, 7, 30), 0, "ジム"}});
+    Start(At(2024, 3, 18, 7, 20));
+    RunUntil(At(2024, 3, 18, 7, 31));
+    ASSERT_TRUE(agent.ringingId());
+    agent.OnAnswer(*agent.ringingId(), AlarmAgent::Answer::Snooze, fx.now);
+    EXPECT_EQ(file.Read().snoozeOf, 3);
+    // The app switches the rung once-only alarm off meanwhile: its snooze still rings it.
+    ScheduleAdded({});
+    ASSERT_TRUE(file.Read().Added(3));
+    AlarmAgent restarted(file, fx, steadyClock);
+    restarted.Reload(fx.now);
+    fx.rings.clear();
+    for (auto wake = restarted.NextWake(); wake && wake->ToSerialSeconds() <= At(2024, 3, 18, 7, 42).ToSerialSeconds();
+         wake = restarted.NextWake()) {
+        Pass(*wake);
+        restarted.Tick(*wake);
+    }
+    EXPECT_EQ(Rings(), std::vector<std::string>{"03-18 07:41 ジム"});
+    restarted.OnAnswer(*restarted.ringingId(), AlarmAgent::Answer::Dismiss, fx.now);
+    ScheduleAdded({});
+    EXPECT_FALSE(file.Read().Added(3));  // gone once its snooze rang
+}
+
+// While the window is on screen it rings an added alarm itself; the agent keeps quiet.
+TEST_F(AlarmAgentTest, TheAgentKeepsQuietAboutAnAddedAlarmTheAppRang) {
+    fx.appOnScreen = true;
+    ScheduleAdded({{1, At(2024, 3, 18, 7, 30), 127, "ジム"}});
+    file.Update([](AlarmSchedule& s) { s.appOnScreen = true; });
+    Start(At(2024, 3, 18, 7, 29));
+    Jump(At(2024, 3, 18, 7, 30, 2));
+    file.Update([](AlarmSchedule& s) { s.appRings = DateTime{2024, 3, 18, 7, 30, 0, 0}; });
+    agent.Reload(fx.now);
+    Jump(At(2024, 3, 18, 7, 31));
+    EXPECT_TRUE(Rings().empty());
+    EXPECT_EQ(fx.Count("the app rang the alarm of 2024-03-18 07:30:00 itself"), 1);
+}
+
+// The app schedules its list on every start and change: what did not change
+// keeps the agent's progress; a change starts afresh.
+TEST_F(AlarmAgentTest, SchedulingTheAddedAlarmsAgainKeepsWhatDidNotChange) {
+    ScheduleAdded({{1, At(2024, 3, 18, 7, 30), 127, "ジム"}, {2, At(2024, 3, 18, 6, 45), 0, "ゴミ出し"}});
+    Start(At(2024, 3, 18, 6, 0));
+    RunUntil(At(2024, 3, 18, 8, 0));
+    const int oldId = file.Read().Added(1)->alarm.content.id;
+    struct Case {
+        const char* what;
+        std::vector<Added> again;
+        std::string fire1;  // of key 1 after
+        bool spent2;
+    };
+    const Case cases[] = {
+        {"the same, from a later start",
+         {{1, At(2024, 3, 25, 7, 30), 127, "ジム"}, {2, At(2024, 3, 18, 6, 45), 0, "ゴミ出し"}},
+         "2024-03-19 07:30:00",
+         true},
+        {"another time, the once-only one again",
+         {{1, At(2024, 3, 18, 9, 0), 127, "ジム"}, {2, At(2024, 3, 19, 6, 45), 0, "ゴミ出し"}},
+         "2024-03-18 09:00:00",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScheduleAdded(c.again);
+        const AlarmSchedule s = file.Read();
+        ASSERT_TRUE(s.Added(1) && s.Added(2));
+        EXPECT_EQ(Stamp(s.Added(1)->alarm.content.fireTime), c.fire1);
+        EXPECT_EQ(s.Added(2)->spent, c.spent2);
+    }
+    EXPECT_NE(file.Read().Added(1)->alarm.content.id, oldId);
+    agent.Reload(fx.now);
+    fx.rings.clear();
+    RunUntil(At(2024, 3, 18, 9, 1));
+    EXPECT_EQ(Rings(), std::vector<std::string>{"03-18 09:00 ジム"});
+}
+
+TEST(AlarmScheduleFile, AddedAlarmsThatFailTheirChecksAreDropped) {
+    auto entry = [](int key) {
+        return nlohmann::json{{"key", key},
+                              {"notification",
+                               {{"id", 5 + key},
+                                {"channel", "tlk_alarm_04"},
+                                {"title", "ジム"},
+                                {"text", ""},
+                                {"smallIcon", "small_icon"},
+                                {"largeIcon", "large_icon"},
+                                {"intent", "Week:0x3E"},
+                                {"fire", "2024-03-18 07:30:00"},
+                                {"number", 1}}},
+                              {"once", false}};
+    };
+    nlohmann::json added = nlohmann::json::array({entry(1), entry(1), entry(0), entry(10000), "x", entry(2)});
+    for (int k = 3; k <= 14; ++k) added.push_back(entry(k));
+    std::string error;
+    auto s = AlarmScheduleFromJson(nlohmann::json{{"added", added}, {"snoozeOf", -4}}.dump(), &error);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->added.size(), AlarmSchedule::kMaxAdded);
+    EXPECT_EQ(s->added[0].alarm.key, 1);
+    EXPECT_EQ(s->added[1].alarm.key, 2);
+    EXPECT_EQ(s->snoozeOf, 0);
+    EXPECT_NE(error.find("an added alarm"), std::string::npos) << error;
+    // Its ids (up to 15) are kept clear of: a new notification gets another.
+    EXPECT_GE(s->nextId, 16);
+    auto again = AlarmScheduleFromJson(AlarmScheduleToJson(*s), &error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *s);
+}

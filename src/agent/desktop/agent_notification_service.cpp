@@ -17,7 +17,7 @@ AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, s
       launchedFrom_(std::move(launchedFrom)) {
     // An alarm scheduled in an earlier run needs its agent even when this run
     // schedules nothing (a session without the autostart entry).
-    if (file_.Read().alarm) StartAgent();
+    if (const AlarmSchedule s = file_.Read(); s.alarm || !s.added.empty()) StartAgent();
 }
 
 void AgentNotificationService::RegisterChannel(const NotificationChannel& channel) { RegisterChannels({channel}); }
@@ -98,9 +98,28 @@ void AgentNotificationService::AlarmAnsweredInApp(const DateTime& minute) {
 
 bool AgentNotificationService::AlarmAnswered(const DateTime& minute) { return file_.Answered(minute); }
 
-void AgentNotificationService::AlarmSnoozed(const std::optional<DateTime>& until) {
-    file_.Update([&](AlarmSchedule& s) { s.snooze = until; });
+void AgentNotificationService::AlarmSnoozedOf(const std::optional<DateTime>& until, int key) {
+    file_.Update([&](AlarmSchedule& s) {
+        s.snooze = until;
+        s.snoozeOf = until && key >= 0 && key <= AlarmSchedule::kMaxKey ? key : 0;
+    });
     if (until) StartAgent();  // the snooze rings even when the window is closed before it
+}
+
+void AgentNotificationService::ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) {
+    bool any = false;
+    file_.Update([&](AlarmSchedule& s) {
+        s.added = MergeAddedAlarms(s, alarms);
+        any = !s.added.empty();
+    });
+    if (any) StartAgent();
+}
+
+std::vector<AddedAlarmNotification> AgentNotificationService::ScheduledAdded() {
+    std::vector<AddedAlarmNotification> out;
+    for (const AddedScheduleEntry& e : _current().added)
+        if (!e.spent) out.push_back(e.alarm);
+    return out;
 }
 
 void AgentNotificationService::RingLengths(int snoozeSeconds, int ringSeconds) {

@@ -28,7 +28,11 @@ public:
     std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom_; }
     bool UsesChannels() const override { return true; }
     void AlarmRingsInApp(const DateTime& minute) override;
-    void AlarmSnoozed(const std::optional<DateTime>& until) override;
+    void AlarmSnoozed(const std::optional<DateTime>& until) override { AlarmSnoozedOf(until, 0); }
+    void AlarmSnoozedOf(const std::optional<DateTime>& until, int key) override;
+    int SnoozeKey() override { return _current().snoozeOf; }
+    void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) override;
+    std::vector<AddedAlarmNotification> ScheduledAdded() override;
     void RingLengths(int snoozeSeconds, int ringSeconds) override;
     void AlarmAnsweredInApp(const DateTime& minute) override;
     bool AlarmAnswered(const DateTime& minute) override;

@@ -151,6 +151,14 @@ struct ScheduledNotification {
     bool autoCancel = false;            // removed when tapped
 };
 
+// An alarm the user added beside the main one, as scheduled; `key` is the
+// app's own id for it (1 and up), kept while the alarm is edited.
+struct AddedAlarmNotification {
+    int key = 0;
+    ScheduledNotification content;  // fireTime: where the search for its next day starts, or its one moment
+    bool once = false;              // no weekday: rings at fireTime and never again
+};
+
 // Every operation answers at once; an unavailable service counts 0,
 // answers false and schedules nothing.
 class NotificationService {
@@ -177,6 +185,17 @@ public:
     // The alarm answered in the app with a snooze rings again at `until`
     // (none: no snooze waits), also while the app is closed.
     virtual void AlarmSnoozed(const std::optional<DateTime>& until) { (void)until; }
+    // The same for the added alarm `key` (0: the main alarm).
+    virtual void AlarmSnoozedOf(const std::optional<DateTime>& until, int key) {
+        (void)key;
+        AlarmSnoozed(until);
+    }
+    // Whose snooze waits: an added alarm's key, 0 for the main alarm.
+    virtual int SnoozeKey() { return 0; }
+    // Replaces the added alarms that ring (those switched on); one kept as it
+    // was keeps how far the alarm agent has got with it.
+    virtual void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) { (void)alarms; }
+    virtual std::vector<AddedAlarmNotification> ScheduledAdded() { return {}; }
     // How long a snooze lasts and how long an unanswered ring goes on.
     virtual void RingLengths(int snoozeSeconds, int ringSeconds) {
         (void)snoozeSeconds;

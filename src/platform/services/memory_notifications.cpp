@@ -78,9 +78,24 @@ void MemoryNotificationService::AlarmRingsInApp(const DateTime& minute) {
     Report("ring", {{"minute", NotificationTimeText(minute)}});
 }
 
-void MemoryNotificationService::AlarmSnoozed(const std::optional<DateTime>& until) {
+void MemoryNotificationService::AlarmSnoozedOf(const std::optional<DateTime>& until, int key) {
     snooze = until;
-    Report("snooze", {{"until", until ? NotificationTimeText(*until) : std::string()}});
+    snoozeKey = until ? key : 0;
+    nlohmann::json fields = {{"until", until ? NotificationTimeText(*until) : std::string()}};
+    if (snoozeKey != 0) fields["key"] = snoozeKey;
+    Report("snooze", std::move(fields));
+}
+
+void MemoryNotificationService::ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) {
+    added = alarms;
+    nlohmann::json list = nlohmann::json::array();
+    for (const AddedAlarmNotification& a : alarms)
+        list.push_back({{"key", a.key},
+                        {"title", a.content.title},
+                        {"fire", NotificationTimeText(a.content.fireTime)},
+                        {"intent", a.content.intentData},
+                        {"once", a.once}});
+    Report("added", {{"alarms", list}});
 }
 
 void MemoryNotificationService::RingLengths(int snooze, int ring) {

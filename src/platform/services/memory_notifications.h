@@ -21,7 +21,11 @@ public:
     std::optional<ScheduledNotification> LaunchNotification() const override { return launchedFrom; }
     bool UsesChannels() const override { return usesChannels; }
     void AlarmRingsInApp(const DateTime& minute) override;
-    void AlarmSnoozed(const std::optional<DateTime>& until) override;
+    void AlarmSnoozed(const std::optional<DateTime>& until) override { AlarmSnoozedOf(until, 0); }
+    void AlarmSnoozedOf(const std::optional<DateTime>& until, int key) override;
+    int SnoozeKey() override { return snoozeKey; }
+    void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) override;
+    std::vector<AddedAlarmNotification> ScheduledAdded() override { return added; }
     void RingLengths(int snoozeSeconds, int ringSeconds) override;
     void AlarmAnsweredInApp(const DateTime& minute) override;
     bool AlarmAnswered(const DateTime& minute) override;
@@ -30,6 +34,8 @@ public:
     std::string SleepWakeProblem() override { return sleepWakeProblem; }
 
     std::optional<DateTime> snooze;
+    int snoozeKey = 0;
+    std::vector<AddedAlarmNotification> added;
     int snoozeSeconds = 600, ringSeconds = 900;
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
