@@ -9,6 +9,13 @@ set(LAYER_EDGE_CHECKS
   luminabel_engine          platform/render/capture.h                  missing
   luminabel_engine          agent/alarm_agent.h                        missing
   luminabel_engine          app/app_manager.h                          missing
+  luminabel_engine          rules/heroines.h                           missing
+  luminabel_rules           rules/voice_packs.h                        found
+  luminabel_rules           platform/engine/resources.h                found
+  luminabel_rules           platform/services/file_storage.h           missing
+  luminabel_rules           agent/alarm_schedule.h                     missing
+  luminabel_rules           clock/date_manager.h                       missing
+  luminabel_rules           app/app_manager.h                          missing
   luminabel_services        platform/engine/runtime.h                  found
   luminabel_services        platform/services/file_storage.h           found
   luminabel_services        platform/desktop/desktop_app.h             missing
@@ -18,6 +25,7 @@ set(LAYER_EDGE_CHECKS
   luminabel_headless        platform/services/memory_notifications.h   found
   luminabel_headless        platform/render/capture.h                  missing
   luminabel_headless        clock/date_manager.h                       missing
+  luminabel_headless        rules/alarm_rules.h                        missing
   luminabel_render          platform/render/capture.h                  found
   luminabel_render          platform/services/file_storage.h           missing
   luminabel_render          platform/desktop/desktop_app.h             missing
@@ -26,17 +34,20 @@ set(LAYER_EDGE_CHECKS
   luminabel_desktop         platform/headless/headless_app.h           missing
   luminabel_desktop         agent/alarm_schedule.h                     missing
   luminabel_desktop         scene/main_scene.h                         missing
+  luminabel_desktop         rules/data_folder.h                        missing
   luminabel_agent           agent/alarm_agent.h                        found
   luminabel_agent           platform/desktop/desktop_app.h             missing
   luminabel_agent           platform/services/file_storage.h           missing
   luminabel_agent           app/app_manager.h                          missing
   luminabel_agent           scene/main_scene.h                         missing
+  luminabel_agent           rules/alarm_rules.h                        found
   luminabel_agent_desktop   agent/alarm_agent.h                        found
   luminabel_agent_desktop   platform/desktop/desktop_audio.h           found
   luminabel_agent_desktop   platform/headless/virtual_clock.h          missing
   luminabel_agent_headless  platform/headless/virtual_clock.h          found
   luminabel_agent_headless  platform/desktop/desktop_audio.h           missing
   luminabel_subsystems      clock/date_manager.h                       found
+  luminabel_subsystems      rules/alarm_voice.h                        found
   luminabel_subsystems      platform/services/file_storage.h           missing
   luminabel_subsystems      agent/alarm_schedule.h                     missing
   luminabel_subsystems      platform/render/capture.h                  missing

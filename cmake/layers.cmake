@@ -89,23 +89,28 @@ luminabel_layer(luminabel_desktop FOLDERS platform/desktop
 # (WaylandFrame: a Wayland window drawn without GL).
 target_link_options(luminabel_desktop INTERFACE -Wl,--export-dynamic-symbol=vkGetInstanceProcAddr)
 
+# The app's own rules that the subsystems and the alarm agent share: the
+# heroines' codes, the alarm clips' names, voice packs, the data folder, the
+# ring cap. The engine and the backends never see them.
+luminabel_layer(luminabel_rules FOLDERS rules LINKS luminabel_engine)
+
 # The alarm agent: its rules and schedule file, then a driver for each
 # backend beside them.
 file(GLOB AGENT_FILES RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS src/agent/*.h src/agent/*.cpp)
-luminabel_layer(luminabel_agent FILES ${AGENT_FILES} LINKS luminabel_engine)
+luminabel_layer(luminabel_agent FILES ${AGENT_FILES} LINKS luminabel_rules)
 luminabel_layer(luminabel_agent_headless FOLDERS agent/headless LINKS luminabel_agent luminabel_headless)
 luminabel_layer(luminabel_agent_desktop FOLDERS agent/desktop LINKS luminabel_agent luminabel_desktop)
 
-# The subsystems: every folder of src/ but platform/, agent/ and scene/, so a
-# new subsystem folder joins by being there.
+# The subsystems: every folder of src/ but platform/, rules/, agent/ and
+# scene/, so a new subsystem folder joins by being there.
 file(GLOB SRC_ENTRIES LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS src/*)
 set(SUBSYSTEM_FOLDERS)
 foreach(entry ${SRC_ENTRIES})
-  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry} AND NOT entry MATCHES "^(platform|agent|scene)$")
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry} AND NOT entry MATCHES "^(platform|rules|agent|scene)$")
     list(APPEND SUBSYSTEM_FOLDERS ${entry})
   endif()
 endforeach()
-luminabel_layer(luminabel_subsystems FOLDERS ${SUBSYSTEM_FOLDERS} LINKS luminabel_engine)
+luminabel_layer(luminabel_subsystems FOLDERS ${SUBSYSTEM_FOLDERS} LINKS luminabel_rules)
 
 # The main scene: builds and wires the subsystems' objects.
 luminabel_layer(luminabel_scene FOLDERS scene LINKS luminabel_subsystems)

@@ -19,12 +19,14 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/translation.h"
 #include "platform/engine/utf8.h"
-#include "platform/engine/voice_pack_check.h"
 #include "platform/headless/headless_app.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
 #include "platform/services/synthetic_camera.h"
 #include "platform/services/v4l2_camera.h"
+#include "rules/alarm_rules.h"
+#include "rules/data_folder.h"
+#include "rules/voice_pack_check.h"
 #include "scene/main_scene.h"
 
 namespace {
@@ -124,7 +126,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
         } else if (option == "--from-notification") {
             if (!flag()) return false;
-            out.app.fromNotification = true;
+            out.app.launchedFrom = AlarmLaunchNotification();
         } else if (option == "--alarm-agent") {
             if (!flag()) return false;
             out.alarmAgent = true;

@@ -1,8 +1,8 @@
 // The alarm agent's rules, apart from any clock or desktop: when the
 // scheduled alarms ring (the main one and those added beside it: the next
-// day of its weekday mask, or once), snooze, the
-// 15-minute cap on an unanswered ring, the resume rule for a fire time that
-// passed unseen, and keeping quiet when the app rings the alarm itself.
+// day of its weekday mask, or once), snooze, the cap on an unanswered ring
+// (kAlarmRingCapSeconds), the resume rule for a fire time that passed
+// unseen, and keeping quiet when the app rings the alarm itself.
 // The desktop agent drives it on the wall clock; the headless agent on
 // virtual time. Times are local wall-clock times; how long something has
 // lasted is counted on a steady clock, which a clock change does not move.

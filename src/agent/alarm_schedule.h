@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/services.h"
+#include "rules/alarm_rules.h"
 
 // A notification the agent shows (or showed, until the app clears it).
 struct ShownNotification {
@@ -48,7 +49,7 @@ struct AlarmSchedule {
     int ringSeconds = kDefaultRingSeconds;
 
     static constexpr int kDefaultSnoozeSeconds = 10 * 60;
-    static constexpr int kDefaultRingSeconds = 15 * 60;
+    static constexpr int kDefaultRingSeconds = kAlarmRingCapSeconds;
     static constexpr int kMinLengthSeconds = 60, kMaxLengthSeconds = 60 * 60;
 
     static constexpr int kMaxId = 1000000000;

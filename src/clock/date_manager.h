@@ -16,6 +16,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/math.h"
 #include "platform/engine/services.h"
+#include "rules/alarm_rules.h"
 #include "ui/image_button.h"
 
 class CharManager;
@@ -28,7 +29,7 @@ public:
     static constexpr float kAutoPlayHoldOff = 55;
     // An alarm nobody answers stops this long after its minute began, as if
     // dismissed (the default; the ring settings hold the length used).
-    static constexpr double kAlarmRingLimit = 15 * 60;
+    static constexpr double kAlarmRingLimit = kAlarmRingCapSeconds;
 
     // The clock settings inside the current settings record; read through
     // here every time so that a newly loaded record takes effect at once.

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "rules/alarm_rules.h"
+
 class Runtime;
 
 struct RingSettings {
@@ -18,7 +20,7 @@ struct RingSettings {
     static constexpr double kGentleSeconds = 30;
 
     int SnoozeMin = 10;
-    int RingMin = 15;
+    int RingMin = kAlarmRingCapMinutes;
     bool GentleStart = true;
 
     int SnoozeSeconds() const { return SnoozeMin * 60; }

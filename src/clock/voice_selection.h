@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/alarm_voice.h"  // the alarm voices
+#include "rules/alarm_voice.h"  // the alarm voices
 
 // Clip numbers of the time signal for hour 0-23 and minute 0-59, in speaking
 // order: first word, hour, one or two minute clips, closing phrase.

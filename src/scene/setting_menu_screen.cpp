@@ -8,7 +8,7 @@
 #include "character/char_manager.h"
 #include "clock/date_manager.h"
 #include "platform/engine/runtime.h"
-#include "platform/engine/voice_packs.h"
+#include "rules/voice_packs.h"
 #include "scene/scene_parts.h"
 #include "scene/timer_selector_popup.h"
 #include "settings/bg_manager.h"

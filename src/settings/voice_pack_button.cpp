@@ -2,6 +2,7 @@
 
 #include "platform/engine/graphics.h"
 #include "platform/engine/runtime.h"
+#include "rules/voice_packs.h"
 #include "sound/voice_pack_choice.h"
 #include "util/guarded_access.h"
 
@@ -19,7 +20,7 @@ void VoicePackButton::Exec() {
     // 標準 first, then the packs that cover her; from the chosen one to the next.
     std::vector<std::string> dirs = {""};
     for (const VoicePack& pack : VoicePackChoice::PacksFor(rt, code)) dirs.push_back(pack.dir);
-    const std::string chosen = rt.resources().VoicePackOf(code);
+    const std::string chosen = VoicePackOf(rt.resources(), code);
     size_t next = 0;
     for (size_t i = 0; i < dirs.size(); ++i)
         if (dirs[i] == chosen) next = (i + 1) % dirs.size();

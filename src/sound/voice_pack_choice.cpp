@@ -29,10 +29,10 @@ void VoicePackChoice::Restore(Runtime& rt) {
 }
 
 void VoicePackChoice::Choose(Runtime& rt, const std::string& code, const std::string& dir) {
-    rt.resources().UseVoicePack(code, dir);
+    UseVoicePack(rt.resources(), code, dir);
     nlohmann::json json = nlohmann::json::object();
     for (const char* c : kVoiceCodes)
-        if (std::string chosen = rt.resources().VoicePackOf(c); !chosen.empty()) json[c] = chosen;
+        if (std::string chosen = VoicePackOf(rt.resources(), c); !chosen.empty()) json[c] = chosen;
     const std::string folder = rt.storage().DataFolder() + "/" + AppManager::SAVE_FOLDER_NAME;
     std::string error;
     if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error)) {
@@ -48,7 +48,7 @@ void VoicePackChoice::Choose(Runtime& rt, const std::string& code, const std::st
 }
 
 std::string VoicePackChoice::ChosenName(Runtime& rt, const std::string& code) {
-    const std::string dir = rt.resources().VoicePackOf(code);
+    const std::string dir = VoicePackOf(rt.resources(), code);
     auto pack = dir.empty() ? std::nullopt : ReadVoicePack(dir, nullptr);
     return pack && pack->Covers(code) ? pack->name : BUILT_IN_NAME;
 }

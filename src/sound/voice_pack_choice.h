@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/voice_packs.h"
+#include "rules/voice_packs.h"
 
 class Runtime;
 

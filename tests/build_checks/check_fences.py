@@ -7,7 +7,9 @@ src/agent/) reaches past a layer's view; and a platform library's header is on
 every layer's path. This refuses both:
 - a quoted include that names a parent folder, or that a file beside the
   includer would answer (a bare name of the same folder is fine);
-- a system library's header outside the folders that own that library.
+- a system library's header outside the folders that own that library;
+- the app's own names in platform/: a string that holds a heroine's code
+  (rules/heroines.h lists them), which only the rules and above may know.
 
   check_fences.py SRC_DIR          check the tree, list what breaks a fence
   check_fences.py --probes         plant each probe in a scratch tree and
@@ -35,6 +37,8 @@ OWNERS = [
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+HEROINES = "rules/heroines.h"
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
 
@@ -49,7 +53,27 @@ def in_folder(rel, folder):
     return rel == folder or rel.startswith(folder + "/")
 
 
-def check_file(src, path):
+def heroine_codes(src):
+    """The codes in kVoiceCodes of rules/heroines.h; none when it is not there."""
+    try:
+        with open(os.path.join(src, HEROINES), encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return []
+    m = re.search(r"kVoiceCodes\[\]\s*=\s*\{([^}]*)\}", text)
+    return re.findall(r'"([^"]+)"', m.group(1)) if m else []
+
+
+def app_names_in(line, codes):
+    code = line.split("//", 1)[0]
+    for text in STRING.findall(code):
+        for c in codes:
+            if re.search(rf"(?<![A-Za-z]){re.escape(c)}(?![A-Za-z])", text):
+                return c
+    return None
+
+
+def check_file(src, path, codes=()):
     rel = os.path.relpath(path, src).replace(os.sep, "/")
     here = os.path.dirname(path)
     faults = []
@@ -57,6 +81,8 @@ def check_file(src, path):
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
             if not m:
+                if in_folder(rel, "platform") and (c := app_names_in(line, codes)):
+                    faults.append(f"{rel}:{number}: the heroine code \"{c}\" in platform/ (it belongs to rules/)")
                 continue
             kind, name = m.groups()
             where = f"{rel}:{number}"
@@ -75,12 +101,13 @@ def check_file(src, path):
 
 
 def check_tree(src):
-    faults = []
+    codes = heroine_codes(src)
+    faults = [] if codes else [f"{HEROINES}: no kVoiceCodes to hold platform/ to"]
     for root, dirs, files in os.walk(src):
         dirs.sort()
         for name in sorted(files):
             if name.endswith(SOURCE_ENDINGS):
-                faults += check_file(src, os.path.join(root, name))
+                faults += check_file(src, os.path.join(root, name), codes)
     return faults
 
 
@@ -104,6 +131,8 @@ PROBES = [
     ("scene/probe.cpp", "#include <webp/decode.h>", True),
     ("sound/probe.cpp", "#include <sndfile.h>", True),
     ("agent/probe.cpp", "#include <dbus/dbus.h>", True),
+    ("platform/engine/probe.cpp", 'n.channelId = "vne_alarm_01";', True),
+    ("platform/headless/probe.cpp", 'const char* folder = "Voice/Char_slm/";', True),
     # What the fences let through.
     ("clock/probe.cpp", '#include "date_manager.h"', False),
     ("clock/probe.cpp", '#include "platform/engine/runtime.h"', False),
@@ -111,6 +140,9 @@ PROBES = [
     ("platform/services/probe.cpp", "#include <libv4l2.h>", False),
     ("agent/desktop/probe.cpp", "#include <libnotify/notify.h>", False),
     ("clock/probe.cpp", "#include <string>", False),
+    ("clock/probe.cpp", 'n.channelId = "vne_alarm_01";', False),
+    ("platform/engine/probe.cpp", '// e.g. "Char_vne.json"', False),
+    ("platform/engine/probe.cpp", 'const char* word = "evening";', False),
 ]
 
 
@@ -120,9 +152,11 @@ def run_probes():
         with tempfile.TemporaryDirectory() as src:
             # The folders and the headers a probe may name, so a quoted one can resolve.
             for header in ("clock/date_manager.h", "agent/desktop/desktop_alarm_agent.h",
-                           "platform/desktop/desktop_app.h"):
+                           "platform/desktop/desktop_app.h", HEROINES):
                 os.makedirs(os.path.join(src, os.path.dirname(header)), exist_ok=True)
                 open(os.path.join(src, header), "w").close()
+            with open(os.path.join(src, HEROINES), "w") as f:
+                f.write('inline constexpr const char* kVoiceCodes[] = {"vne", "slm", "tlk", "yrn"};\n')
             target = os.path.join(src, path)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             with open(target, "w") as f:
@@ -146,7 +180,7 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) break a layer's fence", file=sys.stderr)
+        print(f"{len(faults)} line(s) break a layer's fence", file=sys.stderr)
         return 1
     return 0
 

@@ -11,7 +11,7 @@
 
 #include "app/app_manager.h"
 #include "platform/engine/loudness.h"
-#include "platform/engine/voice_pack_check.h"
+#include "rules/voice_pack_check.h"
 #include "sound/voice_pack_choice.h"
 #include "support/test_runtime.h"
 #include "support/voice_pack_maker.h"
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(VoicePackTest, ThePacksClipsReplaceTheBuiltInOnesAndTheRestStay) {
-    res().UseVoicePack("slm", pack);
+    UseVoicePack(res(), "slm", pack);
     struct Case {
         const char* clip;
         std::string file;
@@ -71,13 +71,13 @@ TEST_F(VoicePackTest, ThePacksClipsReplaceTheBuiltInOnesAndTheRestStay) {
     // 44.1 kHz in, the mixer's rate out, the length kept.
     EXPECT_NEAR(res().LoadAudioClip("Voice/Char_slm/slm_alarm_01")->length, 1.0, 0.002);
     // Another heroine is not touched by her pack.
-    EXPECT_EQ(res().VoicePackOf("vne"), "");
-    res().UseVoicePack("slm", "");
+    EXPECT_EQ(VoicePackOf(res(), "vne"), "");
+    UseVoicePack(res(), "slm", "");
     EXPECT_EQ(res().LoadAudioClip("Voice/Char_slm/slm_alarm_01")->file, BuiltIn("slm_alarm_01"));
 }
 
 TEST_F(VoicePackTest, VoicesOfAnyLevelPlayWithinOneLuOfTheTarget) {
-    res().UseVoicePack("slm", pack);
+    UseVoicePack(res(), "slm", pack);
     // Recorded at -30, -4 and -20 dBFS; the short word is measured too.
     for (const char* clip : {"slm_alarm_01", "slm_time_01", "slm_touch_01", "slm_alarm_02"}) {
         SCOPED_TRACE(clip);
@@ -101,15 +101,15 @@ TEST_F(VoicePackTest, TheChoiceIsKeptInItsOwnFileAndAVanishedPackGivesWayToTheBu
     EXPECT_EQ(VoicePackChoice::ChosenName(t->rt, "vne"), "標準");
 
     // A new start over the same data folder speaks with the pack.
-    res().UseVoicePack("slm", "");
+    UseVoicePack(res(), "slm", "");
     VoicePackChoice::Restore(t->rt);
-    EXPECT_EQ(res().VoicePackOf("slm"), pack);
+    EXPECT_EQ(VoicePackOf(res(), "slm"), pack);
 
     // The pack is gone by the next start: 標準, with a line in the log.
     std::filesystem::remove_all(pack);
-    res().UseVoicePack("slm", "");
+    UseVoicePack(res(), "slm", "");
     VoicePackChoice::Restore(t->rt);
-    EXPECT_EQ(res().VoicePackOf("slm"), "");
+    EXPECT_EQ(VoicePackOf(res(), "slm"), "");
     EXPECT_TRUE(Logged("Voice pack: " + pack + " for slm is gone"));
     EXPECT_EQ(res().LoadAudioClip("Voice/Char_slm/slm_alarm_01")->file, BuiltIn("slm_alarm_01"));
 }
@@ -150,7 +150,7 @@ TEST_F(VoicePackTest, ACheckListsFoundMissingUnreadableAndTooLong) {
     EXPECT_TRUE(h.missing.empty());
     EXPECT_EQ(check.unknown, (std::vector<std::string>{"Char_slm/slm_typo_01"}));
     // At run time the too long word is not used either.
-    res().UseVoicePack("slm", pack);
+    UseVoicePack(res(), "slm", pack);
     EXPECT_EQ(res().LoadAudioClip("Voice/Char_slm/slm_time_01")->file, BuiltIn("slm_time_01"));
 
     TempFolder hollow;

@@ -23,13 +23,14 @@
 #include "platform/desktop/logind_inhibitor.h"
 #include "platform/desktop/session_bus.h"
 #include "platform/desktop/systemd_wake_timer.h"
-#include "platform/engine/alarm_voice.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/trace_writer.h"
 #include "platform/engine/utf8.h"
-#include "platform/engine/voice_packs.h"
 #include "platform/services/file_storage.h"
+#include "rules/alarm_voice.h"
+#include "rules/data_folder.h"
+#include "rules/voice_packs.h"
 
 namespace {
 

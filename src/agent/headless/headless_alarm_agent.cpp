@@ -13,6 +13,7 @@
 #include "platform/engine/utf8.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/services/file_storage.h"
+#include "rules/data_folder.h"
 
 namespace {
 

@@ -186,7 +186,11 @@ struct SdlSession {
 int RunDesktopApp(const DesktopOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const AppOptions& app = options.app;
-    const std::string dataDir = app.dataDir.empty() ? DefaultDataDir() : app.dataDir;
+    const std::string& dataDir = app.dataDir;
+    if (dataDir.empty()) {
+        std::cerr << "no data folder given\n";
+        return 2;
+    }
 
     // One writer per settings file: a second start for the same folder steps aside.
     InstanceLock lock;

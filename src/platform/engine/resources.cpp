@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,6 @@
 
 #include "platform/engine/loudness.h"
 #include "platform/engine/services.h"
-#include "platform/engine/voice_packs.h"
 
 // Misses are not cached: a missing file costs one failed open, and a file
 // that appears later (a freshly generated asset) is then found.
@@ -113,32 +113,35 @@ std::string FindAudioFile(const std::string& stem) {
 
 std::string Resources::AudioFile(const std::string& path) const { return FindAudioFile(FilePath(path, "")); }
 
-void Resources::UseVoicePack(const std::string& code, const std::string& dir) {
-    if (dir.empty()) voicePacks_.erase(code);
-    else voicePacks_[code] = dir;
-    const std::string folder = "Voice/Char_" + code + "/";
-    std::erase_if(clips_, [&](const auto& entry) { return entry.first.starts_with(folder); });
+void Resources::UseClipFolder(const std::string& pathPrefix, const std::string& folder,
+                              std::function<double(const std::string&)> maxSeconds) {
+    if (pathPrefix.empty()) return;
+    if (folder.empty()) clipFolders_.erase(pathPrefix);
+    else clipFolders_[pathPrefix] = {folder, std::move(maxSeconds)};
+    std::erase_if(clips_, [&](const auto& entry) { return entry.first.starts_with(pathPrefix); });
 }
 
-std::string Resources::VoicePackOf(const std::string& code) const {
-    auto it = voicePacks_.find(code);
-    return it == voicePacks_.end() ? std::string() : it->second;
+std::string Resources::ClipFolderOf(const std::string& pathPrefix) const {
+    auto it = clipFolders_.find(pathPrefix);
+    return it == clipFolders_.end() ? std::string() : it->second.folder;
 }
 
-// The pack's clip when the chosen pack has one that plays; else none, and
-// the built-in clip is used.
-AudioClipPtr Resources::LoadVoiceFromPack(const std::string& path) {
-    const std::string dir = VoicePackOf(VoiceCodeOf(path));
-    if (dir.empty()) return nullptr;
-    const std::string file = FindAudioFile(dir + "/" + path.substr(std::string_view("Voice/").size()));
+// The folder's clip when one is given for the path's prefix and it plays;
+// else none, and the built-in clip is used.
+AudioClipPtr Resources::LoadFromClipFolder(const std::string& path) {
+    const auto from = std::find_if(clipFolders_.begin(), clipFolders_.end(),
+                                   [&](const auto& entry) { return path.starts_with(entry.first); });
+    if (from == clipFolders_.end()) return nullptr;
+    const std::string file = FindAudioFile(from->second.folder + "/" + path.substr(from->first.size()));
     if (file.empty()) return nullptr;
+    const double limit = from->second.maxSeconds ? from->second.maxSeconds(path) : 0;
     std::string why;
     AudioClipPtr clip = LoadAudioFile(path, file, &why);
     if (clip && clip->FrameCount() == 0) {
         why = file + ": holds no sound";
         clip = nullptr;
-    } else if (clip && clip->length > MaxVoiceClipSeconds(path)) {
-        why = file + ": plays longer than " + std::to_string(int(MaxVoiceClipSeconds(path))) + " s";
+    } else if (clip && limit > 0 && clip->length > limit) {
+        why = file + ": plays longer than " + std::to_string(int(limit)) + " s";
         clip = nullptr;
     }
     if (!clip && log_) log_->Line("Voice pack: " + why + "; playing the built-in clip");
@@ -153,7 +156,7 @@ AudioClipPtr Resources::LoadAudioClip(const std::string& path, std::string* erro
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     if (path == kBuiltInAlarmTone) return clips_[path] = MakeAlarmTone(path);
     if (!SafePath(path)) return fail(path + ": not a resource path");
-    AudioClipPtr clip = LoadVoiceFromPack(path);
+    AudioClipPtr clip = LoadFromClipFolder(path);
     if (!clip) {
         if (root_.empty()) return fail(path + ": no asset folder");
         const std::string file = AudioFile(path);

@@ -36,10 +36,13 @@ public:
     // The file a clip would be read from (the first extension found); empty when none.
     std::string AudioFile(const std::string& path) const;
 
-    // Voices of heroine `code` ("vne") come from the pack folder `dir` where it
-    // has the clip (empty: the built-in voices). Clips already loaded are let go.
-    void UseVoicePack(const std::string& code, const std::string& dir);
-    std::string VoicePackOf(const std::string& code) const;
+    // A clip `pathPrefix` + rest comes from `folder` + "/" + rest where that
+    // file is there and plays, and no longer than `maxSeconds(path)` (none: any
+    // length); else the asset's own. An empty folder ends it. Clips already
+    // loaded under the prefix are let go.
+    void UseClipFolder(const std::string& pathPrefix, const std::string& folder,
+                       std::function<double(const std::string& path)> maxSeconds = {});
+    std::string ClipFolderOf(const std::string& pathPrefix) const;
     // The one pack folder given on the command line (--voices), offered beside the installed ones.
     void SetExtraVoicePack(std::string dir) { extraVoicePack_ = std::move(dir); }
     const std::string& extraVoicePack() const { return extraVoicePack_; }
@@ -67,10 +70,14 @@ public:
 
 private:
     std::string FilePath(const std::string& path, const char* ext) const;
-    AudioClipPtr LoadVoiceFromPack(const std::string& path);
+    AudioClipPtr LoadFromClipFolder(const std::string& path);
+    struct ClipFolder {
+        std::string folder;
+        std::function<double(const std::string&)> maxSeconds;
+    };
     std::string root_;
     std::string extraVoicePack_;
-    std::map<std::string, std::string> voicePacks_;  // voice code -> pack folder
+    std::map<std::string, ClipFolder> clipFolders_;  // path prefix -> where its clips come from first
     Log* log_ = nullptr;
     std::map<std::string, AudioClipPtr> clips_;
     std::map<std::string, SpritePtr> sprites_;

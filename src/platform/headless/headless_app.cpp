@@ -27,6 +27,10 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 int RunHeadless(const HeadlessOptions& options) {
     const AppOptions& app = options.app;
+    if (app.dataDir.empty()) {
+        std::cerr << "no data folder given\n";
+        return 2;
+    }
     std::string parseError;
     auto script = Script::Load(app.scriptPath, &parseError);
     if (!script) {
@@ -47,7 +51,7 @@ int RunHeadless(const HeadlessOptions& options) {
     VirtualClock clock(start, now);
     TraceWriter trace(traceOut, now);
     TraceLog log(trace);
-    FileStorage storage(app.dataDir.empty() ? DefaultDataDir() : app.dataDir);
+    FileStorage storage(app.dataDir);
     MemoryNotificationService notifications(&clock, &trace);
     notifications.launchedFrom = LaunchNotificationFor(app, start);
     HeadlessFontMetrics fonts;

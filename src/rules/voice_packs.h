@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/heroines.h"
+
 class Log;
 class Resources;
 
@@ -17,8 +19,6 @@ struct VoicePack {
 };
 
 inline constexpr const char* kVoicePackFile = "pack.json";
-// The voice codes of the four heroines, in character order.
-inline constexpr const char* kVoiceCodes[] = {"vne", "slm", "tlk", "yrn"};
 
 // pack.json of `dir`: {"name":..,"author":..,"licence":..,"heroines":["vne",..]}.
 // None, with *error, when it is missing, unreadable or names no known heroine.
@@ -46,5 +46,9 @@ inline constexpr const char* kBuiltInVoicesName = "標準";
 // voices with a line in `log` (may be null); so does an unreadable file.
 void UseChosenVoicePacks(Resources& resources, const std::string& dataDir, const std::string& extraPack, Log* log);
 
-// "Voice/Char_vne/vne_alarm_01" -> "vne"; empty for a path that is not a heroine's voice.
-std::string VoiceCodeOf(const std::string& resourcePath);
+// Voices of heroine `code` ("vne") come from the pack folder `dir` where it
+// has the clip and it plays (empty: the built-in voices). Clips already
+// loaded are let go. A code that is no heroine's is left alone.
+void UseVoicePack(Resources& resources, const std::string& code, const std::string& dir);
+// The pack folder heroine `code` speaks from; empty for the built-in voices.
+std::string VoicePackOf(const Resources& resources, const std::string& code);

@@ -1,4 +1,4 @@
-#include "platform/engine/voice_packs.h"
+#include "rules/voice_packs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,14 +71,23 @@ std::vector<VoicePack> FindVoicePacks(const std::string& packsFolder, const std:
     return packs;
 }
 
-std::string VoiceCodeOf(const std::string& resourcePath) {
-    // "Voice/Char_" + code + "/" + ...
-    constexpr std::string_view kHead = "Voice/Char_";
-    if (!resourcePath.starts_with(kHead)) return "";
-    const size_t slash = resourcePath.find('/', kHead.size());
-    if (slash == std::string::npos) return "";
-    std::string code = resourcePath.substr(kHead.size(), slash - kHead.size());
-    return KnownCode(code) ? code : "";
+namespace {
+// "Voice/Char_vne/": where the built-in voices of heroine `code` are, and
+// the folder of hers in a pack.
+std::string VoiceFolderOf(const std::string& code) { return "Voice/Char_" + code + "/"; }
+std::string PackFolderOf(const std::string& dir, const std::string& code) { return dir + "/Char_" + code; }
+}  // namespace
+
+void UseVoicePack(Resources& resources, const std::string& code, const std::string& dir) {
+    if (!KnownCode(code)) return;
+    resources.UseClipFolder(VoiceFolderOf(code), dir.empty() ? "" : PackFolderOf(dir, code), MaxVoiceClipSeconds);
+}
+
+std::string VoicePackOf(const Resources& resources, const std::string& code) {
+    if (!KnownCode(code)) return "";
+    const std::string folder = resources.ClipFolderOf(VoiceFolderOf(code));
+    const std::string tail = "/Char_" + code;
+    return folder.ends_with(tail) ? folder.substr(0, folder.size() - tail.size()) : folder;
 }
 
 double MaxVoiceClipSeconds(const std::string& clipName) {
@@ -114,6 +123,6 @@ void UseChosenVoicePacks(Resources& resources, const std::string& dataDir, const
             say(dir + " for " + code + " is gone; " + code + " speaks " + kBuiltInVoicesName);
             continue;
         }
-        resources.UseVoicePack(code, dir);
+        UseVoicePack(resources, code, dir);
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/engine/alarm_voice.h"
+#include "rules/alarm_voice.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The one rule of what an alarm rings, shared by the app and the alarm agent.
-#include "platform/engine/alarm_voice.h"
+#include "rules/alarm_voice.h"
 
 #include <gtest/gtest.h>
 

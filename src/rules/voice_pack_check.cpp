@@ -1,4 +1,4 @@
-#include "platform/engine/voice_pack_check.h"
+#include "rules/voice_pack_check.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/voice_packs.h"
+#include "rules/voice_packs.h"
 
 struct VoicePackCheck {
     struct Problem {

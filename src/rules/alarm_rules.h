@@ -1,0 +1,19 @@
+// The app's own rules about a ringing alarm that the clock and the alarm
+// agent share.
+#pragma once
+#include "platform/engine/services.h"
+
+// An alarm nobody answers stops this long after its minute began, as if
+// dismissed: the ring settings' default and the longest the agent rings.
+inline constexpr int kAlarmRingCapMinutes = 15;
+inline constexpr int kAlarmRingCapSeconds = kAlarmRingCapMinutes * 60;
+
+// What a start "from a notification" acts as if opened from: an alarm of
+// the first heroine, on every weekday (its fire time is the start's).
+inline ScheduledNotification AlarmLaunchNotification() {
+    ScheduledNotification n;
+    n.id = 1;
+    n.channelId = "vne_alarm_01";
+    n.intentData = "Week:0x7F";
+    return n;
+}
