@@ -30,7 +30,11 @@ or one folder given with `luminabel --voices DIR`. In it:
   once, when the clip is first played). At most 64 MB a file.
 
 A clip the pack lacks, cannot be read, holds no sound or plays too long is
-the built-in one (the log says why). The lines below are what the built-in
+the built-in one (the log says why). "No sound" includes a clip that no one
+would hear: digital silence, one shorter than 0.05 s, or one whose peak
+stays under −60 dBFS (or its loudness under −70 LUFS), such as a file whose
+header promises more than it holds. An alarm then rings her next alarm
+voice that can be heard, and at last the built-in tone. The lines below are what the built-in
 voices say; a pack may say anything, but the time signal is chained from
 its words in the order of the table, so each word should be trimmed tight.
 
@@ -52,7 +56,7 @@ luminabel --check-voices ~/.local/share/luminabel/voices/mine
 ```
 
 lists per heroine the clips found, missing (built-in used), unreadable (with
-the reason) and too long, and exits with 1 when the pack cannot be used (no
+the reason), too long and silent (with why no one would hear it), and exits with 1 when the pack cannot be used (no
 readable `pack.json`, no known heroine, or not one clip that plays).
 """
 

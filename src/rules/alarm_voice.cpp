@@ -37,8 +37,10 @@ std::string PlayableAlarmClip(Resources& resources, const std::vector<std::strin
     for (const std::string& name : candidates) {
         std::string error;
         AudioClipPtr clip = resources.LoadAudioClip(name, &error);
-        if (clip && clip->FrameCount() > 0) return name;
-        log.Line("Alarm: " + (clip ? name + ": the clip holds no sound" : error));
+        if (clip && clip->FrameCount() > 0 && clip->silent.empty()) return name;
+        log.Line("Alarm: " + (!clip                     ? error
+                              : clip->FrameCount() == 0 ? name + ": the clip holds no sound"
+                                                        : name + ": " + clip->silent));
     }
     log.Line("Alarm: no alarm voice of the character can be played, ringing the built-in tone");
     return Resources::kBuiltInAlarmTone;

@@ -44,7 +44,7 @@ VoicePackCheck CheckVoicePack(const std::string& packDir, const std::string& ass
     check.pack = *pack;
     size_t playable = 0;
     for (const std::string& code : pack->heroines) {
-        VoicePackCheck::Heroine heroine{code, {}, {}, {}, {}};
+        VoicePackCheck::Heroine heroine{code, {}, {}, {}, {}, {}};
         const std::string folder = "Char_" + code;
         const std::set<std::string> builtIn = ClipStems(fs::path(assetDir) / "Voice" / folder);
         for (const std::string& stem : ClipStems(fs::path(packDir) / folder))
@@ -58,9 +58,12 @@ VoicePackCheck CheckVoicePack(const std::string& packDir, const std::string& ass
             }
             std::string why;
             AudioClipPtr decoded = LoadAudioFile("Voice/" + clip, file, &why);
-            if (decoded && decoded->FrameCount() == 0) why = file + ": holds no sound";
-            if (!decoded || decoded->FrameCount() == 0) {
+            if (!decoded) {
                 heroine.unreadable.push_back({fs::path(file).filename().string(), why});
+                continue;
+            }
+            if (!decoded->silent.empty()) {
+                heroine.silent.push_back({fs::path(file).filename().string(), decoded->silent});
                 continue;
             }
             const double limit = MaxVoiceClipSeconds(stem);
@@ -89,11 +92,12 @@ std::string FormatVoicePackCheck(const VoicePackCheck& check) {
     for (const auto& h : check.heroines) {
         line(h.code + ": " + std::to_string(h.found.size()) + " found, " + std::to_string(h.missing.size()) +
              " missing (built-in used), " + std::to_string(h.unreadable.size()) + " unreadable, " +
-             std::to_string(h.tooLong.size()) + " too long");
+             std::to_string(h.tooLong.size()) + " too long, " + std::to_string(h.silent.size()) + " silent");
         for (const auto& name : h.found) line("  found       " + name);
         for (const auto& name : h.missing) line("  missing     " + name + " (built-in used)");
         for (const auto& p : h.unreadable) line("  unreadable  " + p.clip + ": " + p.why);
         for (const auto& p : h.tooLong) line("  too long    " + p.clip + ": " + p.why);
+        for (const auto& p : h.silent) line("  silent      " + p.clip + ": " + p.why + " (built-in used)");
     }
     for (const auto& name : check.unknown) line("  not a clip name, left out: " + name);
     if (!check.usable()) line("cannot be used: " + check.error);

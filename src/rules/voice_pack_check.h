@@ -15,6 +15,7 @@ struct VoicePackCheck {
         std::string code;
         std::vector<std::string> found, missing;
         std::vector<Problem> unreadable, tooLong;
+        std::vector<Problem> silent;  // decodes, but nothing in it would be heard
     };
     std::string error;  // set when the pack cannot be used at all
     VoicePack pack;

@@ -123,4 +123,24 @@ TEST(VoicePackHeadless, CheckVoicesEscapesControlCharactersOfThePack) {
     for (char c : run.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 }
 
+// A clip no one would hear is reported as silent; a pack of nothing else cannot be used.
+TEST(VoicePackHeadless, CheckVoicesReportsSilentClips) {
+    TempFolder folder;
+    const std::string pack = folder.path + "/quiet";
+    WritePackJson(pack, "静か", {"tlk"});
+    WriteWavFile(pack + "/Char_tlk/tlk_alarm_02.wav", 22050, std::vector<int16_t>(22050));
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_01.flac", 44100, 1.0, -80));
+    AppRun quiet = RunApp({"--check-voices", pack}, folder.path);
+    EXPECT_EQ(quiet.exitCode, 1);
+    for (const std::string& line : {std::string("tlk: 0 found, "), std::string(", 2 silent"),
+                                    std::string("silent      tlk_alarm_02.wav: holds only silence (built-in used)"),
+                                    std::string("silent      tlk_touch_01.flac: too quiet to be heard")})
+        EXPECT_NE(quiet.err.find(line), std::string::npos) << line << "\n" << quiet.err;
+
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_alarm_01.flac", 44100, 1.0));
+    AppRun usable = RunApp({"--check-voices", pack}, folder.path);
+    EXPECT_EQ(usable.exitCode, 0) << usable.err;
+    EXPECT_NE(usable.out.find("tlk: 1 found, "), std::string::npos) << usable.out;
+}
+
 }  // namespace

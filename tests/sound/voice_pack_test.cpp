@@ -4,12 +4,15 @@
 // kept in a file of its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_manager.h"
+#include "platform/engine/alarm_voice.h"
 #include "platform/engine/loudness.h"
 #include "rules/voice_pack_check.h"
 #include "sound/voice_pack_choice.h"
@@ -157,6 +160,74 @@ TEST_F(VoicePackTest, ACheckListsFoundMissingUnreadableAndTooLong) {
     WritePackJson(hollow.path, "空", {"slm"});
     EXPECT_FALSE(CheckVoicePack(hollow.path, assets.path).usable());
     EXPECT_FALSE(CheckVoicePack(hollow.path + "/nowhere", assets.path).usable());
+}
+
+// Clips that decode but that no one would hear: the check calls them silent,
+// and the alarm, the time signal and the touch voice play as if the clip
+// were damaged: the pack's clip gives way to the built-in one, and a built-in
+// alarm voice to her next one.
+TEST_F(VoicePackTest, AClipNoOneWouldHearIsSilentAndGivesWayAsADamagedOne) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& stem)> make;  // the file is stem + ".wav"
+        const char* why;
+    };
+    const auto tone = [](int frames, double dbfs) {
+        std::vector<int16_t> samples(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i)
+            samples[size_t(i)] = int16_t(std::lround(32767 * std::pow(10, dbfs / 20) * std::sin(i * 0.125)));
+        return samples;
+    };
+    const Case cases[] = {
+        {"DigitalSilence",
+         [](const std::string& stem) { WriteWavFile(stem + ".wav", 22050, std::vector<int16_t>(22050)); },
+         "holds only silence"},
+        {"OneSample", [](const std::string& stem) { WriteWavFile(stem + ".wav", 22050, {20000}); }, "too short"},
+        {"Minus80dB", [](const std::string& stem) { ASSERT_TRUE(MakeToneFile(stem + ".wav", 44100, 1.0, -80)); },
+         "too quiet"},
+        {"HeaderClaimsMoreThanItHolds",
+         [&](const std::string& stem) { WriteWavFile(stem + ".wav", 22050, tone(40, -6), 2 * 22050); }, ""},
+    };
+    const std::vector<std::string> clips = {"slm_alarm_01", "slm_time_01", "slm_touch_01"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& clip : clips) {
+            for (const char* ext : kAudioExtensions) std::filesystem::remove(pack + "/Char_slm/" + clip + ext);
+            c.make(pack + "/Char_slm/" + clip);
+        }
+        VoicePackCheck check = CheckVoicePack(pack, assets.path);
+        ASSERT_EQ(check.heroines.size(), 1u);
+        std::vector<std::string> silent;
+        for (const auto& p : check.heroines[0].silent) {
+            silent.push_back(p.clip);
+            EXPECT_NE(p.why.find(c.why), std::string::npos) << p.why;
+        }
+        EXPECT_EQ(silent, (std::vector<std::string>{"slm_alarm_01.wav", "slm_time_01.wav", "slm_touch_01.wav"}));
+        EXPECT_TRUE(check.heroines[0].found.empty());
+        EXPECT_NE(FormatVoicePackCheck(check).find("silent      slm_alarm_01.wav: "), std::string::npos)
+            << FormatVoicePackCheck(check);
+
+        TestRuntime run(assets.path);
+        Resources& voices = run.rt.resources();
+        voices.UseVoicePack("slm", pack);
+        for (const std::string& clip : clips) {
+            AudioClipPtr played = voices.LoadAudioClip("Voice/Char_slm/" + clip);
+            ASSERT_TRUE(played) << clip;
+            EXPECT_EQ(played->file, BuiltIn(clip));
+        }
+        MemoryLog log;
+        EXPECT_EQ(PlayableAlarmClip(voices, AlarmVoiceCandidates("Char_slm/slm", 1), log),
+                  "Voice/Char_slm/slm_alarm_01");
+
+        // A built-in alarm voice that no one would hear: her next one rings.
+        c.make(assets.path + "/Voice/Char_slm/slm_alarm_01");
+        Resources builtIn(assets.path);
+        EXPECT_EQ(PlayableAlarmClip(builtIn, AlarmVoiceCandidates("Char_slm/slm", 1), log),
+                  "Voice/Char_slm/slm_alarm_02");
+        ASSERT_FALSE(log.lines.empty());
+        EXPECT_NE(log.lines.back().find("Voice/Char_slm/slm_alarm_01: "), std::string::npos) << log.lines.back();
+        ASSERT_TRUE(MakeToneFile(BuiltIn("slm_alarm_01"), 22050, 0.5));
+    }
 }
 
 }  // namespace

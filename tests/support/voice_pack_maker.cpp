@@ -24,6 +24,33 @@ bool MakeToneFile(const std::string& file, int rate, double seconds, double dbfs
     return enc.exitCode == 0;
 }
 
+void WriteWavFile(const std::string& file, int rate, const std::vector<int16_t>& samples, uint32_t claimedFrames) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string b;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        b.push_back(char(v));
+        b.push_back(char(v >> 8));
+    };
+    const uint32_t dataBytes = 2 * (claimedFrames ? claimedFrames : uint32_t(samples.size()));
+    b += "RIFF";
+    u32(36 + dataBytes);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(uint32_t(rate));
+    u32(uint32_t(rate) * 2);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(dataBytes);
+    for (int16_t s : samples) u16(uint16_t(s));
+    std::ofstream(file, std::ios::binary) << b;
+}
+
 void WritePackJson(const std::string& dir, const std::string& name, const std::vector<std::string>& heroines) {
     std::filesystem::create_directories(dir);
     nlohmann::json json = {{"name", name}, {"author", "テスト"}, {"licence", "CC0"}, {"heroines", heroines}};

@@ -20,6 +20,9 @@ struct AudioClip {
     std::vector<int16_t> samples;  // interleaved
     double loudness = 0;           // LUFS as measured before scaling; 0: not measured
     double gainDb = 0;             // the scale applied to bring it to the voices' loudness
+    // Why nothing in it would be heard, measured once when read from a file
+    // (HoldsAudibleSound); empty: audible, or made in memory.
+    std::string silent;
     // Length in seconds; a clip registered without samples (tests) gives it directly.
     double length = 0;
     int64_t FrameCount() const;  // sample frames, from samples or from length

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -35,12 +36,44 @@ double MeasureLoudness(const AudioClip& clip) {
     return lufs;
 }
 
-AudioClipPtr NormaliseLoudness(AudioClipPtr clip, double targetLufs) {
-    if (!clip) return clip;
-    const double lufs = MeasureLoudness(*clip);
-    if (!std::isfinite(lufs)) return clip;
+namespace {
+int PeakOf(const AudioClip& clip) {
     int peak = 0;
-    for (int16_t s : clip->samples) peak = std::max(peak, std::abs(int(s)));
+    for (int16_t s : clip.samples) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+}  // namespace
+
+std::string SilenceOf(const AudioClip& clip, double lufs) {
+    const int64_t frames = clip.FrameCount();
+    if (frames <= 0) return "holds no sound";
+    const int peak = PeakOf(clip);
+    if (peak == 0) return "holds only silence";
+    char why[96];
+    const double seconds = clip.sampleRate > 0 ? double(frames) / clip.sampleRate : 0;
+    if (seconds < kMinAudibleSeconds) {
+        std::snprintf(why, sizeof why, "plays for %.3f s, too short to be heard", seconds);
+        return why;
+    }
+    const double peakDb = 20 * std::log10(peak / 32768.0);
+    if (peakDb < kAudiblePeakDbfs || !(lufs >= kAudibleLufs)) {
+        std::snprintf(why, sizeof why, "too quiet to be heard (peak %.0f dBFS)", peakDb);
+        return why;
+    }
+    return "";
+}
+
+void MeasureAudibility(AudioClip& clip) {
+    const double lufs = MeasureLoudness(clip);
+    clip.silent = SilenceOf(clip, lufs);
+    if (std::isfinite(lufs)) clip.loudness = lufs;
+}
+
+AudioClipPtr NormaliseLoudness(AudioClipPtr clip, double targetLufs) {
+    if (!clip || !clip->silent.empty()) return clip;
+    const double lufs = clip->loudness != 0 ? clip->loudness : MeasureLoudness(*clip);
+    if (!std::isfinite(lufs)) return clip;
+    const int peak = PeakOf(*clip);
     const double headroomDb = peak > 0 ? 20 * std::log10(32767.0 / peak) : 0;
     const double gainDb = std::min({targetLufs - lufs, headroomDb, kMaxLoudnessGainDb});
     auto scaled = std::make_shared<AudioClip>(*clip);

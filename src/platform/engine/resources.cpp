@@ -137,8 +137,8 @@ AudioClipPtr Resources::LoadFromClipFolder(const std::string& path) {
     const double limit = from->second.maxSeconds ? from->second.maxSeconds(path) : 0;
     std::string why;
     AudioClipPtr clip = LoadAudioFile(path, file, &why);
-    if (clip && clip->FrameCount() == 0) {
-        why = file + ": holds no sound";
+    if (clip && !clip->silent.empty()) {
+        why = file + ": " + clip->silent;
         clip = nullptr;
     } else if (clip && limit > 0 && clip->length > limit) {
         why = file + ": plays longer than " + std::to_string(int(limit)) + " s";
@@ -186,6 +186,8 @@ AudioClipPtr LoadAudioFile(const std::string& name, const std::string& file, std
     }
     auto clip = std::const_pointer_cast<AudioClip>(decoded);
     clip->file = file;
+    // Voices must be heard (the alarm above all); effects are left unmeasured.
+    if (name.starts_with("Voice/")) MeasureAudibility(*clip);
     return clip;
 }
 

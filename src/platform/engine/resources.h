@@ -93,7 +93,8 @@ inline constexpr const char* kAudioExtensions[] = {".opus", ".flac", ".ogg", ".m
 std::string FindAudioFile(const std::string& stem);
 constexpr size_t kMaxAudioFileBytes = size_t(64) << 20;
 // Reads and decodes one sound file (within kMaxAudioFileBytes) at the mixer's
-// rate; null with *error naming the file when it cannot be had.
+// rate; null with *error naming the file when it cannot be had. A voice (a
+// name under "Voice/") is measured for `silent` once, here.
 AudioClipPtr LoadAudioFile(const std::string& name, const std::string& file, std::string* error);
 
 // Pictures wider or taller than the app can show are refused before their
