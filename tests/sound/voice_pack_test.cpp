@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/app_manager.h"
-#include "platform/engine/alarm_voice.h"
 #include "platform/engine/loudness.h"
+#include "rules/alarm_voice.h"
 #include "rules/voice_pack_check.h"
 #include "sound/voice_pack_choice.h"
 #include "support/test_runtime.h"
@@ -209,7 +209,7 @@ TEST_F(VoicePackTest, AClipNoOneWouldHearIsSilentAndGivesWayAsADamagedOne) {
 
         TestRuntime run(assets.path);
         Resources& voices = run.rt.resources();
-        voices.UseVoicePack("slm", pack);
+        UseVoicePack(voices, "slm", pack);
         for (const std::string& clip : clips) {
             AudioClipPtr played = voices.LoadAudioClip("Voice/Char_slm/" + clip);
             ASSERT_TRUE(played) << clip;
