@@ -11,6 +11,7 @@
 #include "rules/voice_packs.h"
 #include "scene/scene_parts.h"
 #include "scene/timer_selector_popup.h"
+#include "settings/alarms_panel.h"
 #include "settings/bg_manager.h"
 #include "settings/bg_panel.h"
 #include "settings/char_panels.h"
@@ -198,9 +199,19 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     GameObject& alarm = AddControlRow(rt, page, "Alarm", "アラーム", 280);
     top.AlarmSwitch = &AddSwitch(rt, alarm, 0);
     top.AlarmText = &AddPickerButton(rt, alarm, PanelButton::時計設定_アラーム時刻);
+    // Narrower than the other pills, for the ＋ of the added alarms to fit the row.
+    GameObject& pill = *alarm.Find("Picker");
+    pill.rect.anchoredPosition = {115, 0};
+    pill.rect.sizeDelta = {180, 100};
+    top.AlarmText->gameObject().rect.sizeDelta = {180, 100};
     // The weekdays, right before the time they go with.
-    top.AlarmDowText = &AddLabel(alarm, "Days", "", {-128, 0}, {210, 100}, 32, kRowInk);
+    top.AlarmDowText = &AddLabel(alarm, "Days", "", {-90, 0}, {210, 100}, 32, kRowInk);
     top.AlarmDowText->alignment = TextAnchor::MiddleRight;
+    // After the row's name, a little smaller for the room: the alarms added beside this one.
+    alarm.Find("Label")->GetComponent<Text>()->fontSize = 40;
+    auto& more = AddButton<AlarmsPanelButton>(rt, alarm, "More", "UI/Controls/number_field", {-222, 0}, {56, 90});
+    more.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::AlarmsPanel); };
+    AddLabel(more.gameObject(), "Label", "＋", {0, 2}, {56, 90}, 40, kRowInk);
     top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", "アラームボイス", 90,
                                                  {"ボイス1", "ボイス2", "ボイス3", "ボイス4", "ボイス5", "ランダム"},
                                                  10, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
@@ -457,6 +468,64 @@ void BuildCharPreview(Runtime& rt, GameObject& menu) {
     preview._mask = &cover.AddComponent<CanvasGroup>();
 }
 
+// The added alarms: ten rows, of which as many show as there are alarms,
+// the add button and the way back, with a time picker of its own.
+void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    AlarmsPanel& panel = AddPanel<AlarmsPanel>(menu, "AlarmsPanel");
+    GameObject& sheet = panel.gameObject().AddChild("Sheet");
+    sheet.rect.sizeDelta = {1000, 1700};
+    AddPicture(rt, sheet, "UI/Setting/frame");  // takes the taps that miss the controls
+    Text& title = AddLabel(sheet, "Title", "追加したアラーム", {0, 760}, {800, 120}, 66, kTitleInk);
+    title.outlineColor = kTitleOutline;
+    title.outlineWidth = 6;
+    panel.Note = &AddLabel(sheet, "Note", "", {0, 650}, {880, 80}, 34, kRowInk);
+    constexpr float kTop = 545, kStep = 116;
+    for (size_t i = 0; i < panel.Rows.size(); ++i) {
+        GameObject& row = sheet.AddChild("Row" + std::to_string(i));
+        row.rect.anchoredPosition = {0, kTop - kStep * float(i)};
+        row.rect.sizeDelta = {900, 106};
+        Image& card = AddPicture(rt, row, "UI/Setting/tile");
+        card.sliced = true;
+        card.border = {40, 40, 40, 40};
+        card.raycastTarget = false;
+        AlarmsPanel::Row& parts = panel.Rows[i];
+        parts.root = &row;
+        parts.enable = &AddSwitch(rt, row, 0);
+        parts.enable->gameObject().rect.anchoredPosition = {-335, 0};
+        parts.enable->onChanged = [&panel, i](bool on) { panel.OnSwitch(i, on); };
+        auto& time = AddButton<AlarmsPanelButton>(rt, row, "Time", "UI/Controls/number_field", {-115, 0}, {210, 90});
+        time.onExec = [&panel, i] { panel.OpenTime(i); };
+        parts.time = &AddLabel(time.gameObject(), "Value", "", {0, 2}, {210, 90}, 40, kRowInk);
+        parts.days = &AddLabel(row, "Days", "", {50, 0}, {120, 90}, 30, kRowInk);
+        GameObject& field = row.AddChild("Label");
+        field.rect.anchoredPosition = {235, 0};
+        field.rect.sizeDelta = {240, 84};
+        AddPicture(rt, field, "UI/Controls/number_field");
+        InputField& input = field.AddComponent<InputField>();
+        input.characterLimit = 20;
+        input.textComponent = &AddLabel(field, "Text", "", {0, 2}, {220, 84}, 30, kRowInk);
+        input.onEndEdit = [&panel, i](const std::string& text) { panel.OnLabel(i, text); };
+        parts.label = &input;
+        auto& del = AddButton<AlarmsPanelButton>(rt, row, "Delete", "UI/Controls/number_field", {405, 0}, {80, 80});
+        del.onExec = [&panel, i] { panel.AskDelete(i); };
+        AddLabel(del.gameObject(), "Label", "削除", {0, 2}, {80, 80}, 28, kRowInk);
+        row.SetActive(false);
+    }
+    auto& add = AddButton<AlarmsPanelButton>(rt, sheet, "Add", "UI/Setting/btn_next", {0, -600}, {560, 128});
+    add.onExec = [&panel] { panel.OnAdd(); };
+    Text& addText = AddLabel(add.gameObject(), "Label", "＋ アラームを追加", {0, 8}, {560, 128}, 48, kTitleInk);
+    addText.outlineColor = kTitleOutline;
+    addText.outlineWidth = 4;
+    panel.AddBtn = &add.gameObject();
+    auto& back = AddButton<AlarmsPanelButton>(rt, sheet, "Back", "UI/Setting/btn_back", {0, -745}, {400, 128});
+    back.onExec = [&panel] { panel.OnBack(); };
+    Text& backText = AddLabel(back.gameObject(), "Label", "戻る", {22, 8}, {400, 128}, 52, kTitleInk);
+    backText.outlineColor = kTitleOutline;
+    backText.outlineWidth = 4;
+    panel.TimeSelector = &BuildTimerSelector(panel.gameObject(), "TimeSelector", true);
+    manager.Panels.push_back(&panel);
+}
+
 }  // namespace
 
 // The dimming mask, then the background preview, then the panels over both.
@@ -481,4 +550,5 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
     BuildConfirmPanel<BGDialog>(menu, manager, "BGDialog");
     BuildCharPanels(rt, menu, manager);
     BuildConfirmPanel<CharDialog>(menu, manager, "CharDialog");
+    BuildAlarmsPanel(rt, menu, manager);
 }

@@ -26,6 +26,7 @@ public:
         PosePanel = 6,
         FacePanel = 7,
         CharDialog = 8,
+        AlarmsPanel = 9,
     };
 
     static constexpr float MoveTime = 0.15f;

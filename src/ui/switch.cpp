@@ -22,6 +22,7 @@ void Switch::Select(bool bOn, bool bSend) {
     }
     if (BtnImage) colour_ = tweens.ColorTo(*BtnImage, bOn ? OnColor : OffColor, SwitchTime);
     if (OffGroup) fade_ = tweens.Fade(*OffGroup, bOn ? 0.f : 1.f, SwitchTime);
-    if (bSend && SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
+    if (bSend && onChanged) onChanged(bOn);
+    else if (bSend && SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
         SettingMenuManager::Instance->TopPanel->SelectSwitch(ID, bOn);
 }

@@ -3,6 +3,8 @@
 // artwork fades. Every change animates over SwitchTime; a tap during one
 // turns all three back towards the new side.
 #pragma once
+#include <functional>
+
 #include "platform/engine/graphics.h"
 #include "platform/engine/math.h"
 #include "platform/engine/tween.h"
@@ -18,6 +20,8 @@ public:
     Color OffColor{0.3137255f, 0.7176471f, 0.8901961f, 1};
     Color OnColor{1, 0.2784314f, 0.6470588f, 1};
     int ID = 0;  // the setting it stands for (top panel numbers)
+    // Hears the changes instead of the top panel, where the scene sets it.
+    std::function<void(bool)> onChanged;
 
     GameObject* btnTrans = nullptr;  // the knob's rectangle, on first use
     float btnBasePos = 0;            // the knob's x as laid out: the off place
