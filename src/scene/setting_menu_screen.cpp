@@ -256,14 +256,20 @@ void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
     note.NoteText = &AddLabel(note.gameObject(), "Text", "", {0, 0}, {880, 30}, SleepWakeNote::kFontSize, kRowInk);
 }
 
-void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
-    TopPanel& top = AddPanel<TopPanel>(menu, "TopPanel");
-    GameObject& frame = top.gameObject().AddChild("Frame");
+// The tall card of a panel with its title on the band at the top.
+GameObject& AddFrame(Runtime& rt, GameObject& panel, const char* name, const char* title, int titleSize) {
+    GameObject& frame = panel.AddChild(name);
     frame.rect.sizeDelta = {1000, 1700};
     AddPicture(rt, frame, "UI/Setting/frame");  // takes the taps that miss the controls
-    Text& title = AddLabel(frame, "Title", "設定", {0, 760}, {800, 120}, 72, kTitleInk);
-    title.outlineColor = kTitleOutline;
-    title.outlineWidth = 6;
+    Text& text = AddLabel(frame, "Title", title, {0, 760}, {800, 120}, titleSize, kTitleInk);
+    text.outlineColor = kTitleOutline;
+    text.outlineWidth = 6;
+    return frame;
+}
+
+void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    TopPanel& top = AddPanel<TopPanel>(menu, "TopPanel");
+    GameObject& frame = AddFrame(rt, top.gameObject(), "Frame", "設定", 72);
 
     struct TabEntry {
         const char* name;
@@ -472,12 +478,7 @@ void BuildCharPreview(Runtime& rt, GameObject& menu) {
 // the add button and the way back, with a time picker of its own.
 void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     AlarmsPanel& panel = AddPanel<AlarmsPanel>(menu, "AlarmsPanel");
-    GameObject& sheet = panel.gameObject().AddChild("Sheet");
-    sheet.rect.sizeDelta = {1000, 1700};
-    AddPicture(rt, sheet, "UI/Setting/frame");  // takes the taps that miss the controls
-    Text& title = AddLabel(sheet, "Title", "追加したアラーム", {0, 760}, {800, 120}, 66, kTitleInk);
-    title.outlineColor = kTitleOutline;
-    title.outlineWidth = 6;
+    GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", "追加したアラーム", 66);
     panel.Note = &AddLabel(sheet, "Note", "", {0, 650}, {880, 80}, 34, kRowInk);
     constexpr float kTop = 545, kStep = 116;
     for (size_t i = 0; i < panel.Rows.size(); ++i) {
