@@ -15,10 +15,12 @@ xclock (x11-apps), measured the same way for both:
   - peak resident memory (VmHWM);
   - start to the first frame: from spawning the process to the first X
     damage of its window that it drew itself (the title starts from a black
-    cover): the damage the server reports right after a window's MapNotify,
-    of the whole window, is its background painted with the map and is not
-    counted (a window mapped without a background would lose its first frame
-    so; SDL's and xclock's have one); and to the first damage after which the
+    cover), seen through one damage object on the root window, which exists
+    before any window does: the damage the server reports right after a
+    window's MapNotify, of the whole window, is its background painted with
+    the map and is not counted when the client's own drawing follows within
+    2 ms of server time (xclock's does; SDL's windows have no background and
+    are not painted at their map); and to the first damage after which the
     window is not one flat colour;
   - the CPU share of the title (0.5 s to 4.5 s after the start, while it
     fades), and the peak resident memory after the title (VmHWM reset once
@@ -104,7 +106,13 @@ def start_xvfb():
 
 class DamageWatch(threading.Thread):
     """Records, per top-level window, the wall times of its damage events and
-    of its first non-flat content."""
+    of its first non-flat content.
+
+    One damage object on the root window sees the drawing of every window on
+    it, in root coordinates, from before any window exists: an object made
+    per window when its CreateNotify arrived missed the frames a client
+    presented before this thread got to run. A rectangle belongs to the
+    mapped top-level windows it falls in."""
 
     def __init__(self, name):
         super().__init__(daemon=True)
@@ -114,28 +122,22 @@ class DamageWatch(threading.Thread):
         self.d.damage_query_version()
         self.damage_event = self.d.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
         self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        # Every drawing is reported as it comes: a level report would fold
+        # the first frame into the map's when both come before a subtract.
+        self.root.damage_create(damage.DamageReportRawRectangles)
         self.just_mapped = None  # the window whose MapNotify was the last event
         self.lock = threading.Lock()
         self.events = {}       # window id -> [wall time]
         self.first_content = {}  # window id -> wall time
         self.created = {}      # window id -> wall time
+        self.geometry = {}     # window id -> (x, y, width, height) with its border
+        self.map_paint = {}    # window id -> (wall time, server time) of the damage at its map
+        self.mapped = set()
         self.d.sync()
 
-    def _watch(self, window):
+    def _has_content(self, wid):
         try:
-            # Every drawing is reported as it comes: a level report would fold
-            # the first frame into the map's when both come before a subtract.
-            window.damage_create(damage.DamageReportRawRectangles)
-        except Exception:  # gone already
-            return
-        # The server hands a closed client's ids to the next one: a new window starts afresh.
-        with self.lock:
-            self.created[window.id] = time.time()
-            self.events.pop(window.id, None)
-            self.first_content.pop(window.id, None)
-
-    def _has_content(self, window):
-        try:
+            window = self.d.create_resource_object("window", wid)
             g = window.get_geometry()
             w, h = g.width, g.height
             img = window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
@@ -146,6 +148,17 @@ class DamageWatch(threading.Thread):
         first = data[0:3]
         return any(data[i:i + 3] != first for i in range(0, len(data) - 3, step))
 
+    def _place(self, ev):
+        b = 2 * ev.border_width
+        self.geometry[ev.window.id] = (ev.x, ev.y, ev.width + b, ev.height + b)
+
+    def _hit(self, area):
+        """The mapped windows the middle of `area` falls in."""
+        cx, cy = area.x + area.width // 2, area.y + area.height // 2
+        return [w for w in self.mapped if w in self.geometry and
+                self.geometry[w][0] <= cx < self.geometry[w][0] + self.geometry[w][2] and
+                self.geometry[w][1] <= cy < self.geometry[w][1] + self.geometry[w][3]]
+
     def run(self):
         while True:
             try:
@@ -155,25 +168,59 @@ class DamageWatch(threading.Thread):
             now = time.time()
             mapped, self.just_mapped = self.just_mapped, None
             if ev.type == X.CreateNotify and ev.parent == self.root:
-                self._watch(ev.window)
+                # The server hands a closed client's ids to the next one: a new window starts afresh.
+                with self.lock:
+                    self._place(ev)
+                    self.created[ev.window.id] = now
+                    self.events.pop(ev.window.id, None)
+                    self.map_paint.pop(ev.window.id, None)
+                    self.first_content.pop(ev.window.id, None)
+            elif ev.type == X.ConfigureNotify and ev.event == self.root:
+                with self.lock:
+                    self._place(ev)
             elif ev.type == X.MapNotify and ev.event == self.root:
                 self.just_mapped = ev.window.id
+                with self.lock:
+                    self.mapped.add(ev.window.id)
+            elif ev.type in (X.UnmapNotify, X.DestroyNotify) and ev.event == self.root:
+                with self.lock:
+                    self.mapped.discard(ev.window.id)
             elif ev.type == self.damage_event:
-                wid = ev.drawable.id
-                # The server paints a mapped window's background in the same
-                # request as it reports the map: the whole window, right after
-                # its MapNotify. That is not a frame of the app.
-                at_map = wid == mapped and ev.area.x == 0 and ev.area.y == 0 and \
-                    (ev.area.width, ev.area.height) == (ev.drawable_geometry.width, ev.drawable_geometry.height)
-                if not at_map:
+                with self.lock:
+                    hits = self._hit(ev.area)
+                for wid in hits:
+                    whole = (ev.area.x, ev.area.y, ev.area.width, ev.area.height) == self.geometry[wid]
                     with self.lock:
-                        times = self.events.setdefault(wid, [])
-                        # The rectangles of one frame come together: one frame.
-                        if not times or now - times[-1] > FRAME_GAP:
-                            times.append(now)
-                if wid not in self.first_content and self._has_content(ev.drawable):
-                    with self.lock:
-                        self.first_content[wid] = now
+                        self._damaged(wid, now, ev.timestamp, wid == mapped and whole)
+                    if wid not in self.first_content and self._has_content(wid):
+                        with self.lock:
+                            self.first_content[wid] = now
+
+    # A window with a background is painted with it in the same request as
+    # its map: the whole window, reported right after its MapNotify, and the
+    # client's drawing over it follows within a millisecond or two (xclock's
+    # does). A window without one (SDL's) is not painted then, and a whole
+    # window right after its map is its first frame: it is one when nothing
+    # follows within that time.
+    MAP_PAINT_MS = 2
+
+    def _damaged(self, wid, now, stamp, at_map):
+        times = self.events.setdefault(wid, [])
+        painted = self.map_paint.pop(wid, None)
+        if painted and (stamp - painted[1]) % 2**32 > self.MAP_PAINT_MS:
+            times.append(painted[0])
+        if at_map and not times:
+            self.map_paint[wid] = (now, stamp)
+        elif not times or now - times[-1] > FRAME_GAP:  # the rectangles of one frame come together
+            times.append(now)
+
+    def frames(self, wid):
+        """Wall times of the window's frames."""
+        with self.lock:
+            times = list(self.events.get(wid, []))
+            if wid in self.map_paint:
+                times.insert(0, self.map_paint[wid][0])
+            return times
 
     def windows_since(self, t0):
         with self.lock:
@@ -181,7 +228,8 @@ class DamageWatch(threading.Thread):
 
     def damage_times(self, wids, start, end):
         with self.lock:
-            return sorted(t for w in wids for t in self.events.get(w, []) if start <= t < end)
+            times = [t for w in wids for t in self.events.get(w, []) + [p[0] for p in [self.map_paint.get(w)] if p]]
+        return sorted(t for t in times if start <= t < end)
 
 
 def thread_stats(pid):
@@ -323,8 +371,8 @@ def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
     if prepare:
         prepare(largest_window(watch.name, wids))
     first = min((watch.first_content[w] for w in wids if w in watch.first_content), default=None)
-    first_frame = min((watch.events[w][0] for w in wids if watch.events.get(w)), default=None)
-    early = sorted(round((t - t0) * 1000, 1) for w in wids for t in watch.events.get(w, [])[:4])[:4]
+    first_frame = min((watch.frames(w)[0] for w in wids if watch.frames(w)), default=None)
+    early = sorted(round((t - t0) * 1000, 1) for w in wids for t in watch.frames(w)[:4])[:4]
     cpu0, runs0 = thread_stats(proc.pid)
     server0, _ = thread_stats(server_pid)
     a = time.time()
