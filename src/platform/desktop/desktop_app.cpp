@@ -265,7 +265,6 @@ int RunDesktopApp(const DesktopOptions& options) {
         return 1;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
-    SetWindowIcon(window, app.assetDir);
     SDL_Renderer* renderer = choice.kind == RendererKind::Gl ? CreateGlRenderer(window, choice) : nullptr;
     std::unique_ptr<WaylandFrame> waylandFrame;
     std::string softwarePath;
@@ -535,7 +534,9 @@ int RunDesktopApp(const DesktopOptions& options) {
                         log.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
                         firstFrameLogged = true;
                         setOnScreen(true);
-                        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // optional, and slow to start
+                        // A few milliseconds each that the first frame need not wait for.
+                        SetWindowIcon(window, app.assetDir);
+                        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
                     }
                 }
                 // A picture is not begun that would hold up a frame due with work (the
