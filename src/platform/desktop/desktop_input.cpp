@@ -28,10 +28,18 @@ void DesktopInput::SetView(Vec2 windowPoints, Vec2 drawablePixels, SDL_Rect view
 }
 
 Vec2 DesktopInput::WindowToCanvas(Vec2 p) const {
+    return PixelToCanvas({p.x * pixelsPerPoint_.x, p.y * pixelsPerPoint_.y});
+}
+
+Vec2 DesktopInput::PixelToCanvas(Vec2 px) const {
     Vec2 canvas = runtime_.canvasSize();
-    Vec2 px{p.x * pixelsPerPoint_.x, p.y * pixelsPerPoint_.y};
     float w = std::max(1, viewport_.w), h = std::max(1, viewport_.h);
     return {(px.x - float(viewport_.x)) / w * canvas.x, canvas.y - (px.y - float(viewport_.y)) / h * canvas.y};
+}
+
+// A touch comes as a share of the window, which the drawable fills.
+Vec2 DesktopInput::FingerToCanvas(const SDL_TouchFingerEvent& f) const {
+    return PixelToCanvas({f.x * drawable_.x, f.y * drawable_.y});
 }
 
 void DesktopInput::Handle(const SDL_Event& e) {
@@ -55,8 +63,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
               WindowToCanvas({float(e.wheel.mouseX), float(e.wheel.mouseY)}));
         break;
     case SDL_FINGERDOWN: {
-        Vec2 p = WindowToCanvas(
-            {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        Vec2 p = FingerToCanvas(e.tfinger);
         runtime_.input().SetPointerIsMouse(false);
         int id = FreeTouchId();
         touchIds_[e.tfinger.fingerId] = id;
@@ -67,8 +74,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
     case SDL_FINGERMOTION: {
         auto it = touchIds_.find(e.tfinger.fingerId);
         if (it == touchIds_.end()) break;
-        Vec2 p = WindowToCanvas(
-            {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y});
+        Vec2 p = FingerToCanvas(e.tfinger);
         runtime_.input().SetFinger(it->second, p);
         break;
     }
@@ -78,9 +84,7 @@ void DesktopInput::Handle(const SDL_Event& e) {
         int id = it->second;
         touchIds_.erase(it);
         runtime_.input().ReleaseFinger(id);
-        if (id == 0)
-            BeginEdit(WindowToCanvas(
-                {e.tfinger.x * drawable_.x / pixelsPerPoint_.x, e.tfinger.y * drawable_.y / pixelsPerPoint_.y}));
+        if (id == 0) BeginEdit(FingerToCanvas(e.tfinger));
         break;
     }
     case SDL_KEYDOWN:

@@ -45,6 +45,8 @@ public:
     static constexpr int kPinchFinger = 1;
 
 private:
+    Vec2 PixelToCanvas(Vec2 drawablePixel) const;
+    Vec2 FingerToCanvas(const SDL_TouchFingerEvent& f) const;
     void MouseDown(Vec2 p, bool ctrl);
     void MouseMove(Vec2 p);
     void MouseUp(Vec2 p);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "support/test_runtime.h"
@@ -53,6 +54,69 @@ TEST(DesktopInputPointer, IsAMouseUntilATouchAndAgainAfterAMousePress) {
         input.Handle(s.event);
         t.rt.Frame(1 / 60.f);
         EXPECT_EQ(t.rt.input().pointerIsMouse(), s.mouse) << s.event.type;
+    }
+}
+
+SDL_Event FingerAt(SDL_EventType type, float x, float y) {
+    SDL_Event e = Finger(type);
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+// A touch is a share of the window: it lands where the canvas shows under
+// it, on a HiDPI window and beside a letterboxed canvas alike, when it goes
+// down and as it moves.
+TEST(DesktopInputPointer, ATouchLandsOnTheCanvasPointUnderIt) {
+    struct Case {
+        const char* name;
+        Vec2 windowPoints, drawablePixels;
+        SDL_Rect viewport;
+        Vec2 down, moved;              // shares of the window
+        Vec2 downCanvas, movedCanvas;  // y up
+    };
+    const Case cases[] = {
+        {"one pixel a point",
+         {540, 960},
+         {540, 960},
+         {0, 0, 540, 960},
+         {0.5f, 0.5f},
+         {0.25f, 0.75f},
+         {540, 960},
+         {270, 480}},
+        {"two pixels a point",
+         {540, 960},
+         {1080, 1920},
+         {0, 0, 1080, 1920},
+         {0.5f, 0.5f},
+         {0.25f, 0.75f},
+         {540, 960},
+         {270, 480}},
+        {"canvas beside bars",
+         {1000, 960},
+         {2000, 1920},
+         {460, 0, 1080, 1920},
+         {0.5f, 0.25f},
+         {0.23f, 1},
+         {540, 1440},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        TestRuntime t;
+        t.rt.Boot();
+        DesktopInput input(t.rt);
+        input.SetView(c.windowPoints, c.drawablePixels, c.viewport);
+        const Vec2 canvas = t.rt.canvasSize();
+        const Vec2 scale{canvas.x / 1080, canvas.y / 1920};  // the expected points are for 1080 x 1920
+        for (auto [type, at, want] :
+             {std::tuple{SDL_FINGERDOWN, c.down, c.downCanvas}, std::tuple{SDL_FINGERMOTION, c.moved, c.movedCanvas}}) {
+            input.Handle(FingerAt(type, at.x, at.y));
+            t.rt.Frame(1 / 60.f);
+            ASSERT_EQ(t.rt.input().touchCount(), 1) << c.name;
+            Vec2 got = t.rt.input().touches()[0].position;
+            EXPECT_NEAR(got.x, want.x * scale.x, 0.5f) << c.name << " " << type;
+            EXPECT_NEAR(got.y, want.y * scale.y, 0.5f) << c.name << " " << type;
+        }
     }
 }
 
