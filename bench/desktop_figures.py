@@ -21,7 +21,9 @@ xclock (x11-apps), measured the same way for both:
     the map and is not counted when the client's own drawing follows within
     2 ms of server time (xclock's does; SDL's windows have no background and
     are not painted at their map); and to the first damage after which the
-    window is not one flat colour;
+    window is not one flat colour; and the median first frame of --starts
+    more starts of each (the app's on the data folder of its first run),
+    each ended once its first frame showed;
   - the CPU share of the title (0.5 s to 4.5 s after the start, while it
     fades), and the peak resident memory after the title (VmHWM reset once
     the clock screen shows);
@@ -37,7 +39,7 @@ with HOME and the XDG folders in a temporary folder and a session bus of
 its own (dbus-daemon on a private address), as a desktop has. Sound goes to
 SDL's dummy device, which wakes like a real one.
 
-  bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--json] [--no-camera]
+  bench/desktop_figures.py [--app build/luminabel] [--seconds 20] [--starts 9] [--json] [--no-camera]
 
 Then the same window natively on Wayland: sway's headless backend (pixman,
 no GPU) with a 1920 x 1080 output, run as an unprivileged user (nobody) as
@@ -413,6 +415,28 @@ def measure(label, argv, env, watch, seconds, settle, server_pid, prepare=None):
     }
 
 
+def first_frames(argv, env, watch, count):
+    """Median ms from spawning to the first frame over `count` more starts, each
+    ended once it showed (or after 2 s): one start is a noisy figure."""
+    times = []
+    for _ in range(count):
+        t0 = time.time()
+        proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        first = None
+        while first is None and time.time() < t0 + 2:
+            time.sleep(0.02)
+            first = min((watch.frames(w)[0] for w in watch.windows_since(t0) if watch.frames(w)), default=None)
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+        if first is not None:
+            times.append((first - t0) * 1000)
+        time.sleep(0.3)  # the next start finds the server idle again
+    return statistics.median(times) if times else None
+
+
 def fsyncs_before_first_frame(app, env, work):
     """fsync-like calls on a new data folder before the log says the first frame is drawn."""
     if not shutil.which("strace"):
@@ -621,6 +645,7 @@ def main():
     ap.add_argument("--json", action="store_true", help="print the figures as JSON")
     ap.add_argument("--no-camera", action="store_true", help="leave out camera mode")
     ap.add_argument("--no-wayland", action="store_true", help="leave out the rows on sway")
+    ap.add_argument("--starts", type=int, default=9, help="starts timed to the first frame (default 9)")
     ap.add_argument("--before", help="another build of the app, measured beside it on Wayland")
     args = ap.parse_args()
     for tool in ("Xvfb", "xclock"):
@@ -647,6 +672,8 @@ def main():
         ]
         renderer = renderer_of(log)
         rows[1]["app_first_frame_ms"] = app_first_frame_ms(log)
+        for row, argv in zip(rows, (["xclock", "-update", "1"], [args.app, "--data-dir", os.path.join(work, "data")])):
+            row["first_frame_median_ms"] = first_frames(argv, env, watch, args.starts)
         if not args.no_camera:
             os.remove(log)
             rows.append(
@@ -675,6 +702,7 @@ def main():
             ("peak_rss_after_title_mb", "peak RSS after title MB", "{:.1f}"), ("rss_mb", "RSS at the end MB", "{:.1f}"),
             ("title_cpu_percent", "title CPU %", "{:.1f}"), ("title_frames_per_s", "title frames/s", "{:.1f}"),
             ("first_frame_ms", "first frame ms", "{:.0f}"), ("app_first_frame_ms", "  (app's own log) ms", "{}"),
+            ("first_frame_median_ms", "  (median, later starts)", "{:.0f}"),
             ("first_content_ms", "first content ms", "{:.0f}"), ("fsyncs_first_frame", "fsyncs to 1st frame", "{}"),
             ("second_lag_ms_median", "second lag ms (median)", "{:.1f}"),
             ("second_lag_ms_max", "second lag ms (max)", "{:.1f}"), ("capture_png_ms", "capture+PNG ms", "{:.0f}")]
