@@ -82,37 +82,15 @@ bool ParseInteger(std::string_view s, int64_t& out) {
     return true;
 }
 
-struct Usage {
+// The keys `key` names, in the order its usage lists them.
+struct KeyName {
     std::string_view name;
-    std::string_view form;
+    ::Key key;
 };
-
-constexpr Usage kUsages[] = {
-    {"wait", "wait SECONDS"},
-    {"frames", "frames COUNT"},
-    {"clock", "clock YYYY-MM-DD HH:MM:SS[.mmm]"},
-    {"tap", "tap NAME | tap X Y"},
-    {"touch", "touch ID X Y"},
-    {"untouch", "untouch ID"},
-    {"accel", "accel X Y Z"},
-    {"focus", "focus on|off"},
-    {"pause", "pause on|off"},
-    {"edit", "edit NAME TEXT"},
-    {"slider", "slider NAME VALUE"},
-    {"key", "key return|escape|up|down|tab|shift+tab|space|left|right"},
-    {"type", "type TEXT"},
-    {"dump", "dump"},
-    {"screenshot", "screenshot FILE [UI|Screen|Camera ...]"},
-    {"drop", "drop FILE"},
-    {"quit", "quit"},
-    {"pointer", "pointer mouse|touch"},
+constexpr KeyName kKeyNames[] = {
+    {"return", Key::Return},     {"escape", Key::Escape}, {"up", Key::Up},     {"down", Key::Down},   {"tab", Key::Tab},
+    {"shift+tab", Key::BackTab}, {"space", Key::Space},   {"left", Key::Left}, {"right", Key::Right}, {"s", Key::S},
 };
-
-std::string_view UsageOf(std::string_view command) {
-    for (const Usage& u : kUsages)
-        if (u.name == command) return u.form;
-    return {};
-}
 
 class LineParser {
 public:
@@ -121,151 +99,136 @@ public:
     // False with *error set when the line is malformed.
     bool Parse(ScriptCommand& out, std::string* error) {
         std::string_view name = w_.words[0];
-        bool ok = ParseCommand(name);
-        if (!ok) {
-            std::string message = "line " + std::to_string(cmd_.line) + ": ";
-            if (UsageOf(name).empty()) {
-                message += "unknown command '" + std::string(name) + "'";
-            } else {
-                message += problem_.empty() ? "wrong arguments" : problem_;
-                message += " (usage: " + std::string(UsageOf(name)) + ")";
-            }
-            if (error) *error = message;
-            return false;
+        const CommandRule* command = Find(name);
+        if (command && (this->*command->parse)(w_.size() - 1)) {
+            out = cmd_;
+            return true;
         }
-        out = cmd_;
-        return true;
+        std::string message = "line " + std::to_string(cmd_.line) + ": ";
+        if (!command) {
+            message += "unknown command '" + std::string(name) + "'";
+        } else {
+            message += problem_.empty() ? "wrong arguments" : problem_;
+            message += " (usage: " + Usage(*command) + ")";
+        }
+        if (error) *error = message;
+        return false;
     }
 
 private:
-    bool ParseCommand(std::string_view name) {
-        size_t args = w_.size() - 1;
-        if (name == "wait") {
-            if (!Count(args, 1) || !Number(1, cmd_.seconds)) return false;
-            if (cmd_.seconds < 0) return Problem("wait: seconds must not be negative");
-            if (cmd_.seconds * 60 > double(kMaxFrames)) return Problem("wait: too long");
-            cmd_.op = ScriptOp::Wait;
-            return true;
-        }
-        if (name == "frames") {
-            if (!Count(args, 1) || !Integer(1, cmd_.count)) return false;
-            if (cmd_.count < 0 || cmd_.count > kMaxFrames) return Problem("frames: count out of range");
-            cmd_.op = ScriptOp::Frames;
-            return true;
-        }
-        if (name == "clock") {
-            if (!Count(args, 2)) return false;
-            std::string text = std::string(w_.words[1]) + " " + std::string(w_.words[2]);
-            auto dt = DateTime::Parse(text);
-            if (!dt) return Problem("clock: '" + text + "' is not a date and time");
-            cmd_.dateTime = *dt;
-            cmd_.op = ScriptOp::Clock;
-            return true;
-        }
-        if (name == "tap") {
-            if (args == 1) {
-                cmd_.name = w_.words[1];
-                cmd_.op = ScriptOp::TapName;
-                return true;
-            }
-            if (!Count(args, 2) || !Point(1, cmd_.point)) return false;
-            cmd_.op = ScriptOp::TapPoint;
-            return true;
-        }
-        if (name == "touch") {
-            if (!Count(args, 3) || !Finger(1) || !Point(2, cmd_.point)) return false;
-            cmd_.op = ScriptOp::Touch;
-            return true;
-        }
-        if (name == "untouch") {
-            if (!Count(args, 1) || !Finger(1)) return false;
-            cmd_.op = ScriptOp::Untouch;
-            return true;
-        }
-        if (name == "accel") {
-            if (!Count(args, 3) || !Float(1, cmd_.accel.x) || !Float(2, cmd_.accel.y) || !Float(3, cmd_.accel.z))
-                return false;
-            cmd_.op = ScriptOp::Accel;
-            return true;
-        }
-        if (name == "focus" || name == "pause") {
-            if (!Count(args, 1) || !OnOff(1)) return false;
-            cmd_.op = name == "focus" ? ScriptOp::Focus : ScriptOp::Pause;
-            return true;
-        }
-        if (name == "pointer") {
-            if (!Count(args, 1)) return false;
-            std::string_view v = w_.words[1];
-            if (v != "mouse" && v != "touch")
-                return Problem("pointer: expected mouse or touch, got '" + std::string(v) + "'");
-            cmd_.on = v == "mouse";
-            cmd_.op = ScriptOp::Pointer;
-            return true;
-        }
-        if (name == "edit") {
-            if (args < 1) return Problem("edit: missing NAME");
+    // One entry a command: its name, its usage as errors show it, and its
+    // parser, which is given the number of arguments.
+    struct CommandRule {
+        std::string_view name;
+        std::string_view usage;  // "{keys}" stands for the key names
+        bool (LineParser::*parse)(size_t args);
+    };
+    static const CommandRule kCommands[];
+
+    static const CommandRule* Find(std::string_view name);
+    static std::string Usage(const CommandRule& c);
+
+    bool Done(ScriptOp op) {
+        cmd_.op = op;
+        return true;
+    }
+    bool Wait(size_t args) {
+        if (!Count(args, 1) || !Number(1, cmd_.seconds)) return false;
+        if (cmd_.seconds < 0) return Problem("wait: seconds must not be negative");
+        if (cmd_.seconds * 60 > double(kMaxFrames)) return Problem("wait: too long");
+        return Done(ScriptOp::Wait);
+    }
+    bool Frames(size_t args) {
+        if (!Count(args, 1) || !Integer(1, cmd_.count)) return false;
+        if (cmd_.count < 0 || cmd_.count > kMaxFrames) return Problem("frames: count out of range");
+        return Done(ScriptOp::Frames);
+    }
+    bool Clock(size_t args) {
+        if (!Count(args, 2)) return false;
+        std::string text = std::string(w_.words[1]) + " " + std::string(w_.words[2]);
+        auto dt = DateTime::Parse(text);
+        if (!dt) return Problem("clock: '" + text + "' is not a date and time");
+        cmd_.dateTime = *dt;
+        return Done(ScriptOp::Clock);
+    }
+    bool Tap(size_t args) {
+        if (args == 1) {
             cmd_.name = w_.words[1];
-            cmd_.text = w_.RestAfter(1);
-            cmd_.op = ScriptOp::Edit;
-            return true;
+            return Done(ScriptOp::TapName);
         }
-        if (name == "type") {
-            cmd_.text = w_.RestAfter(0);
-            cmd_.op = ScriptOp::Type;
-            return true;
-        }
-        if (name == "slider") {
-            float value = 0;
-            if (!Count(args, 2) || !Float(2, value)) return false;
-            cmd_.number = value;
-            cmd_.name = w_.words[1];
-            cmd_.op = ScriptOp::Slider;
-            return true;
-        }
-        if (name == "key") {
-            if (!Count(args, 1)) return false;
-            std::string_view k = w_.words[1];
-            if (k == "return") cmd_.key = Key::Return;
-            else if (k == "escape") cmd_.key = Key::Escape;
-            else if (k == "up") cmd_.key = Key::Up;
-            else if (k == "down") cmd_.key = Key::Down;
-            else if (k == "tab") cmd_.key = Key::Tab;
-            else if (k == "shift+tab") cmd_.key = Key::BackTab;
-            else if (k == "space") cmd_.key = Key::Space;
-            else if (k == "left") cmd_.key = Key::Left;
-            else if (k == "right") cmd_.key = Key::Right;
-            else if (k == "s") cmd_.key = Key::S;
-            else return Problem("key: unknown key '" + std::string(k) + "'");
-            cmd_.op = ScriptOp::Key;
-            return true;
-        }
-        if (name == "dump" || name == "quit") {
-            if (!Count(args, 0)) return false;
-            cmd_.op = name == "dump" ? ScriptOp::Dump : ScriptOp::Quit;
-            return true;
-        }
-        if (name == "drop") {
-            if (args < 1) return Problem("drop: missing FILE");
-            cmd_.text = w_.RestAfter(0);  // the whole rest: a path may hold spaces
-            cmd_.op = ScriptOp::Drop;
-            return true;
-        }
-        if (name == "screenshot") {
-            if (args < 1) return Problem("screenshot: missing FILE");
-            cmd_.text = w_.words[1];
-            if (args > 1) {
-                cmd_.layers = 0;
-                for (size_t i = 2; i < w_.size(); ++i) {
-                    std::string_view l = w_.words[i];
-                    LayerMask bit = LayerMaskFromName(l);
-                    if (bit == 0) return Problem("screenshot: unknown layer '" + std::string(l) + "'");
-                    cmd_.layers |= bit;
-                }
+        if (!Count(args, 2) || !Point(1, cmd_.point)) return false;
+        return Done(ScriptOp::TapPoint);
+    }
+    bool Touch(size_t args) {
+        if (!Count(args, 3) || !Finger(1) || !Point(2, cmd_.point)) return false;
+        return Done(ScriptOp::Touch);
+    }
+    bool Untouch(size_t args) {
+        if (!Count(args, 1) || !Finger(1)) return false;
+        return Done(ScriptOp::Untouch);
+    }
+    bool Accel(size_t args) {
+        if (!Count(args, 3) || !Float(1, cmd_.accel.x) || !Float(2, cmd_.accel.y) || !Float(3, cmd_.accel.z))
+            return false;
+        return Done(ScriptOp::Accel);
+    }
+    bool Focus(size_t args) { return Count(args, 1) && OnOff(1) && Done(ScriptOp::Focus); }
+    bool Pause(size_t args) { return Count(args, 1) && OnOff(1) && Done(ScriptOp::Pause); }
+    bool Pointer(size_t args) {
+        if (!Count(args, 1)) return false;
+        std::string_view v = w_.words[1];
+        if (v != "mouse" && v != "touch")
+            return Problem("pointer: expected mouse or touch, got '" + std::string(v) + "'");
+        cmd_.on = v == "mouse";
+        return Done(ScriptOp::Pointer);
+    }
+    bool Edit(size_t args) {
+        if (args < 1) return Problem("edit: missing NAME");
+        cmd_.name = w_.words[1];
+        cmd_.text = w_.RestAfter(1);
+        return Done(ScriptOp::Edit);
+    }
+    bool Type(size_t) {
+        cmd_.text = w_.RestAfter(0);
+        return Done(ScriptOp::Type);
+    }
+    bool SliderValue(size_t args) {
+        float value = 0;
+        if (!Count(args, 2) || !Float(2, value)) return false;
+        cmd_.number = value;
+        cmd_.name = w_.words[1];
+        return Done(ScriptOp::Slider);
+    }
+    bool KeyPress(size_t args) {
+        if (!Count(args, 1)) return false;
+        std::string_view k = w_.words[1];
+        for (const KeyName& key : kKeyNames)
+            if (key.name == k) {
+                cmd_.key = key.key;
+                return Done(ScriptOp::Key);
             }
-            cmd_.op = ScriptOp::Screenshot;
-            return true;
+        return Problem("key: unknown key '" + std::string(k) + "'");
+    }
+    bool Dump(size_t args) { return Count(args, 0) && Done(ScriptOp::Dump); }
+    bool Quit(size_t args) { return Count(args, 0) && Done(ScriptOp::Quit); }
+    bool Drop(size_t args) {
+        if (args < 1) return Problem("drop: missing FILE");
+        cmd_.text = w_.RestAfter(0);  // the whole rest: a path may hold spaces
+        return Done(ScriptOp::Drop);
+    }
+    bool Screenshot(size_t args) {
+        if (args < 1) return Problem("screenshot: missing FILE");
+        cmd_.text = w_.words[1];
+        if (args > 1) {
+            cmd_.layers = 0;
+            for (size_t i = 2; i < w_.size(); ++i) {
+                std::string_view l = w_.words[i];
+                LayerMask bit = LayerMaskFromName(l);
+                if (bit == 0) return Problem("screenshot: unknown layer '" + std::string(l) + "'");
+                cmd_.layers |= bit;
+            }
         }
-        return false;
+        return Done(ScriptOp::Screenshot);
     }
 
     bool Problem(std::string text) {
@@ -315,6 +278,43 @@ private:
     ScriptCommand cmd_;
     std::string problem_;
 };
+
+const LineParser::CommandRule LineParser::kCommands[] = {
+    {"wait", "wait SECONDS", &LineParser::Wait},
+    {"frames", "frames COUNT", &LineParser::Frames},
+    {"clock", "clock YYYY-MM-DD HH:MM:SS[.mmm]", &LineParser::Clock},
+    {"tap", "tap NAME | tap X Y", &LineParser::Tap},
+    {"touch", "touch ID X Y", &LineParser::Touch},
+    {"untouch", "untouch ID", &LineParser::Untouch},
+    {"accel", "accel X Y Z", &LineParser::Accel},
+    {"focus", "focus on|off", &LineParser::Focus},
+    {"pause", "pause on|off", &LineParser::Pause},
+    {"edit", "edit NAME TEXT", &LineParser::Edit},
+    {"slider", "slider NAME VALUE", &LineParser::SliderValue},
+    {"key", "key {keys}", &LineParser::KeyPress},
+    {"type", "type TEXT", &LineParser::Type},
+    {"dump", "dump", &LineParser::Dump},
+    {"screenshot", "screenshot FILE [UI|Screen|Camera ...]", &LineParser::Screenshot},
+    {"drop", "drop FILE", &LineParser::Drop},
+    {"quit", "quit", &LineParser::Quit},
+    {"pointer", "pointer mouse|touch", &LineParser::Pointer},
+};
+
+const LineParser::CommandRule* LineParser::Find(std::string_view name) {
+    for (const CommandRule& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::string LineParser::Usage(const CommandRule& c) {
+    std::string usage(c.usage);
+    if (size_t at = usage.find("{keys}"); at != std::string::npos) {
+        std::string keys;
+        for (const KeyName& k : kKeyNames) keys += (keys.empty() ? "" : "|") + std::string(k.name);
+        usage.replace(at, 6, keys);
+    }
+    return usage;
+}
 
 }  // namespace
 

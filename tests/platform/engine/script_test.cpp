@@ -1,8 +1,10 @@
 // The automation script: parsing, and the runner against a small scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/graphics.h"
@@ -186,9 +188,53 @@ TEST(ScriptParse, MalformedLinesAreRejectedWithTheirLineNumber) {
 }
 
 TEST(ScriptParse, MalformedArgumentNamesTheUsage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait", "wait SECONDS"},
+        {"frames x", "frames COUNT"},
+        {"clock now", "clock YYYY-MM-DD HH:MM:SS[.mmm]"},
+        {"tap", "tap NAME | tap X Y"},
+        {"touch 1 2", "touch ID X Y"},
+        {"untouch", "untouch ID"},
+        {"accel", "accel X Y Z"},
+        {"focus", "focus on|off"},
+        {"pause", "pause on|off"},
+        {"edit", "edit NAME TEXT"},
+        {"slider", "slider NAME VALUE"},
+        {"dump 1", "dump"},
+        {"screenshot", "screenshot FILE [UI|Screen|Camera ...]"},
+        {"drop", "drop FILE"},
+        {"quit 1", "quit"},
+        {"pointer", "pointer mouse|touch"},
+    };
+    for (auto [text, usage] : cases) {
+        std::string error;
+        EXPECT_FALSE(Script::Parse(text, &error)) << text;
+        EXPECT_NE(error.find(std::string("(usage: ") + usage + ")"), std::string::npos) << text << " gave: " << error;
+    }
+}
+
+// The usage a wrong key shows lists exactly the keys `key` takes.
+TEST(ScriptParse, TheKeyUsageListsEveryKeyThatParses) {
     std::string error;
-    EXPECT_FALSE(Script::Parse("touch 1 2", &error));
-    EXPECT_NE(error.find("usage: touch ID X Y"), std::string::npos) << error;
+    ASSERT_FALSE(Script::Parse("key bogus", &error));
+    const std::string marker = "(usage: key ";
+    size_t at = error.find(marker);
+    ASSERT_NE(at, std::string::npos) << error;
+    std::string list = error.substr(at + marker.size());
+    list = list.substr(0, list.find(')'));
+    std::vector<std::string> listed;
+    for (size_t start = 0; start <= list.size();) {
+        size_t bar = std::min(list.find('|', start), list.size());
+        listed.push_back(list.substr(start, bar - start));
+        start = bar + 1;
+    }
+    const std::vector<std::string> documented = {"return",    "escape", "up",   "down",  "tab",
+                                                 "shift+tab", "space",  "left", "right", "s"};
+    EXPECT_EQ(listed, documented);
+    for (const std::string& key : documented) {
+        std::string why;
+        EXPECT_TRUE(Script::Parse("key " + key, &why)) << key << ": " << why;
+    }
 }
 
 // --- running ---------------------------------------------------------------------------------
