@@ -46,7 +46,17 @@ set(LAYER_EDGE_CHECKS
   luminabel_agent_desktop   platform/headless/virtual_clock.h          missing
   luminabel_agent_headless  platform/headless/virtual_clock.h          found
   luminabel_agent_headless  platform/desktop/desktop_audio.h           missing
+  luminabel_ui              ui/image_button.h                          found
+  luminabel_ui              util/guarded_access.h                      found
+  luminabel_ui              platform/engine/runtime.h                  found
+  luminabel_ui              app/app_manager.h                          missing
+  luminabel_ui              settings/setting_menu_manager.h            missing
+  luminabel_ui              sound/audio_manager.h                      missing
+  luminabel_ui              clock/date_manager.h                       missing
+  luminabel_ui              rules/heroines.h                           missing
+  luminabel_ui              scene/main_scene.h                         missing
   luminabel_subsystems      clock/date_manager.h                       found
+  luminabel_subsystems      ui/switch.h                                found
   luminabel_subsystems      rules/alarm_voice.h                        found
   luminabel_subsystems      platform/services/file_storage.h           missing
   luminabel_subsystems      agent/alarm_schedule.h                     missing

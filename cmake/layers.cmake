@@ -101,16 +101,20 @@ luminabel_layer(luminabel_agent FILES ${AGENT_FILES} LINKS luminabel_rules)
 luminabel_layer(luminabel_agent_headless FOLDERS agent/headless LINKS luminabel_agent luminabel_headless)
 luminabel_layer(luminabel_agent_desktop FOLDERS agent/desktop LINKS luminabel_agent luminabel_desktop)
 
-# The subsystems: every folder of src/ but platform/, rules/, agent/ and
-# scene/, so a new subsystem folder joins by being there.
+# The widgets and the guarded-access helpers: written against the engine
+# only, so a widget cannot reach up to a manager; what it needs is handed in.
+luminabel_layer(luminabel_ui FOLDERS ui util LINKS luminabel_engine)
+
+# The subsystems: every folder of src/ but platform/, rules/, ui/, util/,
+# agent/ and scene/, so a new subsystem folder joins by being there.
 file(GLOB SRC_ENTRIES LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src CONFIGURE_DEPENDS src/*)
 set(SUBSYSTEM_FOLDERS)
 foreach(entry ${SRC_ENTRIES})
-  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry} AND NOT entry MATCHES "^(platform|rules|agent|scene)$")
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${entry} AND NOT entry MATCHES "^(platform|rules|ui|util|agent|scene)$")
     list(APPEND SUBSYSTEM_FOLDERS ${entry})
   endif()
 endforeach()
-luminabel_layer(luminabel_subsystems FOLDERS ${SUBSYSTEM_FOLDERS} LINKS luminabel_rules)
+luminabel_layer(luminabel_subsystems FOLDERS ${SUBSYSTEM_FOLDERS} LINKS luminabel_ui luminabel_rules)
 
 # The main scene: builds and wires the subsystems' objects.
 luminabel_layer(luminabel_scene FOLDERS scene LINKS luminabel_subsystems)

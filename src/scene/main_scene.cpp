@@ -36,6 +36,7 @@
 #include "sound/bgm_manager.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
+#include "ui/click_gate.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -502,7 +503,8 @@ void BuildTapEffect(GameObject& canvas) {
 template<class Channel> void BuildChannel(GameObject& canvas, const char* name) {
     GameObject& o = canvas.AddChild(name);
     o.AddComponent<AudioSource>();
-    o.AddComponent<Channel>();
+    // Its touch-guarded lists hold the app's touch guard.
+    o.AddComponent<Channel>().touchEnable = [](bool bEnable) { AppManager::TouchEnable(bEnable); };
 }
 
 void BuildChannels(GameObject& canvas) {
@@ -533,6 +535,8 @@ void RegisterTemplates(Runtime& runtime) {
 void BuildMainScene(Runtime& runtime) {
     GameObject& canvas = runtime.root();
     canvas.SetName("Canvas");
+    // No button takes a click while the title fades.
+    canvas.AddComponent<ClickGate>().held = [] { return AppManager::Instance && AppManager::Instance->isTitleFadeing; };
     LanguageSetting::Load(runtime);  // every text below is built in it
     // Starts before the controller: it counts the displayed alarm
     // notifications before the controller's rescheduling clears them.

@@ -28,6 +28,10 @@
 
 namespace {
 
+// The top panel that stores what its switches and marks choose, looked up
+// when they send, as the menu may be rebuilt.
+TopPanel* MenuTopPanel() { return SettingMenuManager::Instance ? SettingMenuManager::Instance->TopPanel : nullptr; }
+
 using PanelButton = SettingPanelButtons::Type;
 
 // A row of the top panel: an icon, a label and a chevron, the whole row a button.
@@ -86,6 +90,9 @@ Switch& AddSwitch(Runtime& rt, GameObject& row, int id) {
     knobImage.raycastTarget = false;
     Switch& sw = o.AddComponent<Switch>();
     sw.ID = id;
+    sw.onSend = [](int ID, bool bOn) {
+        if (TopPanel* top = MenuTopPanel()) top->SelectSwitch(ID, bOn);
+    };
     sw.BtnImage = &knobImage;
     sw.OffGroup = &off.AddComponent<CanvasGroup>();
     knobImage.color = sw.OffColor;
@@ -99,6 +106,9 @@ template<class Mark> CheckMarkGroup& AddMarks(Runtime& rt, GameObject& page, con
     GameObject& row = AddControlRow(rt, page, name, title, y, 230);
     row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 70};
     CheckMarkGroup& group = row.AddComponent<CheckMarkGroup>();
+    group.onSelect = [](int ID) {
+        if (TopPanel* top = MenuTopPanel()) top->SelectCheckMark(ID);
+    };
     float step = 820.f / float(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         GameObject& o = row.AddChild("Mark" + std::to_string(i));
@@ -493,7 +503,7 @@ void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager
         parts.root = &row;
         parts.enable = &AddSwitch(rt, row, 0);
         parts.enable->gameObject().rect.anchoredPosition = {-335, 0};
-        parts.enable->onChanged = [&panel, i](bool on) { panel.OnSwitch(i, on); };
+        parts.enable->onSend = [&panel, i](int, bool on) { panel.OnSwitch(i, on); };
         auto& time = AddButton<AlarmsPanelButton>(rt, row, "Time", "UI/Controls/number_field", {-115, 0}, {210, 90});
         time.onExec = [&panel, i] { panel.OpenTime(i); };
         parts.time = &AddLabel(time.gameObject(), "Value", "", {0, 2}, {210, 90}, 40, kRowInk);

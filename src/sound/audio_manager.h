@@ -14,7 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_manager.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
@@ -25,6 +24,10 @@ public:
     using Callback = std::function<void()>;
 
     static inline T* Instance = nullptr;
+
+    // What a touch-guarded list turns off while it plays and back on after
+    // (the scene: the app's touch guard); none: nothing is guarded.
+    std::function<void(bool bEnable)> touchEnable;
 
     // True from a play request until its list ends or the channel is stopped.
     static bool IsPlaying() { return isPlaying; }
@@ -117,7 +120,7 @@ private:
         mPlaySrc = src;
         mOnFinish = std::move(request.onFinish);
         mbTouchGuard = bTouchGuard;
-        if (bTouchGuard) AppManager::TouchEnable(false);
+        if (bTouchGuard) _touchEnable(false);
 
         std::vector<AudioClipPtr> clips;
         nlohmann::json loaded = nlohmann::json::array(), files = nlohmann::json::array();
@@ -145,7 +148,7 @@ private:
             }
         } while (bLoop && !clips.empty());
 
-        if (bTouchGuard) AppManager::TouchEnable(true);
+        if (bTouchGuard) _touchEnable(true);
         isPlaying = false;
         mPlaySrc = nullptr;
         // Taken out first: the callback may start the next request on this channel.
@@ -154,11 +157,15 @@ private:
         if (finish) finish();
     }
 
+    void _touchEnable(bool bEnable) {
+        if (touchEnable) touchEnable(bEnable);
+    }
+
     void _stop(bool bCallFinishCallback) {
         if (!isPlaying) return;
         StopAllRoutines();
         if (mPlaySrc) mPlaySrc->Stop();
-        if (mbTouchGuard) AppManager::TouchEnable(true);
+        if (mbTouchGuard) _touchEnable(true);
         isPlaying = false;
         mPlaySrc = nullptr;
         runtime().trace().Event("stop", {{"channel", T::ChannelName}, {"callback", bCallFinishCallback}});

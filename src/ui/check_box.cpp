@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "platform/engine/runtime.h"
-#include "settings/setting_menu_manager.h"
-#include "settings/top_panel.h"
 #include "util/guarded_access.h"
 
 namespace {
@@ -90,8 +88,7 @@ void CheckMarkGroup::Awake() {
 void CheckMarkGroup::SelectOne(int index, int ID) {
     _select(index);
     if (ID < 0) return;
-    if (SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
-        SettingMenuManager::Instance->TopPanel->SelectCheckMark(ID);
+    if (onSelect) onSelect(ID);
 }
 
 int CheckMarkGroup::_select(int idx) {

@@ -5,6 +5,7 @@
 // just before 決定 is not in the alarm, as the user sees.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/engine/graphics.h"
@@ -80,9 +81,11 @@ class CheckSquare : public CheckMark {};
 class CheckMarkGroup : public Component {
 public:
     std::vector<CheckMark*> Marks;  // display order (scene)
+    // Where a chosen mark's ID goes (the scene: the top panel); none: nowhere.
+    std::function<void(int ID)> onSelect;
 
     void Awake() override;
-    // Checks mark `index` alone; an ID >= 0 goes to the top panel (-1: only show).
+    // Checks mark `index` alone; an ID >= 0 goes to onSelect (-1: only show).
     void SelectOne(int index, int ID);
     // An index outside the list acts on mark 0; returns the index used.
     int _select(int idx);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/app_manager.h"
 #include "platform/engine/runtime.h"
+#include "ui/click_gate.h"
 #include "util/guarded_access.h"
 
 void ImageButton::Awake() {
@@ -14,7 +14,7 @@ void ImageButton::Awake() {
 }
 
 void ImageButton::OnClick() {
-    if (AppManager::Instance && AppManager::Instance->isTitleFadeing) return;
+    if (ClickGate::Holds(runtime())) return;
     double now = runtime().time().time;
     if (HasPassed(now - execTime, intarval)) Exec();
     // A click that came too soon still restarts the spacing.

@@ -1,8 +1,6 @@
 #include "ui/switch.h"
 
 #include "platform/engine/runtime.h"
-#include "settings/setting_menu_manager.h"
-#include "settings/top_panel.h"
 
 void Switch::_initTrans() {
     if (btnTrans || !BtnImage) return;
@@ -22,7 +20,5 @@ void Switch::Select(bool bOn, bool bSend) {
     }
     if (BtnImage) colour_ = tweens.ColorTo(*BtnImage, bOn ? OnColor : OffColor, SwitchTime);
     if (OffGroup) fade_ = tweens.Fade(*OffGroup, bOn ? 0.f : 1.f, SwitchTime);
-    if (bSend && onChanged) onChanged(bOn);
-    else if (bSend && SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)
-        SettingMenuManager::Instance->TopPanel->SelectSwitch(ID, bOn);
+    if (bSend && onSend) onSend(ID, bOn);
 }

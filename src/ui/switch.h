@@ -20,8 +20,9 @@ public:
     Color OffColor{0.3137255f, 0.7176471f, 0.8901961f, 1};
     Color OnColor{1, 0.2784314f, 0.6470588f, 1};
     int ID = 0;  // the setting it stands for (top panel numbers)
-    // Hears the changes instead of the top panel, where the scene sets it.
-    std::function<void(bool)> onChanged;
+    // Where a sent change goes (the scene: the top panel, or a panel of its
+    // own); none: nowhere.
+    std::function<void(int ID, bool bOn)> onSend;
 
     GameObject* btnTrans = nullptr;  // the knob's rectangle, on first use
     float btnBasePos = 0;            // the knob's x as laid out: the off place
@@ -29,7 +30,7 @@ public:
 
     void Awake() override { _initTrans(); }
     void _initTrans();
-    // Shows the state; with bSend the top panel stores it.
+    // Shows the state; with bSend it goes to onSend as well.
     void Select(bool bOn, bool bSend);
 
     void Activate() override { OnClick(); }

@@ -9,6 +9,7 @@
 
 #include "app/app_manager.h"
 #include "support/test_runtime.h"
+#include "ui/click_gate.h"
 
 namespace {
 
@@ -30,11 +31,13 @@ protected:
     AppManager* app = nullptr;
     GameObject* buttonObject = nullptr;
 
-    // The controller only for its fade flag: created, never started.
+    // The controller only for its fade flag: created, never started; the
+    // gate wired to it as the scene wires it.
     void SetUp() override {
         GameObject& controller = rt.root().AddChild("AppManager");
         app = &controller.AddComponent<AppManager>();
         controller.SetActive(false);
+        rt.root().AddComponent<ClickGate>().held = [this] { return app->isTitleFadeing; };
         buttonObject = &rt.root().AddChild("Button");
         buttonObject->rect.anchoredPosition = {0, 0};
         buttonObject->rect.sizeDelta = {200, 100};

@@ -2,6 +2,8 @@
 // fill that holds a box's state, the weekday mask and one-of-many marks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_runtime.h"
@@ -195,3 +197,34 @@ TEST_F(TogglesTest, MarkWithoutImageIgnoresChecks) {
 }
 
 }  // namespace
+
+// What a control chooses goes where the scene points it, and only when it
+// is to be sent: a tap sends, a display change does not.
+TEST_F(TogglesTest, ChoicesGoOnlyWhereTheyAreHandedAndOnlyWhenSent) {
+    std::vector<std::pair<int, bool>> switched;
+    std::vector<int> marked;
+    Switch& s = MakeSwitch(-40);
+    s.ID = 20;
+    GameObject& row = rt.root().AddChild("Row");
+    CheckMarkGroup& group = row.AddComponent<CheckMarkGroup>();
+    for (int i = 0; i < 3; ++i) {
+        CheckMark& m = MakeCheck<CheckCircle>(row, "M" + std::to_string(i));
+        m.ID = 10 + i;
+        group.Marks.push_back(&m);
+    }
+    rt.Boot();
+    // Without a place to go, nothing breaks.
+    s.OnPointerClick({});
+    group.Marks[1]->OnPointerClick({});
+    s.onSend = [&](int id, bool on) { switched.push_back({id, on}); };
+    group.onSelect = [&](int id) { marked.push_back(id); };
+    s.Select(false, false);
+    group.SelectOne(0, -1);
+    EXPECT_TRUE(switched.empty());
+    EXPECT_TRUE(marked.empty());
+    s.OnPointerClick({});
+    s.Select(false, true);
+    group.Marks[2]->OnPointerClick({});
+    EXPECT_EQ(switched, (std::vector<std::pair<int, bool>>{{20, true}, {20, false}}));
+    EXPECT_EQ(marked, std::vector<int>{12});
+}
