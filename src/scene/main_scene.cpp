@@ -94,11 +94,8 @@ void BuildPhotoBG(Runtime& rt, GameObject& canvas, AppManager& app) {
 // A control of the camera screen at an anchor of the screen, with its picture.
 template<class Button> GameObject& CameraButton(Runtime& rt, GameObject& parent, const char* name, const char* picture,
                                                 Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject& btn = parent.AddChild(name);
+    GameObject& btn = Pinned(parent, name, anchor, pos, size);
     btn.layer = Layer::UI;  // never in a picture
-    btn.rect.anchorMin = btn.rect.anchorMax = btn.rect.pivot = anchor;
-    btn.rect.anchoredPosition = pos;
-    btn.rect.sizeDelta = size;
     AddPicture(rt, btn, picture);
     btn.AddComponent<Button>();
     return btn;
@@ -106,11 +103,8 @@ template<class Button> GameObject& CameraButton(Runtime& rt, GameObject& parent,
 
 GameObject& CameraPicture(Runtime& rt, GameObject& parent, const char* name, const char* picture, Vec2 anchor, Vec2 pos,
                           Vec2 size) {
-    GameObject& o = parent.AddChild(name);
+    GameObject& o = Pinned(parent, name, anchor, pos, size);
     o.layer = Layer::UI;
-    o.rect.anchorMin = o.rect.anchorMax = o.rect.pivot = anchor;
-    o.rect.anchoredPosition = pos;
-    o.rect.sizeDelta = size;
     AddPicture(rt, o, picture).raycastTarget = false;
     return o;
 }
@@ -156,11 +150,9 @@ void BuildCameraObj(Runtime& rt, GameObject& canvas, AppManager& app) {
 
     // The controls and their message boxes stay out of every picture.
     GameObject& controls = FullScreen(camera, "CameraControls", Layer::UI);
-    GameObject& caution = controls.AddChild("Caution");
+    // Three lines for the mouse's gestures.
+    GameObject& caution = Pinned(controls, "Caution", {0.5f, 1}, {0, -220}, {1000, 180});
     caution.layer = Layer::UI;
-    caution.rect.anchorMin = caution.rect.anchorMax = caution.rect.pivot = {0.5f, 1};
-    caution.rect.anchoredPosition = {0, -220};
-    caution.rect.sizeDelta = {1000, 180};  // three lines for the mouse's gestures
     Text& note = caution.AddComponent<Text>();
     note.text = CameraManager::CAUTION_TOUCH;  // the camera names the pointer in use
     note.fontSize = 42;
@@ -294,11 +286,7 @@ void BuildSideMenu(Runtime& rt, GameObject& group, AppManager& app) {
 }
 
 void BuildSwitchBtn(Runtime& rt, GameObject& group, AppManager& app) {
-    GameObject& btn = group.AddChild("SwitchBtn");
-    btn.rect.anchorMin = btn.rect.anchorMax = {0, 0};
-    btn.rect.pivot = {0, 0};
-    btn.rect.anchoredPosition = {40, 40};
-    btn.rect.sizeDelta = {180, 180};
+    GameObject& btn = Pinned(group, "SwitchBtn", {0, 0}, {40, 40}, {180, 180});
     AddPicture(rt, btn, "UI/btn_switch_photo");
     SwitchButton& button = btn.AddComponent<SwitchButton>();
     button.toPhotoPicture = rt.resources().LoadSprite("UI/btn_switch_photo");
@@ -307,11 +295,7 @@ void BuildSwitchBtn(Runtime& rt, GameObject& group, AppManager& app) {
 }
 
 void BuildShareBtn(Runtime& rt, GameObject& group, AppManager& app) {
-    GameObject& btn = group.AddChild("ShareBtn");
-    btn.rect.anchorMin = btn.rect.anchorMax = {1, 0};
-    btn.rect.pivot = {1, 0};
-    btn.rect.anchoredPosition = {-40, 40};
-    btn.rect.sizeDelta = {180, 180};
+    GameObject& btn = Pinned(group, "ShareBtn", {1, 0}, {-40, 40}, {180, 180});
     AddPicture(rt, btn, "UI/btn_share");
     app._shareBtnObj = &btn.AddComponent<HomeUploadButton>();
 }
@@ -321,10 +305,7 @@ void BuildShareBtn(Runtime& rt, GameObject& group, AppManager& app) {
 void BuildPhotoHint(Runtime& rt, GameObject& group) {
     GameObject& holder = FullScreen(group, "PhotoHint", Layer::UI);
     PhotoHint& hint = holder.AddComponent<PhotoHint>();
-    GameObject& card = holder.AddChild("Button");
-    card.rect.anchorMin = card.rect.anchorMax = card.rect.pivot = {0.5f, 0};
-    card.rect.anchoredPosition = {0, 250};
-    card.rect.sizeDelta = {980, 150};
+    GameObject& card = Pinned(holder, "Button", {0.5f, 0}, {0, 250}, {980, 150});
     Image& frame = AddPicture(rt, card, "UI/Setting/tile");
     frame.sliced = true;
     frame.border = {40, 40, 40, 40};
@@ -406,10 +387,7 @@ void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
 void BuildAlarmRing(Runtime& rt, GameObject& canvas) {
     GameObject& root = FullScreen(canvas, "AlarmRing", Layer::UI);
     AlarmRing& ring = root.AddComponent<AlarmRing>();
-    GameObject& card = root.AddChild("Card");
-    card.rect.anchorMin = card.rect.anchorMax = card.rect.pivot = {0.5f, 1};
-    card.rect.anchoredPosition = {0, -70};
-    card.rect.sizeDelta = {1000, 640};
+    GameObject& card = Pinned(root, "Card", {0.5f, 1}, {0, -70}, {1000, 640});
     Image& frame = AddPicture(rt, card, "UI/Setting/tile");
     frame.sliced = true;
     frame.border = {40, 40, 40, 40};

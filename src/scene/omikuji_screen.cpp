@@ -96,11 +96,8 @@ void Companions(Runtime& rt, GameObject& result, OmikujiManager& m) {
 
 template<class Button>
 GameObject& CornerButton(Runtime& rt, GameObject& screen, const char* name, const char* path, Vec2 anchor) {
-    GameObject& o = screen.AddChild(name);
+    GameObject& o = Pinned(screen, name, anchor, {anchor.x > 0.5f ? -40.f : 40.f, -40}, {170, 170});
     o.layer = Layer::UI;  // never in a shared picture
-    o.rect.anchorMin = o.rect.anchorMax = o.rect.pivot = anchor;
-    o.rect.anchoredPosition = {anchor.x > 0.5f ? -40.f : 40.f, -40};
-    o.rect.sizeDelta = {170, 170};
     AddPicture(rt, o, path);
     o.AddComponent<Button>();
     o.SetActive(false);

@@ -17,6 +17,14 @@ GameObject& Backdrop(GameObject& parent, const std::string& name, Layer layer) {
     return o;
 }
 
+GameObject& Pinned(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    GameObject& o = parent.AddChild(name);
+    o.rect.anchorMin = o.rect.anchorMax = o.rect.pivot = anchor;
+    o.rect.anchoredPosition = pos;
+    o.rect.sizeDelta = size;
+    return o;
+}
+
 Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path) {
     Image& image = o.AddComponent<Image>();
     image.sprite = rt.resources().LoadSprite(path);

@@ -24,6 +24,9 @@ GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer)
 // A full-screen picture of the reference canvas's shape that covers a screen
 // of any shape, cut at its long sides, never stretched.
 GameObject& Backdrop(GameObject& parent, const std::string& name, Layer layer);
+// A child pinned by the point `anchor` (0..1 both ways) to the same point of
+// `parent`, moved by `pos`, of `size`.
+GameObject& Pinned(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
 // A picture from the asset build; a missing one leaves the slot empty.
 Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path);
 // A text on `parent`, centred in its rectangle.

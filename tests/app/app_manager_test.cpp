@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/switch_button.h"
-#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "platform/engine/resources.h"
@@ -21,6 +20,7 @@
 #include "scene/main_scene.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
+#include "support/char_fixture.h"
 #include "support/menu_switch.h"
 #include "support/test_runtime.h"
 
@@ -87,11 +87,7 @@ protected:
         rt.input().ReleaseFinger(0);
         rt.Frame(kFrame);
     }
-    int CountEvents(const std::string& ev) const {
-        int n = 0;
-        for (auto& e : t.trace.events) n += e.ev == ev;
-        return n;
-    }
+    int CountEvents(const std::string& ev) const { return t.trace.Count(ev); }
 };
 
 // --- modes ---------------------------------------------------------------------------------------------------

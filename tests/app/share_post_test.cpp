@@ -7,10 +7,10 @@
 #include <string>
 
 #include "app/app_manager.h"
-#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "scene/main_scene.h"
+#include "support/char_fixture.h"
 #include "support/pictures.h"
 #include "support/test_runtime.h"
 

@@ -3,18 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "camera/camera_fixture.h"
+#include "support/camera_fixture.h"
 
 namespace {
 
 class UploadButtonTest : public CameraModeTest {
 protected:
-    std::vector<nlohmann::json> Shares() const {
-        std::vector<nlohmann::json> posts;
-        for (auto& e : t.trace.events)
-            if (e.ev == "share") posts.push_back(e.fields);
-        return posts;
-    }
+    std::vector<nlohmann::json> Shares() const { return t.trace.FieldsOf("share"); }
 };
 
 TEST_F(UploadButtonTest, OnlyATakenPictureIsShared) {

@@ -7,11 +7,11 @@
 
 #include "app/app_manager.h"
 #include "camera/camera_manager.h"
-#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "character/char_parts.h"
 #include "scene/main_scene.h"
 #include "support/box_layout.h"
+#include "support/char_fixture.h"
 #include "support/test_runtime.h"
 
 namespace {

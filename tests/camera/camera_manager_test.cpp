@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "camera/camera_fixture.h"
 #include "platform/services/synthetic_camera.h"
 #include "sound/se_manager.h"
+#include "support/camera_fixture.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -239,12 +239,7 @@ namespace {
 using State = CameraManager::State;
 using CameraFaultTest = CameraModeTest;
 
-std::vector<nlohmann::json> CameraEvents(const RecordingTrace& trace) {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : trace.events)
-        if (e.ev == "camera") out.push_back(e.fields);
-    return out;
-}
+std::vector<nlohmann::json> CameraEvents(const RecordingTrace& trace) { return trace.FieldsOf("camera"); }
 
 std::vector<std::string> BoxTexts(Runtime& rt) {
     std::vector<std::string> texts;

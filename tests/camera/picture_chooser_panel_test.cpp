@@ -13,8 +13,8 @@
 #include "camera/camera_manager.h"
 #include "camera/picture_import.h"
 #include "platform/engine/resources.h"
-#include "settings/menu_fixture.h"
 #include "support/box_layout.h"
+#include "support/menu_fixture.h"
 #include "support/pictures.h"
 #include "ui/dialog.h"
 
@@ -49,12 +49,7 @@ protected:
     }
     bool ListShown() { return Obj(kList).activeInHierarchy() && List().Group->alpha == 1; }
     GameObject& Tile(int i) { return Obj(std::string(kList) + "/Frame/Tile" + std::to_string(i)); }
-    std::vector<nlohmann::json> PictureEvents() const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : t.trace.events)
-            if (e.ev == "picture") out.push_back(e.fields);
-        return out;
-    }
+    std::vector<nlohmann::json> PictureEvents() const { return t.trace.FieldsOf("picture"); }
     int ShownTiles() {
         int n = 0;
         for (int i = 0; i < PictureChooserPanel::kPageSize; ++i) n += Tile(i).activeSelf();

@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "app/upload_button.h"
-#include "camera/camera_fixture.h"
 #include "camera/screenshot_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/services/picture_file.h"
 #include "settings/save_button.h"
 #include "settings/setting_menu_manager.h"
 #include "support/box_layout.h"
+#include "support/camera_fixture.h"
 #include "support/pictures.h"
 #include "ui/dialog.h"
 
@@ -44,12 +44,7 @@ protected:
         t.rt.input().DropFile(path);
         t.Run(2);
     }
-    std::vector<nlohmann::json> PictureEvents() const {
-        std::vector<nlohmann::json> out;
-        for (auto& e : t.trace.events)
-            if (e.ev == "picture") out.push_back(e.fields);
-        return out;
-    }
+    std::vector<nlohmann::json> PictureEvents() const { return t.trace.FieldsOf("picture"); }
     Dialog* OpenBox() { return t.rt.root().GetComponentInChildren<Dialog>(false); }
     std::string KeptFile() const { return t.folder.path + "/SaveData/screenshot.png"; }
     std::string SettingsFile() const { return t.folder.path + "/SaveData/settings.json"; }

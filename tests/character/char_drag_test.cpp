@@ -2,7 +2,7 @@
 // rest limits, on the small character fixture.
 #include <gtest/gtest.h>
 
-#include "char_fixture.h"
+#include "support/char_fixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Loading a character, the parts shown for an appearance, and placement.
 #include <gtest/gtest.h>
 
-#include "char_fixture.h"
 #include "character/char_anim.h"
 #include "character/char_tap.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/graphics.h"
+#include "support/char_fixture.h"
 
 namespace {
 constexpr int NC = CharManager::NO_CHANGE;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/app_manager.h"
-#include "char_fixture.h"
 #include "character/acceleration_manager.h"
 #include "character/char_tap.h"
 #include "platform/engine/animator.h"
@@ -15,6 +14,7 @@
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
+#include "support/char_fixture.h"
 #include "support/menu_switch.h"
 
 namespace {
@@ -55,9 +55,7 @@ protected:
         rt.resources().RegisterAudioClip(name, clip);
     }
     void Frame() { rt.Frame(kFrame); }
-    void Run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) Frame();
-    }
+    void Run(float seconds) { t.Run(seconds); }
     GameObject& Obj(const std::string& path) {
         GameObject* o = rt.root().Find(path);
         EXPECT_NE(o, nullptr) << path;
@@ -84,12 +82,7 @@ protected:
             Frame();
         }
     }
-    std::vector<RecordingTrace::Entry> Events(const std::string& ev) const {
-        std::vector<RecordingTrace::Entry> out;
-        for (auto& e : t.trace.events)
-            if (e.ev == ev) out.push_back(e);
-        return out;
-    }
+    std::vector<RecordingTrace::Entry> Events(const std::string& ev) const { return t.trace.Named(ev); }
     std::vector<std::string> VoicesPlayed() const {
         std::vector<std::string> out;
         for (auto& e : Events("play"))

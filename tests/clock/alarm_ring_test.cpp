@@ -41,12 +41,7 @@ protected:
         rt.input().PressKey(key);
         Frame();
     }
-    std::vector<nlohmann::json> AlarmEvents() {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : t.trace.events)
-            if (e.ev == "alarm") out.push_back(e.fields);
-        return out;
-    }
+    std::vector<nlohmann::json> AlarmEvents() { return t.trace.FieldsOf("alarm"); }
     std::vector<std::string> States() {
         std::vector<std::string> out;
         for (const auto& e : AlarmEvents()) out.push_back(e.value("state", ""));

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/app_manager.h"
-#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "fortune/omikuji_buttons.h"
 #include "scene/main_scene.h"
+#include "support/char_fixture.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -45,9 +45,7 @@ protected:
         omikuji = &rt.root().AddChild("OmikujiObj").AddComponent<ScriptedOmikuji>();
         rt.Boot();
     }
-    int Saves() const {
-        return int(std::count_if(t.trace.events.begin(), t.trace.events.end(), [](auto& e) { return e.ev == "save"; }));
-    }
+    int Saves() const { return t.trace.Count("save"); }
     ::SaveData& Save() { return AppManager::SaveData; }
 };
 

@@ -19,7 +19,7 @@
 #include "platform/render/scene_renderer.h"
 #include "platform/render/visible_tree.h"
 #include "platform/services/share_sheet.h"
-#include "settings/menu_fixture.h"
+#include "support/menu_fixture.h"
 #include "ui/dialog.h"
 
 namespace {

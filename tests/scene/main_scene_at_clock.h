@@ -1,8 +1,8 @@
 // The real main scene with its art, booted and past the title on the clock
 // screen at a fixed time: where the tests of the window's picture start.
 #pragma once
-#include "character/char_fixture.h"
 #include "scene/main_scene.h"
+#include "support/char_fixture.h"
 #include "support/test_runtime.h"
 
 inline void OpenMainSceneAtClock(TestRuntime& t) {

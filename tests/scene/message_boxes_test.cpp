@@ -14,10 +14,10 @@
 #include "platform/engine/picture_files.h"
 #include "platform/engine/text_wrap.h"
 #include "settings/confirm_panel.h"
-#include "settings/menu_fixture.h"
 #include "settings/save_button.h"
 #include "settings/setting_panel_buttons.h"
 #include "support/box_layout.h"
+#include "support/menu_fixture.h"
 #include "ui/dialog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "clock/date_manager.h"
-#include "settings/menu_fixture.h"
+#include "support/menu_fixture.h"
 #include "ui/switch.h"
 
 namespace {

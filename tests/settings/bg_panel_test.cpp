@@ -8,7 +8,7 @@
 
 #include "app/app_manager.h"
 #include "settings/bg_manager.h"
-#include "settings/menu_fixture.h"
+#include "support/menu_fixture.h"
 #include "ui/dialog.h"
 
 namespace {

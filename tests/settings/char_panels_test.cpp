@@ -9,8 +9,8 @@
 #include "app/app_manager.h"
 #include "character/char_parts.h"
 #include "settings/char_preview.h"
-#include "settings/menu_fixture.h"
 #include "support/box_layout.h"
+#include "support/menu_fixture.h"
 #include "ui/dialog.h"
 
 namespace {

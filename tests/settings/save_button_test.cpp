@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/save_data.h"
-#include "camera/camera_fixture.h"
 #include "camera/screenshot_manager.h"
+#include "support/camera_fixture.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -40,11 +40,7 @@ protected:
         (yes ? d->Select2 : d->Select1)->GetComponent<DialogButton>()->Exec();
         t.Run(0.5f);
     }
-    int SettingsSaves() const {
-        int n = 0;
-        for (auto& e : t.trace.events) n += e.ev == "save";
-        return n;
-    }
+    int SettingsSaves() const { return t.trace.Count("save"); }
     SaveData StoredSettings() const {
         std::string error;
         std::optional<std::string> text = t.storage.ReadText(SettingsPath(), 1 << 20, &error);

@@ -11,9 +11,9 @@
 #include "app/app_manager.h"
 #include "character/char_manager.h"
 #include "settings/char_preview.h"
-#include "settings/menu_fixture.h"
 #include "settings/setting_menu_manager.h"
 #include "support/box_layout.h"
+#include "support/menu_fixture.h"
 #include "ui/dialog.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/app_manager.h"
 #include "clock/date_manager.h"
-#include "settings/menu_fixture.h"
 #include "sound/voice_manager.h"
 #include "support/box_layout.h"
+#include "support/menu_fixture.h"
 
 namespace {
 
@@ -19,11 +19,7 @@ class TopPanelTest : public MenuFixture {
 protected:
     TopPanel& Top() { return *menu->TopPanel; }
     DateSave& Clock() { return DateManager::Settings(); }
-    int Events(const char* ev) const {
-        int n = 0;
-        for (auto& e : t.trace.events) n += e.ev == ev;
-        return n;
-    }
+    int Events(const char* ev) const { return t.trace.Count(ev); }
     int Plays(const char* channel) const {
         int n = 0;
         for (auto& e : t.trace.events) n += e.ev == "play" && e.fields.value("channel", "") == channel;

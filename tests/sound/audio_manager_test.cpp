@@ -58,16 +58,9 @@ protected:
         }
         return -1;
     }
-    void Run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) rt.Frame(kFrame);
-    }
+    void Run(float seconds) { t.Run(seconds); }
     bool Guarded() { return rt.root().FindDeep("TouchGuardObj")->activeSelf(); }
-    std::vector<RecordingTrace::Entry> Events(const std::string& ev) const {
-        std::vector<RecordingTrace::Entry> out;
-        for (auto& e : t.trace.events)
-            if (e.ev == ev) out.push_back(e);
-        return out;
-    }
+    std::vector<RecordingTrace::Entry> Events(const std::string& ev) const { return t.trace.Named(ev); }
 };
 
 TEST_F(AudioManagerTest, AListPlaysStrictlyInOrderAndCallsBackOnceAfterTheLast) {

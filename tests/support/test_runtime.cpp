@@ -61,3 +61,21 @@ void TestRuntime::Tap(Vec2 at) {
     rt.input().ReleaseFinger(0);
     rt.Frame(kFrame);
 }
+
+std::vector<RecordingTrace::Entry> RecordingTrace::Named(std::string_view ev) const {
+    std::vector<Entry> out;
+    for (const Entry& e : events)
+        if (e.ev == ev) out.push_back(e);
+    return out;
+}
+
+std::vector<nlohmann::json> RecordingTrace::FieldsOf(std::string_view ev) const {
+    std::vector<nlohmann::json> out;
+    for (const Entry& e : events)
+        if (e.ev == ev) out.push_back(e.fields);
+    return out;
+}
+
+int RecordingTrace::Count(std::string_view ev) const {
+    return int(std::count_if(events.begin(), events.end(), [&](const Entry& e) { return e.ev == ev; }));
+}

@@ -33,6 +33,10 @@ struct RecordingTrace : Trace {
     void Event(std::string_view ev, nlohmann::json fields) override {
         events.push_back({std::string(ev), std::move(fields)});
     }
+    // The events `ev`, in order; their fields alone; how many there were.
+    std::vector<Entry> Named(std::string_view ev) const;
+    std::vector<nlohmann::json> FieldsOf(std::string_view ev) const;
+    int Count(std::string_view ev) const;
 };
 
 // Width: fontSize/2 per ASCII character, fontSize per other code point, of the

@@ -37,9 +37,7 @@ protected:
         rt.Boot();
         Run(1);  // past the click spacing of fresh buttons
     }
-    void Run(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
+    void Run(float seconds) { t.Run(seconds); }
     void Tap(Vec2 p) {
         rt.input().SetFinger(0, p);
         rt.Frame(kFrame);

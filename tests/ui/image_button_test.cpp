@@ -51,9 +51,7 @@ protected:
     void RunTo(double time) {
         while (rt.time().time + 1e-6 < time) rt.Frame(kFrame);
     }
-    void Run(float seconds) {
-        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) rt.Frame(kFrame);
-    }
+    void Run(float seconds) { t.Run(seconds); }
 };
 
 TEST_F(ImageButtonTest, ADroppedClickRestartsTheSpacing) {

@@ -51,9 +51,7 @@ struct PanelScene {
         rt.Boot();
         Advance(0.5f);  // started, and past the click spacing
     }
-    void Advance(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
+    void Advance(float seconds) { t.Run(seconds); }
     void Tap(GameObject& o) {
         rt.input().SetFinger(0, o.WorldCenter());
         rt.Frame(kFrame);

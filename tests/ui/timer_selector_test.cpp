@@ -35,9 +35,7 @@ protected:
         rt.Boot();
         Advance(0.5f);
     }
-    void Advance(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
+    void Advance(float seconds) { t.Run(seconds); }
     void OpenTime(int h, int m, int dow = 0) {
         time->OpenTime(h, m, dow, [this](int a, int b, int c) { submits.push_back({a, b, c}); });
     }

@@ -24,9 +24,7 @@ protected:
     TestRuntime t;
     Runtime& rt = t.rt;
 
-    void Advance(float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) rt.Frame(kFrame);
-    }
+    void Advance(float seconds) { t.Run(seconds); }
     Switch& MakeSwitch(float knobX) {
         GameObject& o = rt.root().AddChild("Switch");
         o.rect.sizeDelta = {200, 96};

@@ -120,12 +120,12 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
         return 2;
     }
     std::ofstream traceFile;
-    if (!TraceWriter::OpenFile(options.traceFile, traceFile)) return 1;
-    std::ostream& traceOut = options.traceFile.empty() ? std::cout : traceFile;
+    std::ostream* traceOut = TraceWriter::OpenOutput(options.traceFile, traceFile);
+    if (!traceOut) return 1;
 
     double elapsed = 0;  // virtual seconds since the start
     VirtualClock clock(options.clock.value_or(SystemLocalTime()), [&elapsed] { return elapsed; });
-    TraceWriter trace(traceOut, [&elapsed] { return elapsed; });
+    TraceWriter trace(*traceOut, [&elapsed] { return elapsed; });
     TraceLog log(trace);
     FileStorage storage(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
     AlarmScheduleFile file(storage, log, storage.DataFolder() + "/SaveData/");

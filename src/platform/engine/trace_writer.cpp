@@ -79,6 +79,11 @@ bool TraceWriter::CheckWritten(const std::string& path) const {
 
 void TraceLog::Line(std::string_view text) { trace_.Event("log", {{"text", std::string(text)}}); }
 
+std::ostream* TraceWriter::OpenOutput(const std::string& path, std::ofstream& file) {
+    if (!OpenFile(path, file)) return nullptr;
+    return path.empty() ? &std::cout : &file;
+}
+
 bool TraceWriter::OpenFile(const std::string& path, std::ofstream& out) {
     if (path.empty()) return true;
     out.open(path, std::ios::trunc);

@@ -21,6 +21,9 @@ public:
     // Opens --trace FILE; an empty path leaves `out` closed (the trace goes to
     // standard output). False, said on stderr, when the file cannot be written.
     static bool OpenFile(const std::string& path, std::ofstream& out);
+    // Where the trace goes: `file` opened on `path`, or standard output for
+    // an empty path; null, said on stderr, when the file cannot be written.
+    static std::ostream* OpenOutput(const std::string& path, std::ofstream& file);
     // Whether an event could not be written (a full disk, /dev/full, a closed
     // pipe): a run whose trace is lost ends with an error, never with success.
     bool failed() const { return failed_; }

@@ -39,8 +39,8 @@ int RunHeadless(const HeadlessOptions& options) {
     }
 
     std::ofstream traceFile;
-    if (!TraceWriter::OpenFile(app.traceFile, traceFile)) return 1;
-    std::ostream& traceOut = app.traceFile.empty() ? std::cout : traceFile;
+    std::ostream* traceOut = TraceWriter::OpenOutput(app.traceFile, traceFile);
+    if (!traceOut) return 1;
 
     // The time of the frame that is about to run or running: events and the
     // clock read it, so a command before a frame belongs to that frame.
@@ -49,7 +49,7 @@ int RunHeadless(const HeadlessOptions& options) {
 
     const DateTime start = app.clock.value_or(SystemLocalTime());
     VirtualClock clock(start, now);
-    TraceWriter trace(traceOut, now);
+    TraceWriter trace(*traceOut, now);
     TraceLog log(trace);
     FileStorage storage(app.dataDir);
     MemoryNotificationService notifications(&clock, &trace);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "agent/desktop/agent_notification_service.h"
-#include "character/char_fixture.h"
 #include "platform/render/capture.h"
 #include "scene/main_scene.h"
+#include "support/char_fixture.h"
 #include "support/test_runtime.h"
 
 namespace {

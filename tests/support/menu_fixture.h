@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "character/char_fixture.h"
 #include "character/char_manager.h"
 #include "platform/engine/resources.h"
 #include "scene/main_scene.h"
 #include "settings/setting_menu_manager.h"
+#include "support/char_fixture.h"
 #include "support/test_runtime.h"
 
 class MenuFixture : public ::testing::Test {
