@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/engine/translation.h"
 #include "util/guarded_access.h"
 
 namespace {
@@ -55,6 +56,7 @@ void ClockFace::ShowTime(const DateTime& now, bool hour12) {
     shown_ = next;
     SetText(day, ClockDateText(now));
     SetText(hour, std::to_string(ClockDisplayHour(now.hour, hour12)));
+    SetText(ampm, hour12 ? Tr(now.hour < 12 ? "午前" : "午後") : std::string());
     SetText(min, TwoDigits(now.minute));
     SetText(sec, TwoDigits(now.second));
 }
@@ -63,9 +65,18 @@ void ClockFace::ShowSettings(const DateSave& settings) {
     const int interval = static_cast<int>(settings.CurAutoPlayMode);
     Show(sound, interval != 0);
     if (interval != 0) SetText(soundTxt, std::to_string(interval));
-    Show(alarm, settings.AlarmEnable);
+    mainAlarmOn_ = settings.AlarmEnable;
+    Show(alarm, mainAlarmOn_ || !nextShown_.empty());
     const int color = static_cast<int>(settings.CurClockColor);
     if (ArrayExtension::IsAccess(colors, color)) SetColor(colors[color]);
+}
+
+void ClockFace::ShowNextAlarm(const std::string& line) {
+    if (line == nextShown_ && (!nextAlarm || nextAlarm->activeSelf() == !line.empty())) return;
+    nextShown_ = line;
+    SetText(nextAlarmText, line);
+    if (nextAlarm) nextAlarm->SetActive(!line.empty());
+    Show(alarm, mainAlarmOn_ || !line.empty());
 }
 
 void ClockFace::SetColor(Color color) {
@@ -75,6 +86,8 @@ void ClockFace::SetColor(Color color) {
     PaintText(min, color);
     PaintText(col2, color);
     PaintText(sec, color);
+    PaintText(ampm, color);
+    PaintText(nextAlarmText, color);
     Paint(sound, color);
     PaintText(soundTxt, color);
     Paint(alarm, color);

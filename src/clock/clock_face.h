@@ -30,15 +30,20 @@ struct ClockFace {
     Text* min = nullptr;
     Text* col2 = nullptr;
     Text* sec = nullptr;
-    Image* sound = nullptr;    // shown while a time-signal interval is set
-    Text* soundTxt = nullptr;  // the interval beside it
-    Image* alarm = nullptr;    // shown while the alarm is on
+    Image* sound = nullptr;           // shown while a time-signal interval is set
+    Text* soundTxt = nullptr;         // the interval beside it
+    Image* alarm = nullptr;           // shown while an alarm is on
+    Text* ampm = nullptr;             // 午前 or 午後 beside the hour, on the 12-hour dial only
+    GameObject* nextAlarm = nullptr;  // the next alarm's line ("月 7:05") beside the alarm mark
+    Text* nextAlarmText = nullptr;
 
     // Shows `now`; the texts are formatted again only when what they show changes.
     void ShowTime(const DateTime& now, bool hour12);
     // The marks and the colour of the settings.
     void ShowSettings(const DateSave& settings);
     void SetColor(Color color);
+    // The next alarm's line; empty hides it (and the mark, unless the main alarm is on).
+    void ShowNextAlarm(const std::string& line);
 
 private:
     struct Shown {
@@ -47,6 +52,8 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     Shown shown_;
+    std::string nextShown_;
+    bool mainAlarmOn_ = false;
 };
 
 // The date line of the clock face: "2024年03月15日(金)".

@@ -7,8 +7,10 @@
 #include "character/char_manager.h"
 #include "clock/alarm_ring.h"
 #include "clock/android_alarm_utility.h"
+#include "clock/next_alarm.h"
 #include "clock/voice_selection.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
@@ -49,6 +51,15 @@ void DateManager::SetRingSettings(const RingSettings& settings) {
     AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds());
 }
 
+std::optional<DateTime> DateManager::NextRing(const DateTime& now) const {
+    const DateSave& s = AppManager::SaveData.DateSettings;
+    std::optional<DateTime> next =
+        s.AlarmEnable ? NextAlarmTime(now, s.AlarmHou, s.AlarmMin, s.AlarmDow) : std::nullopt;
+    const DateTime nextMinute = DateTime::FromSerialMillis((now.ToSerialSeconds() - now.second + 60) * 1000);
+    for (const AddedAlarm& a : added.list) next = Earlier(next, a.NextRing(nextMinute));
+    return Earlier(next, snoozeUntil_);
+}
+
 std::string DateManager::AlarmTimeText(int hour, int minute, bool hour12) {
     char text[32];
     if (!hour12) {
@@ -56,8 +67,8 @@ std::string DateManager::AlarmTimeText(int hour, int minute, bool hour12) {
         return text;
     }
     const int h = hour % 12 == 0 ? 12 : hour % 12;
-    std::snprintf(text, sizeof text, "%s %d:%02d", hour < 12 ? "午前" : "午後", h, minute);
-    return text;
+    std::snprintf(text, sizeof text, "%d:%02d", h, minute);
+    return Tr(hour < 12 ? "午前" : "午後") + " " + text;
 }
 
 void DateManager::OnDestroy() {
@@ -79,6 +90,8 @@ void DateManager::Update() {
     runtime().WakeAfter((1000 - now.millisecond) / 1000.0);
     _dismissAlarm();
     ShowTime(now, Settings().Hour12Enable);
+    const std::optional<DateTime> next = NextRing(now);
+    ShowNextAlarm(next ? NextAlarmLine(*next, Settings().Hour12Enable) : std::string());
     // Nothing below runs, and no timer counts down, during the title, a
     // screen fade, or in camera and fortune mode.
     if (!_schedulerMayRun()) return;

@@ -74,6 +74,9 @@ public:
     std::string AlarmNameOf(int key);
     // New ring settings: used from now on, saved, and told to the alarm agent.
     void SetRingSettings(const RingSettings& settings);
+    // When an alarm rings next (the main alarm, an added one or a snooze), if one is on;
+    // one ringing in its minute now rings next on its next day.
+    std::optional<DateTime> NextRing(const DateTime& now) const;
     // "7:05", or "午前 7:05" with the 12-hour clock.
     static std::string AlarmTimeText(int hour, int minute, bool hour12);
 

@@ -29,6 +29,7 @@
 #include "scene/scene_parts.h"
 #include "scene/setting_menu_screen.h"
 #include "settings/bg_manager.h"
+#include "settings/next_alarm_button.h"
 #include "settings/save_button.h"
 #include "settings/side_menu_buttons.h"
 #include "settings/side_menu_tab.h"
@@ -38,6 +39,7 @@
 #include "sound/voice_manager.h"
 #include "ui/click_gate.h"
 #include "ui/dialog.h"
+#include "ui/toast.h"
 
 namespace {
 
@@ -227,6 +229,19 @@ void BuildClockFace(Runtime& rt, GameObject& clock) {
     // A child of the icon, so that it hides with it.
     dm.soundTxt = &text(dm.sound->gameObject(), "soundTxt", {85, 0}, {90, 80}, 52, TextAnchor::MiddleLeft, "");
     dm.alarm = &icon(face, "alarm", {110, -170}, "UI/Clock/icon_alarm");
+    // 午前 / 午後 before the hour, low, on the seconds' side of the line.
+    dm.ampm = &text(face, "ampm", {-420, -60}, {120, 80}, 50, TextAnchor::MiddleCenter, "");
+    // The next alarm after its mark; a tap opens the alarm settings.
+    GameObject& next = face.AddChild("NextAlarm");
+    next.rect.anchoredPosition = {310, -170};
+    next.rect.sizeDelta = {320, 90};
+    Image& nextHit = next.AddComponent<Image>();
+    nextHit.color.a = 0;
+    nextHit.raycastTarget = true;
+    next.AddComponent<NextAlarmButton>();
+    dm.nextAlarm = &next;
+    dm.nextAlarmText = &text(next, "Label", {0, 0}, {320, 90}, 48, TextAnchor::MiddleLeft, "");
+    next.SetActive(false);
     dm.sound->gameObject().SetActive(false);
     dm.alarm->gameObject().SetActive(false);
 }
@@ -384,6 +399,25 @@ void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
 // The ringing alarm's card, over the clock face at the top of the screen
 // (and over the settings, where it may ring too): her alarm's name and time,
 // 止める large in her pink, スヌーズ beside it. She stays in view below it.
+// A short notice at the top of the screen, over the settings' title band
+// (boxes open lower down); it takes no touches.
+void BuildToast(Runtime& rt, GameObject& canvas) {
+    GameObject& root = FullScreen(canvas, "Toast", Layer::UI);
+    Toast& toast = root.AddComponent<Toast>();
+    toast.Group = &root.AddComponent<CanvasGroup>();
+    toast.Group->blocksRaycasts = false;
+    GameObject& card = root.AddChild("Card");
+    card.rect.anchorMin = card.rect.anchorMax = card.rect.pivot = {0.5f, 1};
+    card.rect.anchoredPosition = {0, -40};
+    card.rect.sizeDelta = {820, 120};
+    Image& frame = AddPicture(rt, card, "UI/Setting/tile");
+    frame.sliced = true;
+    frame.border = {40, 40, 40, 40};
+    frame.raycastTarget = false;
+    toast.Label = &AddLabel(card, "Label", "", {0, 4}, {780, 110}, 46, kRowInk);
+    root.SetActive(false);
+}
+
 void BuildAlarmRing(Runtime& rt, GameObject& canvas) {
     GameObject& root = FullScreen(canvas, "AlarmRing", Layer::UI);
     AlarmRing& ring = root.AddComponent<AlarmRing>();
@@ -535,6 +569,7 @@ void BuildMainScene(Runtime& runtime) {
     BuildSettingMenu(runtime, canvas);
     BuildPictureChooser(runtime, canvas);  // over the settings, which open it
     BuildAlarmRing(runtime, canvas);       // over the settings too: it may ring while they are open
+    BuildToast(runtime, canvas);
     BuildTitleObj(runtime, canvas, app);
     BuildFadeImage(runtime, canvas, app);
     BuildTouchGuard(runtime, canvas, app);

@@ -213,7 +213,7 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     GameObject& pill = *alarm.Find("Picker");
     pill.rect.anchoredPosition = {115, 0};
     pill.rect.sizeDelta = {180, 100};
-    top.AlarmText->gameObject().rect.sizeDelta = {180, 100};
+    top.AlarmText->gameObject().rect.sizeDelta = {160, 100};  // a margin inside the pill
     // The weekdays, right before the time they go with.
     top.AlarmDowText = &AddLabel(alarm, "Days", "", {-90, 0}, {210, 100}, 32, kRowInk);
     top.AlarmDowText->alignment = TextAnchor::MiddleRight;

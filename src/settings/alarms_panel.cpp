@@ -2,12 +2,14 @@
 
 #include "clock/alarm_days.h"
 #include "clock/date_manager.h"
+#include "clock/next_alarm.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/translation.h"
 #include "settings/setting_menu_manager.h"
 #include "ui/dialog.h"
 #include "ui/switch.h"
 #include "ui/timer_selector.h"
+#include "ui/toast.h"
 #include "util/guarded_access.h"
 
 namespace {
@@ -59,6 +61,8 @@ void AlarmsPanel::_changed(int id) {
     // Kept in memory either way; the box says the file did not take it.
     if (!clock->AddedChanged(id) && DialogManager::Instance)
         DialogManager::Instance->Create(gameObject(), {0, 0}, Tr(kSaveFailed), "OK");
+    else if (const AddedAlarm* a = clock->added.Find(id))
+        if (auto at = a->NextRing(runtime().clock().Now())) Toast::Say(RingsInText(runtime().clock().Now(), *at));
     Refresh();
 }
 

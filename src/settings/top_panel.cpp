@@ -1,5 +1,8 @@
 #include "settings/top_panel.h"
 
+#include "clock/next_alarm.h"
+#include "ui/toast.h"
+
 #include <cstdio>
 #include <string>
 
@@ -28,6 +31,7 @@ constexpr std::array<AutoPlayMode, 6> kIntervals = {AutoPlayMode::Non,    AutoPl
 constexpr int kReadFirstId = 0, kAlarmVoiceFirstId = 10, kColorFirstId = 20;
 constexpr int kVoiceCount = 6, kColorCount = 6;
 constexpr int kDaysFontSize = 32;
+constexpr int kTimeFontSize = 48;  // the alarm time in its pill
 constexpr int kAlarmSwitch = 0, kBirthdaySwitch = 10, kUIFadeSwitch = 20, kHour12Switch = 30, kAccDisableSwitch = 40;
 
 int IntervalMark(AutoPlayMode mode) {
@@ -45,12 +49,6 @@ void Show(Switch* s, bool on) {
 
 void Show(CheckMarkGroup* g, int mark) {
     if (g) g->SelectOne(mark, -1);
-}
-
-std::string AlarmTimeText(const DateSave& d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d:%02d", d.AlarmHou, d.AlarmMin);
-    return buf;
 }
 
 // Six days take more room than the row has beside the time: they shrink to fit.
@@ -106,7 +104,10 @@ void TopPanel::SettingsToDisp() {
     const ::SaveData& s = AppManager::SaveData;
     Show(ReadCheckGroup, IntervalMark(d.CurAutoPlayMode));
     Show(AlarmSwitch, d.AlarmEnable);
-    if (AlarmText) AlarmText->text = AlarmTimeText(d);
+    // 午前 / 午後 with the 12-hour clock, smaller to fit the pill.
+    if (AlarmText)
+        ShowFitting(*AlarmText, DateManager::AlarmTimeText(d.AlarmHou, d.AlarmMin, d.Hour12Enable), kTimeFontSize,
+                    kTimeFontSize * 2 / 3);
     if (AlarmDowText) ShowFitting(*AlarmDowText, AlarmDaysText(d.AlarmDow), kDaysFontSize, kDaysFontSize * 3 / 4);
     Show(AlarmCheckGroup, MarkOf(int(d.CurAlarmVoice), kVoiceCount));
     Show(BirthdaySwitch, d.BirthdayEnable);
@@ -138,6 +139,7 @@ void TopPanel::SelectSwitch(int ID, bool bOn) {
             clock->ApplyNotification();
         }
         LocalNotificationManager::ShowFirstTimeAlert(bOn, &gameObject());
+        if (bOn) _sayWhenItRings();
         break;
     case kBirthdaySwitch:
         d.BirthdayEnable = bOn;
@@ -201,6 +203,7 @@ void TopPanel::_onTimeSubmit(int h, int m, int dow) {
     d.AlarmDow = dow;
     d.AlarmEnable = dow != 0;  // no weekday chosen switches the alarm off
     LocalNotificationManager::ShowFirstTimeAlert(d.AlarmEnable, &gameObject());
+    if (d.AlarmEnable) _sayWhenItRings();
     SettingsToDisp();
     if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
     AppManager::SettingsSave();
@@ -286,4 +289,11 @@ int TopPanel_IconChar::Change(int idx) {
     for (size_t i = 0; i < Icons.size(); ++i)
         if (Icons[i]) Icons[i]->SetActive(int(i) == idx);
     return idx;
+}
+
+void TopPanel::_sayWhenItRings() {
+    const DateSave& d = DateManager::Settings();
+    const DateTime now = runtime().clock().Now();
+    if (std::optional<DateTime> at = NextAlarmTime(now, d.AlarmHou, d.AlarmMin, d.AlarmDow))
+        Toast::Say(RingsInText(now, *at));
 }

@@ -52,6 +52,8 @@ public:
     void Out(float moveTime, int to) override;
 
     void OnTabClick(TabType type);
+    // The short notice of when the main alarm rings next, after it was set or switched on.
+    void _sayWhenItRings();
     // Shows every stored setting without running any change action.
     void SettingsToDisp();
     // A switch flipped or a mark picked by the user.
