@@ -58,7 +58,7 @@ void AppManager::Start() {
         _setFadeAlpha(1);
         FadeImage->gameObject().SetActive(true);
     }
-    StartRoutine(_fadeTitle());
+    titleRoutine_ = StartRoutine(_fadeTitle());
 }
 
 void AppManager::OnDestroy() {
@@ -69,6 +69,8 @@ void AppManager::OnDestroy() {
 
 void AppManager::Update() {
     _retrySaves();
+    const Input& input = runtime().input();
+    if (titleRoutine_ && curMode == Mode::Title && (input.primaryDown() || !input.keysDown().empty())) SkipTitle();
     if (!SaveData.UIFadeEnable) return;
     bool pointerDown = runtime().input().primaryDown();
     if (isUiVisible) {
@@ -109,18 +111,67 @@ Routine AppManager::_fadeTitle() {
         LocalNotificationManager::Instance->responseStatus == LocalNotificationManager::ResponseStatus::Launch)
         r = 0.5f;
     isTitleFadeing = true;
-    co_await WaitTween{_fadeTo(0, 1.5f * r)};
+    titleFade_ = _fadeTo(0, 1.5f * r);
+    co_await WaitTween{titleFade_};
     co_await WaitSeconds{r};
-    co_await WaitTween{_fadeTo(1, r)};
+    titleFade_ = _fadeTo(1, r);
+    co_await WaitTween{titleFade_};
     SetMode(SaveData.GetBootMode());
     SetShown(TitleObj, false);
-    co_await WaitTween{_fadeTo(0, r)};
-    if (FadeImage) FadeImage->gameObject().SetActive(false);
+    titleRoutine_ = 0;  // from here the clock is on screen: nothing left to skip
+    _beginUncover();
+    titleFade_ = _fadeTo(0, r);
+    co_await WaitTween{titleFade_};
+    titleFade_ = nullptr;
+    _endFade();
+}
+
+void AppManager::SkipTitle() {
+    if (!titleRoutine_ || curMode != Mode::Title) return;
+    StopRoutine(titleRoutine_);
+    titleRoutine_ = 0;
+    if (titleFade_) titleFade_->Kill();
+    StartRoutine(_endTitleNow());
+}
+
+// What the title's end does, without its waits: the screen at once, the
+// fade's black (if any) gone in a moment.
+Routine AppManager::_endTitleNow() {
+    constexpr float kSkipFade = 0.2f;
+    isTitleFadeing = true;
+    SetMode(SaveData.GetBootMode());
+    SetShown(TitleObj, false);
+    _beginUncover();
+    titleFade_ = _fadeTo(0, kSkipFade);
+    co_await WaitTween{titleFade_};
+    titleFade_ = nullptr;
+    _endFade();
+}
+
+void AppManager::_beginUncover() {
+    uncovering_ = true;
+    if (FadeImage) FadeImage->raycastTarget = false;
+}
+
+void AppManager::_endFade() {
+    if (FadeImage) {
+        FadeImage->gameObject().SetActive(false);
+        FadeImage->raycastTarget = true;
+    }
+    uncovering_ = false;
     isTitleFadeing = false;
+    if (!pendingChange_) return;
+    PendingChange next = std::move(*pendingChange_);
+    pendingChange_.reset();
+    ChangeModeAndFade(next.mode, next.fadeTime, next.waitTime, std::move(next.action));
 }
 
 void AppManager::ChangeModeAndFade(Mode mode, float fadeTime, float waitTime, std::function<void()> action) {
-    if (isTitleFadeing) return;
+    if (isTitleFadeing) {
+        // A button pressed on the screen that is appearing is heard once it is there.
+        if (uncovering_) pendingChange_ = PendingChange{mode, fadeTime, waitTime, std::move(action)};
+        return;
+    }
     StartRoutine(_changeModeAndFadeCol(mode, fadeTime, waitTime, std::move(action)));
 }
 
@@ -132,9 +183,9 @@ Routine AppManager::_changeModeAndFadeCol(Mode mode, float fadeTime, float waitT
     SetMode(mode);
     if (action) action();
     co_await WaitSeconds{waitTime};
+    _beginUncover();
     co_await WaitTween{_fadeTo(0, fadeTime)};
-    if (FadeImage) FadeImage->gameObject().SetActive(false);
-    isTitleFadeing = false;
+    _endFade();
 }
 
 // --- modes ------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,16 @@ public:
 
     void SetMode(Mode mode);
     void SwitchMode();
+    // During the part of a fade that uncovers the new screen the change is
+    // made once the fade ends (the last one asked for); earlier it is refused.
     void ChangeModeAndFade(Mode mode, float fadeTime, float waitTime, std::function<void()> action = nullptr);
     bool CanModeChange() const { return !isTitleFadeing; }
+    // Buttons act: no fade runs, or it is uncovering the screen it changed to,
+    // which then takes the clicks (the fade lets them through).
+    bool TakesClicks() const { return !isTitleFadeing || uncovering_; }
+    // The title gives way at once to the screen it leads to (a click, a tap or
+    // a key while it shows); later it has nothing to skip.
+    void SkipTitle();
     void HideUI();
     void ShowUI();
 
@@ -128,6 +137,9 @@ private:
         return float(std::clamp(level, 0, ::SaveData::VOL_MAX)) / float(::SaveData::VOL_MAX);
     }
     Routine _fadeTitle();
+    Routine _endTitleNow();
+    void _beginUncover();  // the fade's last part: the new screen shows and takes clicks
+    void _endFade();
     Routine _changeModeAndFadeCol(Mode mode, float fadeTime, float waitTime, std::function<void()> action);
     TweenPtr _fadeTo(float alpha, float duration);
     void _setFadeAlpha(float alpha);
@@ -140,7 +152,17 @@ private:
     void _retryNow();
     bool _volumesMoved() const;
 
+    struct PendingChange {
+        Mode mode;
+        float fadeTime, waitTime;
+        std::function<void()> action;
+    };
+
     Mode curMode = Mode::Title;
+    RoutineId titleRoutine_ = 0;  // while the title runs
+    TweenPtr titleFade_;          // the title's fade of the moment
+    bool uncovering_ = false;
+    std::optional<PendingChange> pendingChange_;
     Vec2 canvasResolution{1080, 1920};
     float uiFadeTimer = 0;
     bool isUiVisible = true;

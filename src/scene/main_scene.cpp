@@ -547,8 +547,8 @@ void RegisterTemplates(Runtime& runtime) {
 void BuildMainScene(Runtime& runtime) {
     GameObject& canvas = runtime.root();
     canvas.SetName("Canvas");
-    // No button takes a click while the title fades.
-    canvas.AddComponent<ClickGate>().held = [] { return AppManager::Instance && AppManager::Instance->isTitleFadeing; };
+    // No button takes a click while a fade covers the screen; as it uncovers the new one, they do.
+    canvas.AddComponent<ClickGate>().held = [] { return AppManager::Instance && !AppManager::Instance->TakesClicks(); };
     LanguageSetting::Load(runtime);  // every text below is built in it
     // Starts before the controller: it counts the displayed alarm
     // notifications before the controller's rescheduling clears them.

@@ -20,6 +20,7 @@
 #include "scene/main_scene.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
+#include "settings/side_menu_tab.h"
 #include "support/char_fixture.h"
 #include "support/menu_switch.h"
 #include "support/test_runtime.h"
@@ -301,6 +302,88 @@ TEST_F(AppManagerTest, ChangeModeAndFadeDuringTheTitleHasNoEffect) {
     Run(5);
     EXPECT_FALSE(ran);
     EXPECT_EQ(app->CurMode(), Mode::Game);
+}
+
+// A click, a tap or a key while the title shows goes straight to the screen
+// it leads to, at any moment of it; the trace tells the same story as a
+// title left to run, and a start from a notification skips as well.
+struct TitleSkipCase {
+    const char* name;
+    float at;  // seconds after the start
+    bool key, fromNotification;
+};
+
+TEST_F(AppManagerTest, TheTitleGivesWayToAClickOrAKey) {
+    const TitleSkipCase cases[] = {
+        {"a tap while the screen is still dark", 0.05f, false, false},
+        {"a tap as the title shows", 1.0f, false, false},
+        {"a key while it stands", 2.0f, true, false},
+        {"a tap as it darkens", 3.0f, false, false},
+        {"a tap on the shorter title of a notification", 0.9f, false, true},
+    };
+    for (const TitleSkipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRuntime fresh;
+        RegisterArtlessCharacters(fresh.rt);
+        if (c.fromNotification) fresh.notifications.launchedFrom = ScheduledNotification{};
+        BuildMainScene(fresh.rt);
+        fresh.rt.Boot();
+        AppManager* a = AppManager::Instance;
+        ASSERT_NE(a, nullptr);
+        fresh.Run(c.at);
+        ASSERT_EQ(a->CurMode(), Mode::Title);
+        if (c.key) {
+            fresh.rt.input().PressKey(Key::Other);
+            fresh.rt.Frame(kFrame);
+            fresh.rt.Frame(kFrame);
+        } else {
+            fresh.Tap({540, 960});
+        }
+        EXPECT_EQ(a->CurMode(), Mode::Game) << "at once";
+        EXPECT_FALSE(fresh.rt.root().Find("TitleObj")->activeSelf());
+        fresh.Run(0.25f);
+        EXPECT_FALSE(a->isTitleFadeing) << "the screen is uncovered in a moment";
+        EXPECT_FALSE(fresh.rt.root().Find("FadeImage")->activeSelf());
+        std::vector<std::string> modes;
+        for (auto& e : fresh.trace.events)
+            if (e.ev == "mode") modes.push_back(e.fields.value("mode", ""));
+        EXPECT_EQ(modes, (std::vector<std::string>{"Title", "Game"}));
+        fresh.Run(5);  // nothing of the title comes back later
+        EXPECT_EQ(a->CurMode(), Mode::Game);
+        EXPECT_FALSE(fresh.rt.root().Find("TitleObj")->activeSelf());
+    }
+}
+
+// Once the clock shows under the title's last fade there is nothing to skip:
+// the press reaches the clock screen instead (here the side menu's tab).
+TEST_F(AppManagerTest, AClickAsTheClockAppearsReachesIt) {
+    Build();
+    Run(4.1f);
+    ASSERT_EQ(app->CurMode(), Mode::Game);
+    ASSERT_TRUE(app->isTitleFadeing);
+    EXPECT_TRUE(app->TakesClicks());
+    GameObject& tab = Obj("Tab");
+    Tap(tab.WorldCenter());
+    Run(0.5f);
+    EXPECT_TRUE(AppManager::SideMenuTab()->IsOpen());
+}
+
+// A change asked for while a fade uncovers its screen comes once the fade
+// ends; one asked for while the screen darkens is refused.
+TEST_F(AppManagerTest, AModeChangeAskedForAsAScreenAppearsFollowsIt) {
+    BuildAndPassTitle();
+    int ran = 0;
+    app->ChangeModeAndFade(Mode::Omikuji, 0.5f, 0);
+    Run(0.75f);  // uncovering the fortune screen
+    ASSERT_EQ(app->CurMode(), Mode::Omikuji);
+    ASSERT_TRUE(app->isTitleFadeing);
+    EXPECT_TRUE(app->TakesClicks());
+    app->ChangeModeAndFade(Mode::Game, 0.5f, 0, [&] { ++ran; });
+    double switched = RunUntil([&] { return app->CurMode() == Mode::Game; }, 3);
+    EXPECT_NEAR(switched, 5 + 0.5 + 0.5 + 0.5, 2 * kFrame) << "behind a fade of its own, after the first";
+    EXPECT_EQ(ran, 1);
+    Run(1);
+    EXPECT_FALSE(app->isTitleFadeing);
 }
 
 TEST_F(AppManagerTest, StartReturnsToThePhotoModeShownLast) {

@@ -29,6 +29,7 @@
 #include "platform/desktop/video_driver.h"
 #include "platform/desktop/wayland_frame.h"
 #include "platform/desktop/window_keep_awake.h"
+#include "platform/desktop/window_placement.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
@@ -242,29 +243,33 @@ int RunDesktopApp(const DesktopOptions& options) {
     RendererChoice choice = ChooseRenderer(ReadRendererFacts());
     if (!choice.error.empty()) log.Line(choice.error);
     if (choice.kind == RendererKind::Software) UseSoftwareFramebuffer();
-    SDL_Point size = InitialWindowSize();
-    Uint32 flags =
-        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0);
+    // The size and place the window had when it last closed, else a portrait window in the middle.
+    WindowPlacement placement(dataDir);
+    const std::optional<WindowGeometry> kept = placement.Kept();
+    SDL_Point size = kept ? SDL_Point{kept->normal.width, kept->normal.height} : InitialWindowSize();
+    SDL_Point at = kept ? SDL_Point{kept->normal.x, kept->normal.y}
+                        : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                   (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0) |
+                   (kept && kept->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = nullptr;
     if (choice.kind == RendererKind::Software) {
         WindowWithoutGl withoutGl;
         if (withoutGl.flags())
-            window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                      flags | withoutGl.flags());
+            window = SDL_CreateWindow(kWindowTitle, at.x, at.y, size.x, size.y, flags | withoutGl.flags());
     }
-    if (!window)
-        window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (!window) window = SDL_CreateWindow(kWindowTitle, at.x, at.y, size.x, size.y, flags);
     if (!window && choice.kind == RendererKind::Gl) {
         choice = {RendererKind::Software, std::string("no GL window (") + SDL_GetError() + ")", ""};
         UseSoftwareFramebuffer();
-        window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                  flags & ~Uint32(SDL_WINDOW_OPENGL));
+        window = SDL_CreateWindow(kWindowTitle, at.x, at.y, size.x, size.y, flags & ~Uint32(SDL_WINDOW_OPENGL));
     }
     if (!window) {
         std::cerr << "luminabel: cannot open a window: " << SDL_GetError() << "\n";
         return 1;
     }
-    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_SetWindowMinimumSize(window, window_geometry::kMinWidth, window_geometry::kMinHeight);
+    placement.Attach(window, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
     SDL_Renderer* renderer = choice.kind == RendererKind::Gl ? CreateGlRenderer(window, choice) : nullptr;
     std::unique_ptr<WaylandFrame> waylandFrame;
     std::string softwarePath;
@@ -418,6 +423,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         std::vector<VisibleItem> items, covered;
         bool minimized = false, running = true, firstFrameLogged = false;
         auto handle = [&](const SDL_Event& e) {
+            if (placement.Handle(e)) return;  // F11
             if (e.type == SDL_QUIT) {
                 running = false;
             } else if (e.type == SDL_WINDOWEVENT) {
@@ -551,6 +557,7 @@ int RunDesktopApp(const DesktopOptions& options) {
         }
         runtime.Quit();
         setOnScreen(false);
+        if (std::string error; !placement.Save(&error)) log.Line("the window's place is not kept: " + error);
         if (trace && !trace->CheckWritten(app.traceFile)) {
             exitCode = 1;
         } else if (runner && runner->error()) {

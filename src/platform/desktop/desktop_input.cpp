@@ -120,7 +120,12 @@ void DesktopInput::Handle(const SDL_Event& e) {
         case SDLK_RCTRL:
             if (mouseDown_ && !pinching_) StartMirror(mouse_);
             break;
-        default: break;
+        default:
+            // A modifier alone is no key press.
+            if (!e.key.repeat && !(e.key.keysym.sym >= SDLK_LCTRL && e.key.keysym.sym <= SDLK_RGUI) &&
+                e.key.keysym.sym != SDLK_CAPSLOCK && e.key.keysym.sym != SDLK_NUMLOCKCLEAR)
+                runtime_.input().PressKey(Key::Other);
+            break;
         }
         break;
     case SDL_TEXTINPUT:

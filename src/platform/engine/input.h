@@ -24,8 +24,9 @@ struct PointerEventData {
 
 // Keys that controls answer to; the backends map their own keys to these.
 // BackTab is Shift+Tab; Preferences is the desktop's Ctrl+, (the settings);
-// S is the letter key (snoozes a ringing alarm).
-enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences, S };
+// S is the letter key (snoozes a ringing alarm); Other is any other key (a
+// letter, a function key), which only the title takes, to give way.
+enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences, S, Other };
 
 // Components that take keys implement this. A pressed key goes to the
 // topmost handler first (the last in tree order, drawn over the others)
