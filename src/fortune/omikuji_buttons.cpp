@@ -13,6 +13,12 @@ void BackFromOmikujiButton::Exec() {
     });
 }
 
+bool BackFromOmikujiButton::OnKeyDown(Key key) {
+    if (key != Key::Escape || !gameObject().activeInHierarchy()) return false;
+    Activate();
+    return true;
+}
+
 void OmikujiUploadButton::Exec() {
     if (!OmikujiManager::Instance || !OmikujiManager::Instance->IsResult() || !AppManager::Instance) return;
     AppManager::Instance->PostSNS(OmikujiManager::Instance->GetOmikujiComment());

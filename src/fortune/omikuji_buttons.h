@@ -3,9 +3,11 @@
 #pragma once
 #include "ui/image_button.h"
 
-class BackFromOmikujiButton : public ImageButton {
+class BackFromOmikujiButton : public ImageButton, public KeyHandler {
 public:
     void Exec() override;
+    // Escape goes back as the button does.
+    bool OnKeyDown(Key key) override;
 };
 
 class OmikujiUploadButton : public ImageButton {

@@ -7,6 +7,8 @@
 #include "settings/bg_manager.h"
 #include "settings/char_preview.h"
 #include "settings/side_menu_tab.h"
+#include "ui/dialog.h"
+#include "ui/image_button.h"
 #include "ui/panel_base.h"
 #include "util/guarded_access.h"
 
@@ -84,14 +86,26 @@ void SettingMenuManager::_fadeClockControls(bool in) {
 bool SettingMenuManager::OnKeyDown(Key key) {
     if (key == Key::Preferences) return _openFromKeyboard();
     if (key != Key::Escape || !isOpen) return false;
-    Close();
+    // One step back, as the panel's 戻る goes; from the top panel the menu closes.
+    if (ImageButton* back = _backButton()) back->Activate();
+    else Close();
     return true;
 }
 
-// Ctrl+, does what the side menu's settings button does, where that button is: on the clock screen.
+ImageButton* SettingMenuManager::_backButton() const {
+    if (activePanel == int(Panel::TopPanel)) return nullptr;
+    PanelBase* panel = GetPanel(activePanel);
+    GameObject* back = panel ? panel->gameObject().Find("Sheet/Back") : nullptr;
+    return back && back->activeInHierarchy() ? back->GetComponent<ImageButton>() : nullptr;
+}
+
+// Ctrl+, opens the settings over whatever screen shows; a message box waits
+// for its answer first, and a screen still changing is let finish.
 bool SettingMenuManager::_openFromKeyboard() {
     AppManager* app = AppManager::Instance;
-    if (isOpen || !app || app->CurMode() != AppManager::Mode::Game || !app->CanModeChange()) return isOpen;
+    if (isOpen) return true;
+    if (!app || app->CurMode() == AppManager::Mode::Title || !app->CanModeChange()) return false;
+    if (runtime().root().GetComponentInChildren<Dialog>(false)) return true;
     Open();
     if (::SideMenuTab* tab = AppManager::SideMenuTab()) tab->Close(0);
     return true;

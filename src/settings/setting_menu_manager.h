@@ -10,6 +10,7 @@
 #include "platform/engine/tween.h"
 
 class BGManager;
+class ImageButton;
 class PanelBase;
 class TopPanel;
 
@@ -63,7 +64,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // Escape closes the menu; Ctrl+, (Key::Preferences) opens it from the clock screen.
+    // Escape goes one step back (the panel's 戻る; on the top panel it closes
+    // the menu); Ctrl+, (Key::Preferences) opens it over any screen.
     bool OnKeyDown(Key key) override;
 
 protected:
@@ -74,6 +76,8 @@ private:
     void _initPanels();
     void _fadeClockControls(bool in);
     bool _openFromKeyboard();
+    // The shown panel's 戻る, if it has one (the top panel has 閉じる).
+    ImageButton* _backButton() const;
 
     static inline bool isOpen = false;
     int activePanel = -1;
