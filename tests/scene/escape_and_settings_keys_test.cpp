@@ -13,6 +13,7 @@
 #include "scene/main_scene_at_clock.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/side_menu_tab.h"
+#include "sound/voice_manager.h"
 #include "support/test_runtime.h"
 #include "ui/dialog.h"
 
@@ -83,10 +84,20 @@ Shown Now() {
             AppManager::SideMenuTab()->IsOpen()};
 }
 
+// The key, then frames until what it set going is over: her words (the
+// fortune's last line is said before it fades out) and any fade. Waits on
+// their end in the frame loop's own time, however long a voice pack's clip is.
 void Press(TestRuntime& t, Key key) {
     t.rt.input().PressKey(key);
     t.rt.Frame(kFrame);
-    t.Run(6);  // her last words and a fade back to the clock included
+    const auto busy = [] {
+        return VoiceManager::IsPlaying() || (AppManager::Instance && AppManager::Instance->isTitleFadeing);
+    };
+    for (float waited = 0; busy(); waited += kFrame) {
+        ASSERT_LT(waited, 60.f) << "still speaking or fading a minute after the key";
+        t.rt.Frame(kFrame);
+    }
+    t.Run(0.5f);  // a panel's own slide
 }
 
 TEST(EscapeAndSettingsKeys, EscapeGoesOneStepBackOnEachScreen) {
