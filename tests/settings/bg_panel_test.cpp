@@ -88,13 +88,16 @@ TEST_F(BGPanelTest, NoThenAnotherPickThenYesTakesTheSecondPick) {
     EXPECT_FALSE(Obj("SettingMenu/BGDialog").activeSelf());
 }
 
-TEST_F(BGPanelTest, EscapeOnThePanelClosesTheMenuAndThePreview) {
+// Escape goes one step back, as 戻る does: to the settings, the preview and
+// the choice dropped.
+TEST_F(BGPanelTest, EscapeOnThePanelGoesBackToTheSettingsAndDropsThePreview) {
     EnterPanel();
     Pick(2);
     Run(0.3f);
     rt.input().PressKey(Key::Escape);
     Run(0.4f);
-    EXPECT_FALSE(SettingMenuManager::IsOpen());
+    ASSERT_TRUE(SettingMenuManager::IsOpen());
+    EXPECT_EQ(menu->ActivePanel(), int(Panel::TopPanel));
     EXPECT_FALSE(Preview().gameObject().activeSelf());
     EXPECT_EQ(Clock().No(), 0);
 }

@@ -174,12 +174,14 @@ TEST_F(CharPanelsTest, ATileWithoutACharacterIsSkipped) {
     EXPECT_EQ(cloth.chars[2]->charInstance(), nullptr);
 }
 
-TEST_F(CharPanelsTest, EscapeClosesTheMenuAndDropsTheChoice) {
+// Escape goes one step back, as 戻る does: to the settings, the choice dropped.
+TEST_F(CharPanelsTest, EscapeGoesBackToTheSettingsAndDropsTheChoice) {
     Enter();
     TapTile("CharaPanel", 1);
     rt.input().PressKey(Key::Escape);
     Run(0.4f);
-    EXPECT_FALSE(SettingMenuManager::IsOpen());
+    ASSERT_TRUE(SettingMenuManager::IsOpen());
+    EXPECT_EQ(menu->ActivePanel(), int(Panel::TopPanel));
     EXPECT_FALSE(Obj("SettingMenu/CharPreview").activeSelf());
     EXPECT_EQ(Clock().CharNo(), 0);
 }
