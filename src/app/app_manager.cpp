@@ -116,14 +116,7 @@ Routine AppManager::_fadeTitle() {
     co_await WaitSeconds{r};
     titleFade_ = _fadeTo(1, r);
     co_await WaitTween{titleFade_};
-    SetMode(SaveData.GetBootMode());
-    SetShown(TitleObj, false);
-    titleRoutine_ = 0;  // from here the clock is on screen: nothing left to skip
-    _beginUncover();
-    titleFade_ = _fadeTo(0, r);
-    co_await WaitTween{titleFade_};
-    titleFade_ = nullptr;
-    _endFade();
+    co_await _uncoverBootScreen(r);
 }
 
 void AppManager::SkipTitle() {
@@ -139,10 +132,16 @@ void AppManager::SkipTitle() {
 Routine AppManager::_endTitleNow() {
     constexpr float kSkipFade = 0.2f;
     isTitleFadeing = true;
+    co_await _uncoverBootScreen(kSkipFade);
+}
+
+// The title's last step: the screen it leads to, its black fading out.
+Routine AppManager::_uncoverBootScreen(float fadeTime) {
     SetMode(SaveData.GetBootMode());
     SetShown(TitleObj, false);
+    titleRoutine_ = 0;  // from here the clock is on screen: nothing left to skip
     _beginUncover();
-    titleFade_ = _fadeTo(0, kSkipFade);
+    titleFade_ = _fadeTo(0, fadeTime);
     co_await WaitTween{titleFade_};
     titleFade_ = nullptr;
     _endFade();

@@ -138,6 +138,7 @@ private:
     }
     Routine _fadeTitle();
     Routine _endTitleNow();
+    Routine _uncoverBootScreen(float fadeTime);
     void _beginUncover();  // the fade's last part: the new screen shows and takes clicks
     void _endFade();
     Routine _changeModeAndFadeCol(Mode mode, float fadeTime, float waitTime, std::function<void()> action);
