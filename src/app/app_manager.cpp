@@ -35,6 +35,11 @@ const char* ModeName(AppMode::Mode mode) {
 
 // --- engine steps ---------------------------------------------------------------------
 
+const RunState AppManager::runStart_{[] {
+    SaveData = ::SaveData{};
+    ActiveChar = nullptr;
+}};
+
 void AppManager::Awake() {
     Instance = this;
     SaveData = ::SaveData{};  // each run starts from the defaults until the file is read

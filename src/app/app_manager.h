@@ -14,6 +14,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/tween.h"
 
 class BGManager;
@@ -133,6 +134,8 @@ public:
     void OnApplicationQuit() override;
 
 private:
+    // The defaults and no active character at each run's start.
+    static const RunState runStart_;
     static float _volumeGain(int level) {
         return float(std::clamp(level, 0, ::SaveData::VOL_MAX)) / float(::SaveData::VOL_MAX);
     }

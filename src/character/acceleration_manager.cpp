@@ -16,6 +16,8 @@ Vec3 DeadZone(Vec3 v, float bottom) {
 constexpr float kLowPassRest = 1e-7f;
 }  // namespace
 
+const RunState AccelerationManager::runStart_{[] { rawValue = value = lowPassValue = {}; }};
+
 void AccelerationManager::Awake() {
     // A new run (or a test) starts from rest.
     rawValue = value = lowPassValue = beforeValue = {};

@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/run_state.h"
 
 class AccelerationManager : public Component {
 public:
@@ -28,5 +29,6 @@ public:
 
 private:
     static inline Vec3 rawValue{}, value{}, lowPassValue{};
+    static const RunState runStart_;  // still at each run's start
     Vec3 beforeValue{};
 };

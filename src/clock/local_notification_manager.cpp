@@ -5,6 +5,8 @@
 #include "clock/date_manager.h"
 #include "ui/dialog.h"
 
+const RunState LocalNotificationManager::runStart_{[] { _isBackground = false; }};
+
 void LocalNotificationManager::Awake() {
     Instance = this;
     _isBackground = false;  // each run starts on screen

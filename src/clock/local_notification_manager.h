@@ -3,6 +3,7 @@
 // neither. Reports the answer to the clock.
 #pragma once
 #include "platform/engine/object.h"
+#include "platform/engine/run_state.h"
 
 class LocalNotificationManager : public Component {
 public:
@@ -45,4 +46,5 @@ private:
 
     // In the background or without the focus.
     static inline bool _isBackground = false;
+    static const RunState runStart_;  // on screen at each run's start
 };

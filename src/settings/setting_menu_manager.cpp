@@ -12,6 +12,8 @@
 #include "ui/panel_base.h"
 #include "util/guarded_access.h"
 
+const RunState SettingMenuManager::runStart_{[] { isOpen = false; }};
+
 void SettingMenuManager::Awake() {
     Instance = this;
     isOpen = false;

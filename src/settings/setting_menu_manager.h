@@ -7,6 +7,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/tween.h"
 
 class BGManager;
@@ -80,6 +81,7 @@ private:
     ImageButton* _backButton() const;
 
     static inline bool isOpen = false;
+    static const RunState runStart_;  // closed at each run's start
     int activePanel = -1;
     TweenPtr baseFade;
     TweenPtr previewFade;

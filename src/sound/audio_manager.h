@@ -17,6 +17,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/run_state.h"
 #include "platform/engine/runtime.h"
 
 template<class T> class AudioManager : public Component {
@@ -81,6 +82,7 @@ public:
     }
 
     void Awake() override {
+        static_cast<void>(&runStart_);  // so that each channel's start is registered
         Instance = static_cast<T*>(this);
         isPlaying = false;
         mAudioSrc = GetComponent<AudioSource>();
@@ -177,4 +179,9 @@ private:
     static inline bool isPlaying = false;
     static inline std::string playingTag;
     static inline const std::string noTag;
+    // Nothing plays at a run's start.
+    static inline const RunState runStart_{[] {
+        isPlaying = false;
+        playingTag.clear();
+    }};
 };

@@ -29,8 +29,8 @@ namespace {
 
 using Mode = AppManager::Mode;
 
-// The app manager over a bare runtime with artless characters; the menu is
-// closed again after each test (MenuSwitch).
+// The app manager over a bare runtime with artless characters; each test's
+// runtime starts with the menu closed.
 class AppManagerTest : public ::testing::Test {
 protected:
     TestRuntime t;
@@ -38,7 +38,6 @@ protected:
     AppManager* app = nullptr;
 
     AppManagerTest() { RegisterArtlessCharacters(rt); }
-    ~AppManagerTest() override { MenuSwitch::Set(false); }
 
     std::string SaveFolder() const { return t.folder.path + "/SaveData/"; }
     std::string SettingsPath() const { return SaveFolder() + "settings.json"; }

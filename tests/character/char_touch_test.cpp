@@ -32,7 +32,6 @@ protected:
             Silent("Voice/Char_vne/vne_touch_0" + std::to_string(area), kVoiceSeconds);
         Silent("Voice/long", 30);
     }
-    ~CharTouchTest() override { MenuSwitch::Set(false); }
     void SetUp() override {
         RegisterTemplates(rt);
         BuildMainScene(rt);

@@ -49,8 +49,6 @@ protected:
     DateManager* dm = nullptr;
     std::vector<Heard> heard;
 
-    ~ClockFixture() override { MenuSwitch::Set(false); }
-
     void SetUp() override {
         auto clip = [&](const std::string& name, double seconds) {
             auto c = std::make_shared<AudioClip>();

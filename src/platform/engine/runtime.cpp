@@ -4,8 +4,10 @@
 #include <unordered_set>
 
 #include "platform/engine/canvas_shape.h"
+#include "platform/engine/run_state.h"
 
 Runtime::Runtime(Services services, std::string assetRoot) : services_(services), resources_(std::move(assetRoot)) {
+    RunState::StartAll();  // a run starts clean, whatever the last one left
     resources_.SetLog(services_.log);
     root_ = std::make_unique<GameObject>(*this, "Canvas");
     root_->rect.anchorMin = root_->rect.anchorMax = {0, 0};
