@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/engine/json_object.h"
+
 namespace {
 
 using json = nlohmann::json;
@@ -303,11 +305,9 @@ std::string AlarmScheduleToJson(const AlarmSchedule& s) {
 }
 
 std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std::string* error) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        if (error) *error = "not a JSON object";
-        return std::nullopt;
-    }
+    std::optional<json> parsed = ParseJsonObject(text, error);
+    if (!parsed) return std::nullopt;
+    json& root = *parsed;
     AlarmSchedule s;
     std::string dropped;
     auto drop = [&](const std::string& what) { dropped += (dropped.empty() ? "" : ", ") + what; };

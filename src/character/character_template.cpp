@@ -10,6 +10,7 @@
 #include "character/char_parts.h"
 #include "character/char_tap.h"
 #include "platform/engine/graphics.h"
+#include "platform/engine/json_object.h"
 #include "platform/engine/runtime.h"
 
 namespace {
@@ -129,11 +130,9 @@ void BuildHits(GameObject& root, const std::vector<std::vector<CharTemplateHit>>
 }  // namespace
 
 std::optional<CharTemplateData> ParseCharTemplate(const std::string& jsonText, std::string* error) {
-    json doc = json::parse(jsonText, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (error) *error = "not a JSON object";
-        return std::nullopt;
-    }
+    std::optional<json> parsed = ParseJsonObject(jsonText, error);
+    if (!parsed) return std::nullopt;
+    json& doc = *parsed;
     CharTemplateData data;
     if (auto c = doc.find("canvas"); c != doc.end()) {
         if (!c->is_array() || c->size() != 2 || !(AsFloat((*c)[0]) > 0) || !(AsFloat((*c)[1]) > 0)) {
