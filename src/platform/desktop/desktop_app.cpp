@@ -17,8 +17,10 @@
 
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_input.h"
+#include "platform/desktop/desktop_loop.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/desktop/desktop_share.h"
+#include "platform/desktop/desktop_window.h"
 #include "platform/desktop/environment.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/portal_picture_chooser.h"
@@ -50,8 +52,6 @@
 
 namespace {
 
-constexpr const char* kWindowTitle = "ルミナベル";
-
 // For another thread: wakes the main loop with an event of `type`.
 std::function<void()> RingLoop(Uint32 type) {
     return [type] {
@@ -59,16 +59,6 @@ std::function<void()> RingLoop(Uint32 type) {
         e.type = type;
         SDL_PushEvent(&e);
     };
-}
-
-// The title and the urgency hint follow what the app asks for (a ringing alarm).
-void FollowWindowState(SDL_Window* window, const Runtime::WindowState& want, Runtime::WindowState& shown) {
-    if (want == shown) return;
-    if (want.title != shown.title) SDL_SetWindowTitle(window, want.title.empty() ? kWindowTitle : want.title.c_str());
-    const bool inFront = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    if (want.wantsAttention && !shown.wantsAttention && !inFront) SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED);
-    if (!want.wantsAttention && shown.wantsAttention) SDL_FlashWindow(window, SDL_FLASH_CANCEL);
-    shown = want;
 }
 
 constexpr double kPrepareSecondsPerFrame = 0.006;
@@ -84,67 +74,6 @@ bool WaitEvent(SDL_Event& e, double seconds) {
     }
     if (!(seconds < 1e6)) return SDL_WaitEvent(&e) != 0;
     return SDL_WaitEventTimeout(&e, int(std::ceil(seconds * 1000))) != 0;
-}
-
-// A 9:16 window that fits the usable area of the first display: exactly
-// that shape, so that it shows the reference canvas as it is.
-SDL_Point InitialWindowSize() {
-    SDL_Rect usable{0, 0, 1920, 1080};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1920, 1080};
-    int steps = std::min(int(usable.h * 0.9) / 16, 60);  // 16 x 60 = 960 points at most
-    steps = std::min(steps, int(usable.w * 0.9) / 9);
-    steps = std::max(steps, 20);
-    return {9 * steps, 16 * steps};
-}
-
-void SetWindowIcon(SDL_Window* window, const std::string& assetDir) {
-    auto bytes = ReadRegularFile(assetDir + "/icon/luminabel.png", MaxPngFileBytes(kMaxAssetPictureSide), nullptr);
-    if (!bytes) return;
-    PicturePtr icon = DecodePng(*bytes, nullptr);
-    if (!icon || !icon->Valid()) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width,
-                                                        icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return;
-    SDL_SetWindowIcon(window, s);
-    SDL_FreeSurface(s);
-}
-
-// SDL backs a window surface with a GL texture when it can; for the
-// software renderer that would bring the GL rasteriser back. SDL's Wayland
-// driver has no window framebuffer of its own: there the software renderer
-// draws into a `WaylandFrame` instead, and only if that cannot be had does
-// the picture reach the window through that texture.
-bool OnWayland() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::string_view(driver) == "wayland";
-}
-
-void UseSoftwareFramebuffer() {
-    if (!OnWayland()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-}
-
-// The GL renderer, unless its GL turns out to be a software rasteriser
-// after all (then null, and `choice` says why). No vsync: the loop paces
-// itself and draws only changed frames.
-SDL_Renderer* CreateGlRenderer(SDL_Window* window, RendererChoice& choice) {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        choice = {RendererKind::Software, std::string("no GL renderer (") + SDL_GetError() + ")", ""};
-        return nullptr;
-    }
-    using GetString = const unsigned char* (*)(unsigned);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned kGlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    std::string glName = name ? reinterpret_cast<const char*>(name) : "unknown";
-    if (IsSoftwareRasterizer(glName) && choice.reason.rfind("LUMINABEL_RENDERER", 0) != 0) {
-        SDL_DestroyRenderer(renderer);
-        choice = {RendererKind::Software, "the only GL is a software rasteriser (" + glName + ")", ""};
-        return nullptr;
-    }
-    choice.reason += ", GL renderer " + glName;
-    return renderer;
 }
 
 struct SdlSession {
@@ -184,6 +113,330 @@ struct SdlSession {
 
 }  // namespace
 
+namespace {
+
+DesktopLoop::OwnEvents RegisterOwnEvents() {
+    DesktopLoop::OwnEvents own;
+    own.pictures = SDL_RegisterEvents(1);
+    own.chooser = SDL_RegisterEvents(1);
+    own.raise = SDL_RegisterEvents(1);
+    return own;
+}
+
+std::unique_ptr<CameraService> MakeCamera(const std::string& preferred, Log& log) {
+    if (preferred == "test") return std::make_unique<SyntheticCameraService>();
+    // LUMINABEL_CAMERA_FORMATS ("YUYV,MJPG") keeps the camera to the formats named.
+    auto cameras = std::make_unique<V4l2CameraService>(
+        V4l2CameraService::Options{preferred, V4l2CameraService::ParseFormats(Env("LUMINABEL_CAMERA_FORMATS")), &log});
+    // Said at once: camera mode itself only goes back to the clock.
+    if (!cameras->FindsPreferred()) {
+        std::vector<CameraDevice> found = cameras->Devices();
+        log.Line("camera " + preferred + " not found; camera mode uses " +
+                 (found.empty() ? "the first camera plugged in (none now, see --help)" : found[0].name));
+    }
+    return cameras;
+}
+
+// What the runtime is given on the desktop. The members are made in this
+// order and let go of in the reverse one; the runtime, made after them,
+// goes before any of them.
+struct DesktopServices {
+    DesktopServices(const DesktopOptions& options, const std::string& dataDir, Log& log, FontLibrary& fonts,
+                    TraceWriter* trace, SDL_Window* window, bool scripted)
+        : dataDir(dataDir),
+          clock(options.app.clock),
+          metrics(fonts),
+          storage(dataDir),
+          ownNotifications(
+              options.makeNotifications
+                  ? options.makeNotifications(storage, log, dataDir, LaunchNotificationFor(options.app, clock.Now()))
+                  : nullptr),
+          memoryNotifications(&clock),
+          gallery(FolderGallery::DefaultPicturesFolder(), &log, trace),
+          share(DesktopShareTargets(gallery)),
+          camera(MakeCamera(options.app.camera, log)),
+          events(RegisterOwnEvents()),
+          threadedPictures(pictureFiles, RingLoop(events.pictures)),
+          portalChooser(RingLoop(events.chooser), &log,
+                        PortalPictureChooser::Options{{}, std::chrono::seconds(3), PortalParentWindow(window)}),
+          scripted(scripted),
+          keepAwake(log, trace) {
+        ConfigureShareLink(share, log);
+    }
+
+    Services For(Log& log, TraceWriter* trace, SceneCapture capture) {
+        NotificationService& notifications =
+            ownNotifications ? *ownNotifications : static_cast<NotificationService&>(memoryNotifications);
+        // Pictures and thumbnails are decoded on a thread of their own, which
+        // rings the loop: a slow file never stalls the window.
+        PictureFiles* pictures = events.pictures != DesktopLoop::kNoEvent
+                                     ? static_cast<PictureFiles*>(&threadedPictures)
+                                     : static_cast<PictureFiles*>(&pictureFiles);
+        // The desktop's own file chooser answers on a thread of its own and
+        // rings the loop; a scripted run repeats without it (the app's own list serves).
+        PictureChooser* chooser = events.chooser != DesktopLoop::kNoEvent && !scripted ? &portalChooser : nullptr;
+        return Services{&clock,   &log,   trace,        &storage, &notifications, &metrics,  std::move(capture),
+                        &gallery, &share, camera.get(), pictures, chooser,        &keepAwake};
+    }
+    // The agent learns that the window is on screen once its first frame
+    // shows: a write of the schedule file fewer before it.
+    void SetOnScreen(bool onScreen) {
+        if (ownNotifications) ownNotifications->SetAppOnScreen(onScreen);
+    }
+
+    const std::string dataDir;
+    DesktopClock clock;
+    TtfFontMetrics metrics;
+    FileStorage storage;
+    std::unique_ptr<WindowNotificationService> ownNotifications;
+    MemoryNotificationService memoryNotifications;
+    FolderGallery gallery;
+    ModalShareSheet share;
+    std::unique_ptr<CameraService> camera;
+    DesktopLoop::OwnEvents events;
+    ImagePictureFiles pictureFiles;
+    ThreadedPictureFiles threadedPictures;
+    PortalPictureChooser portalChooser;
+    bool scripted;
+    // Last: the scene lets go of it as it ends.
+    WindowKeepAwake keepAwake;
+};
+
+// The running app in its window: the runtime over the desktop's services,
+// the drawing, the input, and the loop that paces frames and hands events
+// to DesktopLoop, whose effects it carries out.
+class WindowSession final : public DesktopLoop::Effects {
+public:
+    WindowSession(const DesktopOptions& options, DesktopWindow& window, WindowPlacement& placement,
+                  DesktopServices& services, FontLibrary& fonts, Log& log, TraceWriter* trace,
+                  const std::optional<Script>& script, std::chrono::steady_clock::time_point started)
+        : app_(options.app),
+          window_(window),
+          placement_(placement),
+          services_(services),
+          fonts_(fonts),
+          log_(log),
+          trace_(trace),
+          started_(started),
+          runtime_(services.For(log, trace,
+                                [this](Runtime& rt, LayerMask layers, int width, int height) {
+                                    return Capture(rt, layers, width, height);
+                                }),
+                   options.app.assetDir),
+          audio_(runtime_.mixer(), log),
+          frames_(window.renderer()),
+          pacer_(runtime_),
+          loop_(*this, services.events) {
+        // A scripted run repeats; a normal start draws its voices afresh.
+        if (script) runtime_.random().FixSeed(app_.seed);
+        else runtime_.random().Seed(std::random_device{}());
+        runtime_.SetAudioDevicePulls(audio_.available());
+        runtime_.resources().SetExtraVoicePack(app_.voicesDir);
+        int ow = 0, oh = 0;  // the scene is built for the window's shape
+        if (SDL_GetRendererOutputSize(window.renderer(), &ow, &oh) == 0 && ow > 0 && oh > 0)
+            runtime_.FitCanvasTo({float(ow), float(oh)});
+        if (options.buildScene) options.buildScene(runtime_);
+        services.share.Attach(&runtime_);
+        runtime_.Boot();
+        input_.emplace(runtime_);
+
+        // A second start for this data folder rings here: the window comes to the front.
+        std::string raiseError;
+        if (services.events.raise != DesktopLoop::kNoEvent &&
+            !raise_.Listen(services.dataDir, RingLoop(services.events.raise), &raiseError))
+            log.Line(raiseError);
+        StartDrawing();
+        if (WaylandFrame* frame = window.waylandFrame())
+            frames_.SetPresentArea([frame](const SDL_Rect& area) { frame->Present(area); });
+        if (script) {
+            ScriptRunner::Hooks hooks;
+            hooks.setClock = [this](const DateTime& t) { services_.clock.Set(t); };
+            hooks.screenshot = ScriptRunner::CanvasScreenshot(runtime_);
+            runner_.emplace(*script, runtime_, hooks);
+        }
+        pacer_.SetAlwaysAnimate(runner_.has_value());
+        FollowWindowSize();
+        counterStart_ = SDL_GetPerformanceCounter();
+    }
+
+    // Until the window closes, the script ends or the trace cannot be written.
+    void Run();
+    // 0, or the exit code of a failed trace or script.
+    int End();
+
+    // DesktopLoop::Effects
+    void SetFocus(bool focused) override { runtime_.SetFocus(focused); }
+    void SetPaused(bool paused) override { runtime_.SetPaused(paused); }
+    void SetOnScreen(bool onScreen) override { services_.SetOnScreen(onScreen); }
+    void RedrawAll() override { frames_.Invalidate(); }
+    void FollowWindowSize() override;
+    void ComeToFront() override {
+        log_.Line("a second start: the window comes to the front");
+        window_.ComeToFront();
+    }
+    void DeliverChooserAnswers() override { services_.portalChooser.DeliverAnswers(); }
+    void DeliverPictureReads() override { services_.threadedPictures.DeliverReads(); }
+    void StartDrawingOver() override {
+        StartDrawing();
+        frames_.ForgetTexture();
+    }
+    bool WindowTakes(const SDL_Event& e) override { return placement_.Handle(e); }  // F11
+    void Input(const SDL_Event& e) override { input_->Handle(e); }
+
+private:
+    PicturePtr Capture(Runtime& rt, LayerMask layers, int width, int height) {
+        if (!scene_) return CaptureScene(rt, layers, width, height, &fonts_);
+        return CaptureScene(window_.renderer(), *scene_, rt, layers, width, height, fonts_);
+    }
+    void StartDrawing() {
+        scene_.emplace(window_.renderer(), fonts_);
+        scene_->SetReleasePixels(true);
+        // The software renderer redraws parts of the window under a clip, which
+        // cuts a picture scaled as it is drawn differently from the whole.
+        scene_->SetScaleOnce(FrameCache::KeepFor(window_.renderer()) == FrameCache::Keep::InTarget);
+    }
+    double Now() const { return double(SDL_GetPerformanceCounter() - counterStart_) / double(frequency_); }
+    void WaitForFrame();
+    void Draw();
+    void FirstFrameShown();
+
+    const AppOptions& app_;
+    DesktopWindow& window_;
+    WindowPlacement& placement_;
+    DesktopServices& services_;
+    FontLibrary& fonts_;
+    Log& log_;
+    TraceWriter* trace_;
+    const std::chrono::steady_clock::time_point started_;
+    // Captures share the window's textures: before the runtime, which may capture while it goes.
+    std::optional<SceneRenderer> scene_;
+    Runtime runtime_;
+    DesktopAudio audio_;                 // after the runtime: the device stops first
+    std::optional<DesktopInput> input_;  // once the scene is up
+    RaiseChannel raise_;
+    FrameCache frames_;
+    std::optional<ScriptRunner> runner_;
+    FramePacer pacer_;
+    DesktopLoop loop_;
+    const uint64_t frequency_ = SDL_GetPerformanceFrequency();
+    uint64_t counterStart_ = 0;  // the loop's time starts once the scene is up
+    SDL_Rect viewport_{};
+    std::vector<VisibleItem> items_, covered_;
+    bool drew_ = false, firstFrameShown_ = false;
+};
+
+void WindowSession::FollowWindowSize() {
+    SDL_Window* window = window_.window();
+    SDL_Renderer* renderer = window_.renderer();
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (WaylandFrame* frame = window_.waylandFrame()) {
+        SDL_GetWindowSizeInPixels(window, &ow, &oh);
+        // The frame follows the window; the renderer's viewport follows the frame.
+        if (frame->Resize(ow, oh, ww, wh)) SDL_RenderSetViewport(renderer, nullptr);
+    }
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    // The canvas takes the drawable's shape and fills all of it.
+    viewport_ = {0, 0, std::max(ow, 0), std::max(oh, 0)};
+    if (ow > 0 && oh > 0) runtime_.FitCanvasTo({float(ow), float(oh)});
+    input_->SetView({float(ww), float(wh)}, {float(ow), float(oh)}, viewport_);
+}
+
+// Waits for the next frame, handling events as they come. An event during a
+// sleep brings the frame forward, but frames stay at least a display period apart.
+void WindowSession::WaitForFrame() {
+    const double due = pacer_.NextFrameAt(drew_);
+    bool woke = false;
+    double wakeAt = due;
+    for (double t = Now(); loop_.running() && t < wakeAt; t = Now()) {
+        SDL_Event e;
+        if (!WaitEvent(e, wakeAt - t)) continue;
+        if (!woke) {
+            woke = true;
+            wakeAt = std::min(due, pacer_.lastFrame() + FramePacer::kFrameSeconds);
+            pacer_.Woke(Now());  // time catches up before the event is handled
+        }
+        loop_.Handle(e);
+        while (loop_.running() && SDL_PollEvent(&e)) loop_.Handle(e);
+    }
+}
+
+void WindowSession::Run() {
+    while (loop_.running()) {
+        WaitForFrame();
+        if (!loop_.running()) break;
+        if (runner_) {
+            runner_->BeforeFrame();
+            if (runner_->finished()) break;
+        }
+        if (trace_ && trace_->failed()) break;
+
+        // Minimised or hidden, the app delivers no frames, like a phone app in
+        // the background: its clock stands still and the alarm agent rings instead.
+        if (loop_.minimized() && !runner_) {
+            SDL_Event e;
+            if (WaitEvent(e, Runtime::kNoTimedWork)) loop_.Handle(e);
+            pacer_.StandStill(Now());
+            continue;
+        }
+
+        pacer_.Frame(Now());
+        input_->AfterFrame();
+        window_.Follow(runtime_.windowState());
+        runtime_.WakeAfter(audio_.FollowMixer(Now()));
+        // A device that failed to open leaves the mixer to frame time.
+        runtime_.SetAudioDevicePulls(audio_.available());
+        drew_ = false;
+        if (!loop_.minimized()) Draw();
+    }
+}
+
+// An unchanged frame draws nothing; a small change redraws its part of the kept frame.
+// What lies under a full-screen cover (the title) is not drawn; its
+// pictures are put into textures a few milliseconds a frame, so
+// that the screen behind shows without a stall when uncovered.
+void WindowSession::Draw() {
+    CollectVisible(runtime_.root(), kAllLayers, items_);
+    DropCovered(items_, runtime_.canvasSize(), covered_);
+    drew_ = frames_.Update(*scene_, items_, viewport_, runtime_.canvasSize()) != FrameCache::Drawn::Nothing;
+    if (drew_) {
+        frames_.Present();
+        if (!firstFrameShown_) FirstFrameShown();
+    }
+    // A picture is not begun that would hold up a frame due with work (the
+    // title's first fade after its wait): the wait would end late.
+    const double untilWork = runtime_.NextTimedWork();
+    const double room =
+        untilWork > FramePacer::kFrameSeconds ? untilWork - FramePacer::kFrameSeconds : Runtime::kNoTimedWork;
+    if (firstFrameShown_ && !scene_->Prepare(covered_, kPrepareSecondsPerFrame, room)) runtime_.RequestFrame();
+    // Freed pictures are whole pages in the heap: they go back to the system.
+    if (scene_->ReleaseUnseen(items_, covered_, Now())) malloc_trim(0);
+}
+
+void WindowSession::FirstFrameShown() {
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    log_.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
+    firstFrameShown_ = true;
+    SetOnScreen(true);
+    // A few milliseconds each that the first frame need not wait for.
+    window_.SetIcon(app_.assetDir);
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+int WindowSession::End() {
+    runtime_.Quit();
+    SetOnScreen(false);
+    if (std::string error; !placement_.Save(&error)) log_.Line("the window's place is not kept: " + error);
+    if (trace_ && !trace_->CheckWritten(app_.traceFile)) return 1;
+    if (runner_ && runner_->error()) {
+        std::cerr << EscapeControls(*runner_->error()) << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int RunDesktopApp(const DesktopOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const AppOptions& app = options.app;
@@ -197,7 +450,7 @@ int RunDesktopApp(const DesktopOptions& options) {
     InstanceLock lock;
     std::string lockError;
     auto alreadyRunning = [&dataDir](bool raised) {
-        std::cout << kWindowTitle << " is already running for this data folder (" << dataDir << ")"
+        std::cout << DesktopWindow::kTitle << " is already running for this data folder (" << dataDir << ")"
                   << (raised ? "; its window is brought to the front" : "") << "\n";
         return 0;
     };
@@ -238,335 +491,36 @@ int RunDesktopApp(const DesktopOptions& options) {
         return 1;
     }
 
-    // The window is made once with the flags of its renderer: a renderer
-    // that needs other flags would make SDL map a throw-away window first.
     RendererChoice choice = ChooseRenderer(ReadRendererFacts());
     if (!choice.error.empty()) log.Line(choice.error);
-    if (choice.kind == RendererKind::Software) UseSoftwareFramebuffer();
     // The size and place the window had when it last closed, else a portrait window in the middle.
     WindowPlacement placement(dataDir);
-    const std::optional<WindowGeometry> kept = placement.Kept();
-    SDL_Point size = kept ? SDL_Point{kept->normal.width, kept->normal.height} : InitialWindowSize();
-    SDL_Point at = kept ? SDL_Point{kept->normal.x, kept->normal.y}
-                        : SDL_Point{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED)};
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
-                   (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0) |
-                   (kept && kept->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_Window* window = nullptr;
-    if (choice.kind == RendererKind::Software) {
-        WindowWithoutGl withoutGl;
-        if (withoutGl.flags())
-            window = SDL_CreateWindow(kWindowTitle, at.x, at.y, size.x, size.y, flags | withoutGl.flags());
+    DesktopWindow::Place place;
+    place.size = DesktopWindow::PortraitSize();
+    if (const std::optional<WindowGeometry> kept = placement.Kept()) {
+        place.at = {kept->normal.x, kept->normal.y};
+        place.size = {kept->normal.width, kept->normal.height};
+        place.fullScreen = kept->fullScreen;
     }
-    if (!window) window = SDL_CreateWindow(kWindowTitle, at.x, at.y, size.x, size.y, flags);
-    if (!window && choice.kind == RendererKind::Gl) {
-        choice = {RendererKind::Software, std::string("no GL window (") + SDL_GetError() + ")", ""};
-        UseSoftwareFramebuffer();
-        window = SDL_CreateWindow(kWindowTitle, at.x, at.y, size.x, size.y, flags & ~Uint32(SDL_WINDOW_OPENGL));
-    }
+    std::string windowError;
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::Open(place, choice, &windowError);
     if (!window) {
-        std::cerr << "luminabel: cannot open a window: " << SDL_GetError() << "\n";
+        std::cerr << "luminabel: " << windowError << "\n";
         return 1;
     }
-    SDL_SetWindowMinimumSize(window, window_geometry::kMinWidth, window_geometry::kMinHeight);
-    placement.Attach(window, (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
-    SDL_Renderer* renderer = choice.kind == RendererKind::Gl ? CreateGlRenderer(window, choice) : nullptr;
-    std::unique_ptr<WaylandFrame> waylandFrame;
-    std::string softwarePath;
-    if (!renderer) {
-        std::string noFrame;
-        if (OnWayland()) waylandFrame = WaylandFrame::Open(window, &noFrame);
-        if (waylandFrame) renderer = SDL_CreateSoftwareRenderer(waylandFrame->frame());
-        if (renderer) {
-            softwarePath = " into shared-memory buffers of its own (wl_shm), damaged only where they change";
-        } else {
-            if (waylandFrame) noFrame = std::string("no renderer on its frame (") + SDL_GetError() + ")";
-            waylandFrame.reset();
-            if (OnWayland())
-                softwarePath = " through SDL's window texture (GL), the whole window each frame, as " + noFrame;
-            UseSoftwareFramebuffer();
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
-    }
-    if (!renderer) {
-        std::cerr << "luminabel: cannot draw into the window: " << SDL_GetError() << "\n";
-        SDL_DestroyWindow(window);
-        return 1;
-    }
+    SDL_SetWindowMinimumSize(window->window(), window_geometry::kMinWidth, window_geometry::kMinHeight);
+    placement.Attach(window->window(), place.fullScreen);
     log.Line(std::string("drawing with ") +
-             (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer" + softwarePath) + ": " +
+             (choice.kind == RendererKind::Gl ? "OpenGL" : "the software renderer" + window->softwarePath()) + ": " +
              choice.reason);
 
-    int exitCode = 0;
-    {
-        DesktopClock clock(app.clock);
-        TtfFontMetrics metrics(fonts);
-        FileStorage storage(dataDir);
-        std::unique_ptr<WindowNotificationService> ownNotifications =
-            options.makeNotifications
-                ? options.makeNotifications(storage, log, dataDir, LaunchNotificationFor(app, clock.Now()))
-                : nullptr;
-        MemoryNotificationService memoryNotifications(&clock);
-        NotificationService& notifications =
-            ownNotifications ? *ownNotifications : static_cast<NotificationService&>(memoryNotifications);
-        // The agent learns that the window is on screen once its first frame
-        // shows: a write of the schedule file fewer before it.
-        auto setOnScreen = [&](bool onScreen) {
-            if (ownNotifications) ownNotifications->SetAppOnScreen(onScreen);
-        };
-        const uint64_t startTicks = SDL_GetTicks64();
-        auto seconds = [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; };
-        std::unique_ptr<TraceWriter> trace;
-        if (traceFile.is_open()) trace = std::make_unique<TraceWriter>(traceFile, seconds);
-
-        FolderGallery gallery(FolderGallery::DefaultPicturesFolder(), &log, trace.get());
-        ModalShareSheet share(DesktopShareTargets(gallery));
-        ConfigureShareLink(share, log);
-        // Captures share the window's textures (declared before the runtime,
-        // which may capture while it goes).
-        std::optional<SceneRenderer> scene;
-        SceneCapture capture = [&](Runtime& rt, LayerMask layers, int width, int height) {
-            if (!scene) return CaptureScene(rt, layers, width, height, &fonts);
-            return CaptureScene(renderer, *scene, rt, layers, width, height, fonts);
-        };
-        std::unique_ptr<CameraService> camera;
-        if (app.camera == "test") {
-            camera = std::make_unique<SyntheticCameraService>();
-        } else {
-            // LUMINABEL_CAMERA_FORMATS ("YUYV,MJPG") keeps the camera to the formats named.
-            auto cameras = std::make_unique<V4l2CameraService>(V4l2CameraService::Options{
-                app.camera, V4l2CameraService::ParseFormats(Env("LUMINABEL_CAMERA_FORMATS")), &log});
-            // Said at once: camera mode itself only goes back to the clock.
-            if (!cameras->FindsPreferred()) {
-                std::vector<CameraDevice> found = cameras->Devices();
-                log.Line("camera " + app.camera + " not found; camera mode uses " +
-                         (found.empty() ? "the first camera plugged in (none now, see --help)" : found[0].name));
-            }
-            camera = std::move(cameras);
-        }
-        // Pictures and thumbnails are decoded on a thread of their own, which
-        // rings the loop: a slow file never stalls the window.
-        ImagePictureFiles pictureFiles;
-        const Uint32 picturesEvent = SDL_RegisterEvents(1);
-        ThreadedPictureFiles threadedPictures(pictureFiles, RingLoop(picturesEvent));
-        PictureFiles* pictures = picturesEvent != Uint32(-1) ? static_cast<PictureFiles*>(&threadedPictures)
-                                                             : static_cast<PictureFiles*>(&pictureFiles);
-        // The desktop's own file chooser answers on a thread of its own and
-        // rings the loop; a scripted run repeats without it (the app's own list serves).
-        const Uint32 chooserEvent = SDL_RegisterEvents(1);
-        PortalPictureChooser portalChooser(
-            RingLoop(chooserEvent), &log,
-            PortalPictureChooser::Options{{}, std::chrono::seconds(3), PortalParentWindow(window)});
-        PictureChooser* chooser = chooserEvent != Uint32(-1) && !script ? &portalChooser : nullptr;
-        // Declared before the runtime: the scene lets go of it as it ends.
-        WindowKeepAwake keepAwake(log, trace.get());
-        Runtime runtime(Services{&clock, &log, trace.get(), &storage, &notifications, &metrics, capture, &gallery,
-                                 &share, camera.get(), pictures, chooser, &keepAwake},
-                        app.assetDir);
-        // A scripted run repeats; a normal start draws its voices afresh.
-        if (script) runtime.random().FixSeed(app.seed);
-        else runtime.random().Seed(std::random_device{}());
-        DesktopAudio audio(runtime.mixer(), log);  // declared after the runtime: the device stops first
-        runtime.SetAudioDevicePulls(audio.available());
-        runtime.resources().SetExtraVoicePack(app.voicesDir);
-        {
-            int ow = 0, oh = 0;  // the scene is built for the window's shape
-            if (SDL_GetRendererOutputSize(renderer, &ow, &oh) == 0 && ow > 0 && oh > 0)
-                runtime.FitCanvasTo({float(ow), float(oh)});
-        }
-        if (options.buildScene) options.buildScene(runtime);
-        share.Attach(&runtime);
-        runtime.Boot();
-
-        DesktopInput input(runtime);
-        // A second start for this data folder rings here: the window comes to the front.
-        const Uint32 raiseEvent = SDL_RegisterEvents(1);
-        RaiseChannel raise;
-        std::string raiseError;
-        if (raiseEvent != Uint32(-1) && !raise.Listen(dataDir, RingLoop(raiseEvent), &raiseError)) log.Line(raiseError);
-        // The software renderer redraws parts of the window under a clip, which
-        // cuts a picture scaled as it is drawn differently from the whole.
-        const bool scaleOnce = FrameCache::KeepFor(renderer) == FrameCache::Keep::InTarget;
-        auto newScene = [&] {
-            scene.emplace(renderer, fonts);
-            scene->SetReleasePixels(true);
-            scene->SetScaleOnce(scaleOnce);
-        };
-        newScene();
-        FrameCache frames(renderer);
-        if (waylandFrame) frames.SetPresentArea([&](const SDL_Rect& area) { waylandFrame->Present(area); });
-        std::optional<ScriptRunner> runner;
-        if (script) {
-            ScriptRunner::Hooks hooks;
-            hooks.setClock = [&clock](const DateTime& t) { clock.Set(t); };
-            hooks.screenshot = ScriptRunner::CanvasScreenshot(runtime);
-            runner.emplace(*script, runtime, hooks);
-        }
-
-        SDL_Rect viewport{};
-        auto updateView = [&] {
-            int ow = 0, oh = 0, ww = 0, wh = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            if (waylandFrame) {
-                SDL_GetWindowSizeInPixels(window, &ow, &oh);
-                // The frame follows the window; the renderer's viewport follows the frame.
-                if (waylandFrame->Resize(ow, oh, ww, wh)) SDL_RenderSetViewport(renderer, nullptr);
-            }
-            SDL_GetRendererOutputSize(renderer, &ow, &oh);
-            // The canvas takes the drawable's shape and fills all of it.
-            viewport = {0, 0, std::max(ow, 0), std::max(oh, 0)};
-            if (ow > 0 && oh > 0) runtime.FitCanvasTo({float(ow), float(oh)});
-            input.SetView({float(ww), float(wh)}, {float(ow), float(oh)}, viewport);
-        };
-        updateView();
-
-        std::vector<VisibleItem> items, covered;
-        bool minimized = false, running = true, firstFrameLogged = false;
-        auto handle = [&](const SDL_Event& e) {
-            if (placement.Handle(e)) return;  // F11
-            if (e.type == SDL_QUIT) {
-                running = false;
-            } else if (e.type == SDL_WINDOWEVENT) {
-                switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: runtime.SetFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: runtime.SetFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    if (!minimized) {
-                        runtime.SetPaused(true);
-                        setOnScreen(false);
-                    }
-                    minimized = true;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                case SDL_WINDOWEVENT_SHOWN:
-                    if (minimized) {
-                        setOnScreen(true);
-                        runtime.SetPaused(false);
-                    }
-                    minimized = false;
-                    frames.Invalidate();
-                    break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    updateView();  // a new size makes a new kept frame
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED: frames.Invalidate(); break;
-                default: break;
-                }
-            } else if (e.type == raiseEvent) {
-                log.Line("a second start: the window comes to the front");
-                if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
-                SDL_ShowWindow(window);
-                SDL_RaiseWindow(window);
-            } else if (chooser && e.type == chooserEvent) {
-                portalChooser.DeliverAnswers();
-            } else if (picturesEvent != Uint32(-1) && e.type == picturesEvent) {
-                threadedPictures.DeliverReads();
-            } else if (e.type == SDL_RENDER_TARGETS_RESET) {
-                frames.Invalidate();
-            } else if (e.type == SDL_RENDER_DEVICE_RESET) {
-                // Every texture is gone: the drawing starts over.
-                newScene();
-                frames.ForgetTexture();
-            } else {
-                input.Handle(e);
-            }
-        };
-
-        const uint64_t freq = SDL_GetPerformanceFrequency();
-        const uint64_t counterStart = SDL_GetPerformanceCounter();
-        auto now = [&] { return double(SDL_GetPerformanceCounter() - counterStart) / double(freq); };
-        FramePacer pacer(runtime);
-        pacer.SetAlwaysAnimate(runner.has_value());
-        bool drew = false;
-        Runtime::WindowState shownWindowState;
-        while (running) {
-            // Wait for the next frame, handling events as they come. An event
-            // during a sleep brings the frame forward, but frames stay at
-            // least a display period apart.
-            const double due = pacer.NextFrameAt(drew);
-            bool woke = false;
-            double wakeAt = due;
-            for (double t = now(); running && t < wakeAt; t = now()) {
-                SDL_Event e;
-                if (!WaitEvent(e, wakeAt - t)) continue;
-                if (!woke) {
-                    woke = true;
-                    wakeAt = std::min(due, pacer.lastFrame() + FramePacer::kFrameSeconds);
-                    pacer.Woke(now());  // time catches up before the event is handled
-                }
-                handle(e);
-                while (running && SDL_PollEvent(&e)) handle(e);
-            }
-            if (!running) break;
-            if (runner) {
-                runner->BeforeFrame();
-                if (runner->finished()) break;
-            }
-            if (trace && trace->failed()) break;
-
-            // Minimised or hidden, the app delivers no frames, like a phone app in
-            // the background: its clock stands still and the alarm agent rings instead.
-            if (minimized && !runner) {
-                SDL_Event e;
-                if (WaitEvent(e, Runtime::kNoTimedWork)) handle(e);
-                pacer.StandStill(now());
-                continue;
-            }
-
-            pacer.Frame(now());
-            input.AfterFrame();
-            FollowWindowState(window, runtime.windowState(), shownWindowState);
-            runtime.WakeAfter(audio.FollowMixer(now()));
-            runtime.SetAudioDevicePulls(
-                audio.available());  // a device that failed to open leaves the mixer to frame time
-
-            // An unchanged frame draws nothing; a small change redraws its part of the kept frame.
-            // What lies under a full-screen cover (the title) is not drawn; its
-            // pictures are put into textures a few milliseconds a frame, so
-            // that the screen behind shows without a stall when uncovered.
-            drew = false;
-            if (!minimized) {
-                CollectVisible(runtime.root(), kAllLayers, items);
-                DropCovered(items, runtime.canvasSize(), covered);
-                drew = frames.Update(*scene, items, viewport, runtime.canvasSize()) != FrameCache::Drawn::Nothing;
-                if (drew) {
-                    frames.Present();
-                    if (!firstFrameLogged) {
-                        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - started);
-                        log.Line("first frame drawn after " + std::to_string(ms.count()) + " ms");
-                        firstFrameLogged = true;
-                        setOnScreen(true);
-                        // A few milliseconds each that the first frame need not wait for.
-                        SetWindowIcon(window, app.assetDir);
-                        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-                    }
-                }
-                // A picture is not begun that would hold up a frame due with work (the
-                // title's first fade after its wait): the wait would end late.
-                const double untilWork = runtime.NextTimedWork();
-                const double room = untilWork > FramePacer::kFrameSeconds ? untilWork - FramePacer::kFrameSeconds
-                                                                          : Runtime::kNoTimedWork;
-                if (firstFrameLogged && !scene->Prepare(covered, kPrepareSecondsPerFrame, room)) runtime.RequestFrame();
-                // Freed pictures are whole pages in the heap: they go back to the system.
-                if (scene->ReleaseUnseen(items, covered, now())) malloc_trim(0);
-            }
-        }
-        runtime.Quit();
-        setOnScreen(false);
-        if (std::string error; !placement.Save(&error)) log.Line("the window's place is not kept: " + error);
-        if (trace && !trace->CheckWritten(app.traceFile)) {
-            exitCode = 1;
-        } else if (runner && runner->error()) {
-            std::cerr << EscapeControls(*runner->error()) << "\n";
-            exitCode = 2;
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    waylandFrame.reset();  // after the renderer that draws into it, before the window it shows in
-    SDL_DestroyWindow(window);
-    return exitCode;
+    const uint64_t startTicks = SDL_GetTicks64();
+    std::unique_ptr<TraceWriter> trace;
+    if (traceFile.is_open())
+        trace = std::make_unique<TraceWriter>(traceFile,
+                                              [startTicks] { return double(SDL_GetTicks64() - startTicks) / 1000.0; });
+    DesktopServices services(options, dataDir, log, fonts, trace.get(), window->window(), script.has_value());
+    WindowSession session(options, *window, placement, services, fonts, log, trace.get(), script, started);
+    session.Run();
+    return session.End();
 }
