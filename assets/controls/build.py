@@ -57,6 +57,13 @@ def frame():
     return svg_doc(s, s, body, defs)
 
 
+def shade():
+    """What the message box lays under its text, inside the frame's rim: the
+    app tints it dark and translucent, so what shows through is dimmed."""
+    s, r = FRAME_SIZE, FRAME_RADIUS
+    return svg_doc(s, s, f'<rect x="8" y="8" width="{s - 16}" height="{s - 16}" rx="{r - 4}" fill="#ffffff"/>')
+
+
 def button(top, bottom, rim):
     w, h = BUTTON_W, BUTTON_H
     r = (h - 16) / 2
@@ -153,6 +160,7 @@ def slider_bar(fill, w=560, h=32):
 def jobs_list():
     return [
         ("UI/Dialog/frame", frame(), FRAME_SIZE, FRAME_SIZE),
+        ("UI/Dialog/shade", shade(), FRAME_SIZE, FRAME_SIZE),
         ("UI/Dialog/btn_no", button("#ffffff", "#e6ddfb", VIOLET_DEEP), BUTTON_W, BUTTON_H),
         ("UI/Dialog/btn_yes", button("#f9b4d4", "#b592f2", "#ffffff"), BUTTON_W, BUTTON_H),
         ("UI/Controls/panel", panel(), PANEL_SIZE, PANEL_SIZE),

@@ -13,6 +13,10 @@ namespace {
 constexpr float kFrameBorder = 72;
 constexpr Vec2 kButtonSize{400, 120};
 constexpr int kLabelSize = 48;
+constexpr Color kTextShade{0.12f, 0.07f, 0.25f, 0.4f};
+// The labels' ink, deep enough to read on the light button and, as the
+// yes button's outline, round its white label on the pink one.
+constexpr Color kAnswerInk{0.306f, 0.204f, 0.588f, 1};
 
 Image& AddPicture(GameObject& o, const std::string& path) {
     Image& image = o.AddComponent<Image>();
@@ -49,6 +53,15 @@ void BuildDialog(GameObject& box) {
     Image& frameImage = AddPicture(frame, "UI/Dialog/frame");
     frameImage.sliced = true;
     frameImage.border = {kFrameBorder, kFrameBorder, kFrameBorder, kFrameBorder};
+    // Under the text, what shows through the translucent frame is dimmed
+    // enough for white text to read over any picture; the rim stays as it is.
+    GameObject& shade = frame.AddChild("Shade");
+    shade.rect.Stretch();
+    Image& shadeImage = AddPicture(shade, "UI/Dialog/shade");
+    shadeImage.sliced = true;
+    shadeImage.border = frameImage.border;
+    shadeImage.color = kTextShade;
+    shadeImage.raycastTarget = false;
     GameObject& message = frame.AddChild("MessageText");
     Text& text = message.AddComponent<Text>();
     text.color = Color::White();
@@ -60,10 +73,10 @@ void BuildDialog(GameObject& box) {
 
     // No on the left, yes (answer 1) on the right.
     dialog.Select1 = &AddButton(box, "Select1", "UI/Dialog/btn_no", 0).gameObject();
-    dialog.Select1Text = &AddLabel(*dialog.Select1, kButtonInk);
+    dialog.Select1Text = &AddLabel(*dialog.Select1, kAnswerInk);
     dialog.Select2 = &AddButton(box, "Select2", "UI/Dialog/btn_yes", 1).gameObject();
     Text& yes = AddLabel(*dialog.Select2, Color::White());
-    yes.outlineColor = kButtonInkOutline;
+    yes.outlineColor = kAnswerInk;
     yes.outlineWidth = 3;
     dialog.Select2Text = &yes;
 }

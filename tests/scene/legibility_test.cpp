@@ -1,0 +1,125 @@
+// Text on every message box reads over whatever shows through its
+// translucent frame: the contrast between the glyphs and what is behind
+// them, measured on the drawn pixels, passes WCAG AA (4.5) for the message
+// and the buttons' labels, over the screen each box opens on and over a
+// white wall (the worst that can show through).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "camera/camera_manager.h"
+#include "camera/picture_import.h"
+#include "scene/main_scene_at_clock.h"
+#include "support/legibility.h"
+#include "support/test_runtime.h"
+#include "ui/dialog.h"
+
+namespace {
+
+struct BoxCase {
+    const char* name;
+    std::vector<const char*> taps;  // from the clock, to the screen the box opens on
+    const char* parent;             // "" for the root
+    Vec2 pos;
+    std::string message;
+    std::vector<std::string> labels;  // one or two
+    int fontSize;
+};
+
+const std::vector<BoxCase>& Boxes() {
+    static const std::vector<BoxCase> boxes = {
+        {"the alarm notice over the settings",
+         {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting",
+          "SettingMenu/TopPanel/Frame/ClockTab"},
+         "SettingMenu/TopPanel",
+         {0, -400},
+         "アラームは、アプリを閉じていても\n決まった時刻に鳴ります。",
+         {"はい"},
+         40},
+        {"a yes/no box over the settings",
+         {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting"},
+         "SettingMenu/TopPanel",
+         {0, -400},
+         "撮影した写真を削除します。\nよろしいでしょうか？",
+         {"いいえ", "はい"},
+         54},
+        {"the camera box over her face", {}, "", {0, 0}, CameraManager::NO_CAMERA, {"OK"}, 40},
+        {"the picture error box over her face",
+         {},
+         "",
+         {0, 0},
+         std::string(PictureImport::FAILED_MESSAGE) + "PNG・JPEG・WebPの画像ではありません",
+         {"OK"},
+         40},
+    };
+    return boxes;
+}
+
+GameObject* ParentOf(TestRuntime& t, const BoxCase& box) {
+    return *box.parent ? t.rt.root().Find(box.parent) : &t.rt.root();
+}
+
+void OpenScreen(TestRuntime& t, const BoxCase& box) {
+    OpenMainSceneAtClock(t);
+    for (const char* path : box.taps) {
+        GameObject* o = t.rt.root().Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        t.Tap(o->WorldCenter());
+        t.Run(0.8f);
+    }
+}
+
+GameObject* OpenBox(TestRuntime& t, const BoxCase& box) {
+    GameObject* parent = ParentOf(t, box);
+    if (!parent) return nullptr;
+    GameObject* made = box.labels.size() == 2
+                           ? DialogManager::Instance->Create(*parent, box.pos, box.message, box.labels[0],
+                                                             box.labels[1], {}, TextAnchor::MiddleCenter, box.fontSize)
+                           : DialogManager::Instance->Create(*parent, box.pos, box.message, box.labels[0], {},
+                                                             TextAnchor::MiddleCenter, box.fontSize);
+    t.Run(0.5f);  // zoomed in
+    return made;
+}
+
+void ExpectLegible(TestRuntime& t, GameObject& dialog, const std::string& where) {
+    constexpr int kWidth = 540, kHeight = 960;
+    for (const IllegibleLabel& label : IllegibleLabels(t.rt, dialog, kWidth, kHeight))
+        ADD_FAILURE() << where << ": \"" << label.text << "\" (" << label.path << ") has a contrast of "
+                      << label.contrast << " with what is behind it";
+}
+
+TEST(Legibility, TextOnEveryBoxPassesAAOverTheScreenUnderIt) {
+    for (const BoxCase& box : Boxes()) {
+        SCOPED_TRACE(box.name);
+        TestRuntime t{LUMINABEL_ASSET_DIR};
+        OpenScreen(t, box);
+        GameObject* dialog = OpenBox(t, box);
+        ASSERT_NE(dialog, nullptr) << box.name;
+        ExpectLegible(t, *dialog, box.name);
+    }
+}
+
+TEST(Legibility, TextOnEveryBoxPassesAAOverAWhiteWall) {
+    for (const BoxCase& box : Boxes()) {
+        SCOPED_TRACE(box.name);
+        TestRuntime t{LUMINABEL_ASSET_DIR};
+        OpenScreen(t, box);
+        GameObject* parent = ParentOf(t, box);
+        ASSERT_NE(parent, nullptr);
+        GameObject& wall = parent->AddChild("WhiteWall");
+        wall.rect.sizeDelta = {20000, 20000};
+        wall.AddComponent<Image>().color = Color::White();
+        GameObject* dialog = OpenBox(t, box);
+        ASSERT_NE(dialog, nullptr) << box.name;
+        ExpectLegible(t, *dialog, std::string(box.name) + ", over white");
+    }
+}
+
+// The measure itself: white on white leaves no mark, black on white is 21.
+TEST(Legibility, TheMeasureReadsTheDrawnPixels) {
+    EXPECT_NEAR(ContrastRatio(RelativeLuminance(255, 255, 255), RelativeLuminance(0, 0, 0)), 21, 1e-9);
+    EXPECT_NEAR(ContrastRatio(RelativeLuminance(119, 119, 119), RelativeLuminance(255, 255, 255)), 4.48, 0.01);
+}
+
+}  // namespace

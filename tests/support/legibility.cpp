@@ -1,0 +1,76 @@
+#include "support/legibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/engine/runtime.h"
+
+double RelativeLuminance(uint8_t r, uint8_t g, uint8_t b) {
+    auto linear = [](uint8_t v) {
+        double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+namespace {
+
+int ChannelGap(const Picture& a, const Picture& b, size_t i) {
+    int gap = 0;
+    for (size_t c = 0; c < 3; ++c) gap = std::max(gap, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+    return gap;
+}
+
+uint8_t Channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+// A pixel the label changes this much is its ink; one this close to the
+// label's colour is a glyph's full pixel, not an edge blended with what is behind.
+constexpr int kInkGap = 12;
+constexpr int kFullPixelGap = 40;
+
+}  // namespace
+
+double DrawnContrast(Runtime& rt, Text& text, int width, int height) {
+    const Color fill = text.color, outline = text.outlineColor;
+    PicturePtr drawn = rt.Capture(kAllLayers, width, height);
+    // Behind the glyphs: what shows there with the label's own colour gone,
+    // its outline (a halo) kept; bare: without the label at all.
+    text.color.a = 0;
+    PicturePtr behind = rt.Capture(kAllLayers, width, height);
+    text.outlineColor.a = 0;
+    PicturePtr bare = rt.Capture(kAllLayers, width, height);
+    text.color = fill;
+    text.outlineColor = outline;
+    if (!drawn || !behind || !bare || !drawn->Valid() || !behind->Valid() || !bare->Valid()) return 1;
+    const uint8_t ink[3] = {Channel(fill.r), Channel(fill.g), Channel(fill.b)};
+    double least = 21;
+    bool any = false;
+    for (size_t i = 0; i + 3 < drawn->rgba.size(); i += 4) {
+        if (ChannelGap(*drawn, *bare, i) < kInkGap) continue;
+        int toInk = 0;
+        for (size_t c = 0; c < 3; ++c) toInk = std::max(toInk, std::abs(int(drawn->rgba[i + c]) - int(ink[c])));
+        if (toInk > kFullPixelGap) continue;
+        any = true;
+        const uint8_t* d = &drawn->rgba[i];
+        const uint8_t* b = &behind->rgba[i];
+        least =
+            std::min(least, ContrastRatio(RelativeLuminance(d[0], d[1], d[2]), RelativeLuminance(b[0], b[1], b[2])));
+    }
+    return any ? least : 1;
+}
+
+std::vector<IllegibleLabel> IllegibleLabels(Runtime& rt, GameObject& root, int width, int height, double least) {
+    std::vector<IllegibleLabel> out;
+    std::vector<Text*> texts;
+    root.GetComponentsInChildren<Text>(texts, false);
+    for (Text* text : texts) {
+        if (text->text.empty() || text->color.a <= 0) continue;
+        const double contrast = DrawnContrast(rt, *text, width, height);
+        if (contrast < least) out.push_back({text->gameObject().Path(), text->text, contrast});
+    }
+    return out;
+}
