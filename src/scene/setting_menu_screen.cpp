@@ -16,6 +16,7 @@
 #include "settings/bg_panel.h"
 #include "settings/char_panels.h"
 #include "settings/char_preview.h"
+#include "settings/ring_panel.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/setting_panel_buttons.h"
 #include "settings/sleep_wake_note.h"
@@ -238,6 +239,11 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     }
     top.ColorCheckGroup = &colours;
     top.Hour12Switch = &AddSwitch(rt, AddControlRow(rt, page, "Hour12", "12時間表示", -480), 30);
+    // How every alarm rings: a panel of its own.
+    auto& ring = AddButton<AlarmsPanelButton>(rt, page, "RingBtn", "UI/Setting/row", {0, -612}, {880, 110});
+    ring.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::RingPanel); };
+    AddLabel(ring.gameObject(), "Label", "アラームの鳴り方（スヌーズ・長さ）", {-20, 4}, {780, 100}, 42, kRowInk)
+        .alignment = TextAnchor::MiddleLeft;
 }
 
 void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
@@ -484,6 +490,15 @@ void BuildCharPreview(Runtime& rt, GameObject& menu) {
     preview._mask = &cover.AddComponent<CanvasGroup>();
 }
 
+// 戻る at the foot of a panel of the top panel's own: back to it.
+void AddBackToTop(Runtime& rt, GameObject& sheet) {
+    auto& back = AddButton<AlarmsPanelButton>(rt, sheet, "Back", "UI/Setting/btn_back", {0, -745}, {400, 128});
+    back.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::TopPanel); };
+    Text& text = AddLabel(back.gameObject(), "Label", "戻る", {22, 8}, {400, 128}, 52, kTitleInk);
+    text.outlineColor = kTitleOutline;
+    text.outlineWidth = 4;
+}
+
 // The added alarms: ten rows, of which as many show as there are alarms,
 // the add button and the way back, with a time picker of its own.
 void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
@@ -528,12 +543,29 @@ void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager
     addText.outlineColor = kTitleOutline;
     addText.outlineWidth = 4;
     panel.AddBtn = &add.gameObject();
-    auto& back = AddButton<AlarmsPanelButton>(rt, sheet, "Back", "UI/Setting/btn_back", {0, -745}, {400, 128});
-    back.onExec = [&panel] { panel.OnBack(); };
-    Text& backText = AddLabel(back.gameObject(), "Label", "戻る", {22, 8}, {400, 128}, 52, kTitleInk);
-    backText.outlineColor = kTitleOutline;
-    backText.outlineWidth = 4;
+    AddBackToTop(rt, sheet);
     panel.TimeSelector = &BuildTimerSelector(panel.gameObject(), "TimeSelector", true);
+    manager.Panels.push_back(&panel);
+}
+
+// How alarms ring: the snooze length, the ring length and the gentle start.
+void BuildRingPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
+    RingPanel& panel = AddPanel<RingPanel>(menu, "RingPanel");
+    GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", "アラームの鳴り方", 66);
+    const char* circle = "UI/Controls/check_circle";
+    const char* fill = "UI/Controls/check_circle_fill";
+    panel.SnoozeGroup = &AddMarks<CheckCircle>(rt, sheet, "Snooze", "スヌーズの長さ", 500,
+                                               {"5分", "10分", "15分", "20分", "30分"}, 0, circle, fill);
+    panel.SnoozeGroup->onSelect = [&panel](int mark) { panel.OnSnooze(mark); };
+    panel.LengthGroup = &AddMarks<CheckCircle>(rt, sheet, "Length", "止めないときに鳴り続ける長さ", 240,
+                                               {"1分", "5分", "10分", "15分", "20分", "30分"}, 0, circle, fill);
+    panel.LengthGroup->onSelect = [&panel](int mark) { panel.OnLength(mark); };
+    GameObject& gentle = AddControlRow(rt, sheet, "Gentle", "だんだん大きく鳴らす", 30);
+    panel.GentleSwitch = &AddSwitch(rt, gentle, 0);
+    panel.GentleSwitch->onSend = [&panel](int, bool on) { panel.OnGentle(on); };
+    AddLabel(sheet, "GentleNote", "最初の30秒で、音量の1/4から設定した音量まで上がります", {0, -75}, {880, 60}, 30,
+             kRowInk);
+    AddBackToTop(rt, sheet);
     manager.Panels.push_back(&panel);
 }
 
@@ -562,4 +594,5 @@ void BuildSettingMenu(Runtime& rt, GameObject& canvas) {
     BuildCharPanels(rt, menu, manager);
     BuildConfirmPanel<CharDialog>(menu, manager, "CharDialog");
     BuildAlarmsPanel(rt, menu, manager);
+    BuildRingPanel(rt, menu, manager);
 }

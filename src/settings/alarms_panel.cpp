@@ -125,5 +125,3 @@ void AlarmsPanel::OnAdd() {
         _changed(a->Id);
     });
 }
-
-void AlarmsPanel::OnBack() { SettingMenuManager::Appear(SettingMenuManager::Panel::TopPanel); }

@@ -57,7 +57,6 @@ public:
     void OnLabel(size_t row, const std::string& text);
     void AskDelete(size_t row);
     void OnAdd();
-    void OnBack();
 
 private:
     AddedAlarm* _alarmAt(size_t row);

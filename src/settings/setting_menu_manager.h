@@ -29,6 +29,7 @@ public:
         FacePanel = 7,
         CharDialog = 8,
         AlarmsPanel = 9,
+        RingPanel = 10,
     };
 
     static constexpr float MoveTime = 0.15f;

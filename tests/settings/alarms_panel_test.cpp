@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clock/date_manager.h"
+#include "settings/ring_panel.h"
 #include "support/menu_fixture.h"
 #include "ui/switch.h"
 
@@ -173,6 +174,32 @@ TEST_F(AlarmsPanelTest, TheWholeWayByKeyboard) {
     Key(Key::Space);
     Run(0.4f);
     EXPECT_TRUE(Obj("SettingMenu/TopPanel").activeInHierarchy());
+}
+
+// The ring settings' own panel, from the clock page: each choice is used at
+// once, kept in ring.json and told to the agent; reopened, it shows them.
+TEST_F(AlarmsPanelTest, TheRingPanelSetsTheSnoozeTheRingLengthAndTheGentleStart) {
+    TapAndWait("SettingMenu/TopPanel/Frame/ClockTab");
+    TapAndWait("SettingMenu/TopPanel/Frame/ClockPage/RingBtn");
+    ASSERT_TRUE(Obj("SettingMenu/RingPanel").activeInHierarchy());
+    RingPanel& panel = *Obj("SettingMenu/RingPanel").GetComponent<RingPanel>();
+    EXPECT_TRUE(panel.SnoozeGroup->Marks[1]->IsCheck());  // the defaults: 10 and 15 minutes, gentle
+    EXPECT_TRUE(panel.LengthGroup->Marks[3]->IsCheck());
+    EXPECT_TRUE(panel.GentleSwitch->IsOn);
+    TapAndWait("SettingMenu/RingPanel/Sheet/Snooze/Mark4");
+    TapAndWait("SettingMenu/RingPanel/Sheet/Length/Mark0");
+    TapAndWait("SettingMenu/RingPanel/Sheet/Gentle/Switch");
+    const RingSettings want{30, 1, false};
+    EXPECT_EQ(DateManager::Instance->ring, want);
+    EXPECT_EQ(RingSettings::Load(rt), want);
+    EXPECT_EQ(t.notifications.snoozeSeconds, 30 * 60);
+    EXPECT_EQ(t.notifications.ringSeconds, 60);
+    TapAndWait("SettingMenu/RingPanel/Sheet/Back");
+    EXPECT_TRUE(Obj("SettingMenu/TopPanel").activeInHierarchy());
+    TapAndWait("SettingMenu/TopPanel/Frame/ClockPage/RingBtn");
+    EXPECT_TRUE(panel.SnoozeGroup->Marks[4]->IsCheck());
+    EXPECT_TRUE(panel.LengthGroup->Marks[0]->IsCheck());
+    EXPECT_FALSE(panel.GentleSwitch->IsOn);
 }
 
 }  // namespace
