@@ -15,6 +15,7 @@
 #include "agent/desktop/desktop_alarm_agent.h"
 #include "agent/headless/headless_alarm_agent.h"
 #include "platform/desktop/desktop_app.h"
+#include "platform/desktop/desktop_services.h"
 #include "platform/engine/app_options.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/translation.h"
@@ -235,6 +236,8 @@ void BuildScene(Runtime& runtime) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine cl;
+    // Now, before an upgrade can replace the file: the agent starts the window from it.
+    cl.app.programPath = ProgramPathAtStart(argc > 0 ? argv[0] : nullptr);
     std::string error;
     if (!ParseCommandLine(args, cl, &error)) {
         std::cerr << "luminabel: " << EscapeControls(error) << "\n" << kUsage;
@@ -287,10 +290,10 @@ int main(int argc, char** argv) {
         };
         return RunHeadless(options);
     }
-    const std::string assetDir = cl.app.assetDir;
-    auto notifications = [assetDir](Storage& storage, Log& log, const std::string& dataDir,
-                                    std::optional<ScheduledNotification> launchedFrom) {
-        return std::make_unique<AgentNotificationService>(storage, log, dataDir, assetDir, std::move(launchedFrom));
+    auto notifications = [app = cl.app](Storage& storage, Log& log, const std::string& dataDir,
+                                        std::optional<ScheduledNotification> launchedFrom) {
+        return std::make_unique<AgentNotificationService>(storage, log, dataDir, app.assetDir, std::move(launchedFrom),
+                                                          app.programPath, app.voicesDir);
     };
     return RunDesktopApp(DesktopOptions{cl.app, BuildScene, notifications});
 }

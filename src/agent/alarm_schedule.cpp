@@ -297,6 +297,7 @@ std::string AlarmScheduleToJson(const AlarmSchedule& s) {
                  {"shown", shown},
                  {"appRings", s.appRings ? json(NotificationTimeText(*s.appRings)) : json()},
                  {"appOnScreen", s.appOnScreen},
+                 {"extraVoicePack", s.extraVoicePack},
                  {"answered", s.answered ? json(NotificationTimeText(*s.answered)) : json()},
                  {"nextId", s.nextId},
                  {"snoozeSeconds", s.snoozeSeconds},
@@ -362,6 +363,9 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
     if (auto it = root.find("appRings"); it != root.end() && !it->is_null()) s.appRings = GetTime(root, "appRings");
     if (auto it = root.find("answered"); it != root.end() && !it->is_null()) s.answered = GetTime(root, "answered");
     s.appOnScreen = GetBool(root, "appOnScreen");
+    // Only an absolute folder: the agent runs in another working folder than the window.
+    if (auto pack = GetString(root, "extraVoicePack"); pack && IsText(*pack) && pack->starts_with('/'))
+        s.extraVoicePack = *pack;
     s.nextId = GetInt(root, "nextId", 1, kMaxId).value_or(1);
     constexpr int kShortest = AlarmSchedule::kMinLengthSeconds, kLongest = AlarmSchedule::kMaxLengthSeconds;
     s.snoozeSeconds = GetInt(root, "snoozeSeconds", kShortest, kLongest).value_or(AlarmSchedule::kDefaultSnoozeSeconds);

@@ -43,7 +43,10 @@ struct AlarmSchedule {
     // rings it again, whoever starts next.
     std::optional<DateTime> answered;
     bool appOnScreen = false;  // the app's window is shown and its clock runs
-    int nextId = 1;            // where the search for a free id starts
+    // The voice pack folder the window offers beside the installed ones
+    // (--voices), absolute; empty: none. The agent's voices follow the window's.
+    std::string extraVoicePack;
+    int nextId = 1;  // where the search for a free id starts
     // The app's ring settings: how long a snooze lasts, how long an unanswered ring goes on.
     int snoozeSeconds = kDefaultSnoozeSeconds;
     int ringSeconds = kDefaultRingSeconds;

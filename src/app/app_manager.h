@@ -16,6 +16,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/run_state.h"
 #include "platform/engine/tween.h"
+#include "rules/alarm_rules.h"
 
 class BGManager;
 class CharManager;
@@ -137,7 +138,8 @@ private:
     // The defaults and no active character at each run's start.
     static const RunState runStart_;
     static float _volumeGain(int level) {
-        return float(std::clamp(level, 0, ::SaveData::VOL_MAX)) / float(::SaveData::VOL_MAX);
+        static_assert(::SaveData::VOL_MAX == kVolumeLevels, "the agent rings by the same levels");
+        return VolumeGain(level);
     }
     Routine _fadeTitle();
     Routine _endTitleNow();

@@ -1,7 +1,15 @@
 // The app's own rules about a ringing alarm that the clock and the alarm
 // agent share.
 #pragma once
+#include <algorithm>
+
 #include "platform/engine/services.h"
+
+// A volume is kept as a level 0-5 and plays with gain level / 5; the
+// settings file's default level is 3.
+inline constexpr int kVolumeLevels = 5;
+inline constexpr int kDefaultVolumeLevel = 3;
+inline float VolumeGain(int level) { return float(std::clamp(level, 0, kVolumeLevels)) / float(kVolumeLevels); }
 
 // An alarm nobody answers stops this long after its minute began, as if
 // dismissed: the ring settings' default and the longest the agent rings.

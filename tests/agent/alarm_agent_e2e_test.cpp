@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agent/alarm_schedule.h"
@@ -18,6 +20,7 @@
 #include "platform/services/file_storage.h"
 #include "support/run_app.h"
 #include "support/test_runtime.h"
+#include "support/voice_pack_maker.h"
 
 namespace {
 
@@ -62,15 +65,16 @@ protected:
     }
 
     // The agent or the app under a private bus and the test's notification server.
+    // `binary`: the program to run there (the built app by default).
     AppRun InSession(const std::vector<std::string>& serverArgs, const std::vector<std::string>& command,
-                     int timeoutSeconds) {
+                     int timeoutSeconds, const std::string& binary = LUMINABEL_BINARY) {
         std::vector<std::string> program = {
             kDbusRunSession, "--",
             kPython,         std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/notification_session.py",
             "--log",         log};
         program.insert(program.end(), serverArgs.begin(), serverArgs.end());
         program.push_back("--");
-        program.push_back(LUMINABEL_BINARY);
+        program.push_back(binary);
         program.insert(program.end(), command.begin(), command.end());
         // The machine's own system bus is never asked; the stand-in logind serves where it is on.
         return RunProgram(program, dir,
@@ -424,6 +428,139 @@ TEST_F(WakeSession, GoingToSleepTheAgentMakesSureOfTheTimerAndLetsTheSleepGoOn) 
     size_t delays = 0;
     for (const auto& e : events.Named("inhibit")) delays += e.value("mode", "") == "delay";
     EXPECT_EQ(delays, 2u) << ReadWholeFile(log);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the agent rings as the window would ----------------------------------------------------------
+
+class AgentAsTheWindowTest : public AlarmAgentSession {
+protected:
+    // The agent rings the alarm 2 s from now, answered with `answer`; the
+    // agent's "sound" trace events.
+    std::vector<nlohmann::json> Ring(const std::string& data, const std::string& answer = "snooze",
+                                     const std::string& binary = LUMINABEL_BINARY) {
+        FileStorage storage(data);
+        MemoryLog memoryLog;
+        AlarmScheduleFile file(storage, memoryLog, data + "/SaveData/");
+        ScheduleDaily(file, {"vne_alarm_01", "vne_alarm_01", "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
+                      Plus(SystemLocalTime(), 2));
+        const std::string trace = data + "/agent.jsonl";
+        AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", answer},
+                               {"--alarm-agent", "--data-dir", data, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace},
+                               60, binary);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<nlohmann::json> sounds;
+        for (const auto& e : ParseTraceLines(ReadWholeFile(trace)))
+            if (e.value("ev", "") == "agent" && e.value("op", "") == "sound" && e.value("on", false))
+                sounds.push_back(e);
+        return sounds;
+    }
+    std::string AgentLog() const { return ReadWholeFile(dir + "/state/luminabel/alarm-agent.log"); }
+};
+
+// The alarm volume of the settings file, as the window rings it: level / 5,
+// the default level 3 where the file is missing or damaged.
+TEST_F(AgentAsTheWindowTest, TheAgentRingsAtTheAlarmVolumeOfTheSettings) {
+    struct Case {
+        const char* name;
+        const char* settings;  // null: no settings file
+        float gain;
+    };
+    const Case cases[] = {
+        {"level 1", R"({"VolAlarm":1})", 0.2f},
+        {"level 5", R"({"VolAlarm":5,"VolVoice":0})", 1.0f},
+        {"no file", nullptr, 0.6f},
+        {"damaged", R"({"VolAlarm":)", 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        const std::string data = caseFolder.path + "/data";
+        std::filesystem::create_directories(data + "/SaveData");
+        if (c.settings) std::ofstream(data + "/SaveData/settings.json") << c.settings;
+        const auto sounds = Ring(data);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_FLOAT_EQ(sounds[0].value("gain", -1.0f), c.gain);
+    }
+}
+
+// A pack the window offers with --voices and the user chose for her: the
+// agent rings with it, and gives way to the built-in voice as the window
+// does once a window starts without it.
+TEST_F(AgentAsTheWindowTest, TheAgentRingsWithThePackOfferedWithVoices) {
+    const std::string pack = dir + "/elsewhere/mine";
+    WritePackJson(pack, "わたしの声", {"vne"});
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_vne/vne_alarm_01.flac", 44100, 1.0));
+    struct Case {
+        const char* name;
+        std::string offered;  // the window's --voices
+        std::string file;     // what the agent rings
+    };
+    for (const Case& c : {Case{"offered", pack, pack + "/Char_vne/vne_alarm_01.flac"},
+                          Case{"no longer offered", "", std::string(LUMINABEL_ASSET_DIR) + "/Voice/Char_vne/"}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        const std::string data = caseFolder.path + "/data";
+        std::filesystem::create_directories(data + "/SaveData");
+        std::ofstream(data + "/SaveData/voice-packs.json") << nlohmann::json({{"vne", pack}}).dump();
+        FileStorage storage(data);
+        MemoryLog memoryLog;
+        {
+            // The window's start, with nothing scheduled yet (so that it starts no agent).
+            AgentNotificationService window(storage, memoryLog, data, LUMINABEL_ASSET_DIR, std::nullopt, "", c.offered);
+        }
+        const auto sounds = Ring(data);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].value("file", "").rfind(c.file, 0), 0u) << sounds[0].dump();
+    }
+}
+
+// 開く after an upgrade replaced the program: the agent starts the program
+// now at the path it was started by (not "/proc/self/exe", which then reads
+// "... (deleted)"); a program that is gone is said in the log.
+TEST_F(AgentAsTheWindowTest, OpenAfterAnUpgradeStartsTheProgramNowInstalled) {
+    struct Case {
+        const char* name;
+        bool replaced;  // else removed
+    };
+    for (const Case c : {Case{"replaced", true}, Case{"removed", false}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        const std::string data = caseFolder.path + "/data", bin = caseFolder.path + "/bin";
+        std::filesystem::create_directories(bin);
+        const std::string installed = bin + "/luminabel", started = caseFolder.path + "/started.json";
+        std::filesystem::copy_file(LUMINABEL_BINARY, installed);
+        // The upgrade's program: notes how it was started.
+        const std::string upgrade = bin + "/luminabel.new";
+        std::ofstream(upgrade) << "#!" << kPython << "\nimport json, sys\nopen(" << nlohmann::json(started).dump()
+                               << ", 'w').write(json.dumps(sys.argv[1:]))\n";
+        std::filesystem::permissions(upgrade, std::filesystem::perms::owner_all);
+        // Once the agent runs (its lock is taken), the package manager replaces the program.
+        std::thread packageManager([&] {
+            for (int i = 0; i < 3000 && !InstanceLock::IsHeld(data, InstanceLock::kAgentFileName); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (c.replaced) std::filesystem::rename(upgrade, installed);
+            else std::filesystem::remove(installed);
+        });
+        std::filesystem::create_directories(data + "/SaveData");
+        Ring(data, "default", installed);
+        packageManager.join();
+        for (int i = 0; i < 100 && c.replaced && !std::filesystem::exists(started); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (c.replaced) {
+            const auto args = nlohmann::json::parse(ReadWholeFile(started), nullptr, false);
+            ASSERT_TRUE(args.is_array()) << AgentLog();
+            EXPECT_EQ(args, nlohmann::json::array({"--from-notification", "--data-dir", data}));
+        } else {
+            EXPECT_NE(AgentLog().find("alarm: cannot start the app: cannot run " + installed + ": No such file"),
+                      std::string::npos)
+                << AgentLog();
+        }
+        std::filesystem::remove(dir + "/state/luminabel/alarm-agent.log");
+    }
 }
 
 }  // namespace

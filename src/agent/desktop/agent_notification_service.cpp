@@ -8,13 +8,20 @@
 
 AgentNotificationService::AgentNotificationService(Storage& storage, Log& log, std::string dataDir,
                                                    std::string assetDir,
-                                                   std::optional<ScheduledNotification> launchedFrom)
+                                                   std::optional<ScheduledNotification> launchedFrom,
+                                                   std::string program, const std::string& voicesDir)
     : storage_(storage),
       log_(log),
       dataDir_(std::move(dataDir)),
       assetDir_(std::move(assetDir)),
+      program_(program.empty() ? ExecutablePath() : std::move(program)),
       file_(storage, log, dataDir_ + "/SaveData/"),
       launchedFrom_(std::move(launchedFrom)) {
+    // The agent rings with the voices this window plays, the offered pack included.
+    std::error_code ec;
+    const std::string offered =
+        voicesDir.empty() ? std::string() : std::filesystem::absolute(voicesDir, ec).lexically_normal().string();
+    file_.Update([&](AlarmSchedule& s) { s.extraVoicePack = ec ? std::string() : offered; });
     // An alarm scheduled in an earlier run needs its agent even when this run
     // schedules nothing (a session without the autostart entry).
     if (const AlarmSchedule s = file_.Read(); s.alarm || !s.added.empty()) StartAgent();
@@ -136,7 +143,7 @@ void AgentNotificationService::SetAppOnScreen(bool onScreen) {
 void AgentNotificationService::StartAgent() {
     if (InstanceLock::IsHeld(dataDir_, InstanceLock::kAgentFileName)) return;
     std::string error;
-    if (!SpawnDetached({ExecutablePath(), "--alarm-agent", "--data-dir", dataDir_, "--assets", assetDir_}, &error))
+    if (!SpawnDetached({program_, "--alarm-agent", "--data-dir", dataDir_, "--assets", assetDir_}, &error))
         log_.Line("cannot start the alarm agent: " + error);
 }
 

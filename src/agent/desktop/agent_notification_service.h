@@ -16,8 +16,12 @@
 
 class AgentNotificationService : public WindowNotificationService {
 public:
+    // `program`: this program as started (the agent is started from it; empty:
+    // /proc/self/exe). `voicesDir`: the pack offered with --voices, which the
+    // agent then offers too.
     AgentNotificationService(Storage& storage, Log& log, std::string dataDir, std::string assetDir,
-                             std::optional<ScheduledNotification> launchedFrom);
+                             std::optional<ScheduledNotification> launchedFrom, std::string program = "",
+                             const std::string& voicesDir = "");
     void RegisterChannel(const NotificationChannel& channel) override;
     void RegisterChannels(const std::vector<NotificationChannel>& channels) override;
     int Schedule(const ScheduledNotification& notification) override;
@@ -49,7 +53,7 @@ private:
     const AlarmSchedule& _current();
     Storage& storage_;
     Log& log_;
-    std::string dataDir_, assetDir_;
+    std::string dataDir_, assetDir_, program_;
     AlarmScheduleFile file_;
     std::optional<ScheduledNotification> launchedFrom_;
     // The displayed count and the snooze are asked every frame: the file is

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "agent/agent_settings.h"
 #include "agent/alarm_agent.h"
 #include "agent/wake_keeper.h"
 #include "platform/desktop/desktop_audio.h"
@@ -61,18 +62,24 @@ double SteadySeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The program the agent starts: the path it was started by, which an
+// upgrade fills with the new program, where it is known.
+std::string ProgramOf(const AppOptions& options) {
+    return options.programPath.empty() ? ExecutablePath() : options.programPath;
+}
+
 class DesktopAgent : public AgentEffects {
 public:
     DesktopAgent(const AppOptions& options, ::Log& log, Trace* trace)
         : options_(options),
+          program_(ProgramOf(options)),
           log_(log),
           trace_(trace),
           storage_(options.dataDir),
           file_(storage_, log, options.dataDir + "/SaveData/"),
           agent_(file_, *this, SteadySeconds),
           agentLog_(*this),
-          wakeTimer_(
-              {{}, {ExecutablePath(), "--alarm-agent", "--data-dir", options.dataDir, "--assets", options.assetDir}}),
+          wakeTimer_({{}, {program_, "--alarm-agent", "--data-dir", options.dataDir, "--assets", options.assetDir}}),
           ringLock_({"sleep:idle", kRingingWhy, "block"}, &agentLog_),
           sleepDelay_({"sleep", kSleepDelayWhy, "delay"}, &agentLog_),
           wake_(wakeTimer_, sleepDelay_, agentLog_, [this](const WakeStatus& s) { WriteWakeStatus(s); }),
@@ -127,6 +134,7 @@ private:
     static void OnClosed(NotifyNotification* n, gpointer self);
 
     const AppOptions& options_;
+    const std::string program_;
     ::Log& log_;
     Trace* trace_;
     DesktopClock clock_;
@@ -153,6 +161,7 @@ private:
     std::unique_ptr<DesktopAudio> audio_;
     AudioClipPtr clip_;
     AudioMixer::SourceId source_ = 0;
+    float gain_ = 1;
     guint loopTimer_ = 0;
 };
 
@@ -261,14 +270,17 @@ void DesktopAgent::StartSound(const std::string& sound) {
     // The voice pack chosen for her in the app, where it has the clip.
     Resources voices(options_.assetDir);
     voices.SetLog(&log_);
-    UseChosenVoicePacks(voices, options_.dataDir, "", &log_);
+    UseChosenVoicePacks(voices, options_.dataDir, agent_.schedule().extraVoicePack, &log_);
     // The app's rule: another of her alarm voices, else the built-in tone.
     const std::string path = PlayableAlarmClip(voices, AlarmVoiceCandidatesOfSound(sound), log_);
     std::string error;
     clip_ = voices.LoadAudioClip(path, &error);
+    // As loud as the window rings it.
+    gain_ = VolumeGain(ReadAgentSettings(storage_, options_.dataDir + "/SaveData/", log_).volAlarm);
     Event("sound", {{"on", true},
                     {"sound", sound},
                     {"clip", path},
+                    {"gain", gain_},
                     {"loaded", clip_ != nullptr},
                     {"file", clip_ ? clip_->file : std::string()}});
     if (!clip_) {
@@ -279,7 +291,7 @@ void DesktopAgent::StartSound(const std::string& sound) {
     mixer_ = std::make_unique<AudioMixer>();
     audio_ = std::make_unique<DesktopAudio>(*mixer_, log_);
     source_ = mixer_->NewSource();
-    mixer_->Play(source_, clip_, 1.0f);
+    mixer_->Play(source_, clip_, gain_);
     audio_->FollowMixer(double(g_get_monotonic_time()) / 1e6);  // opens the device
     // Starts the clip again when it ends; only while ringing.
     loopTimer_ = g_timeout_add(
@@ -289,7 +301,7 @@ void DesktopAgent::StartSound(const std::string& sound) {
 bool DesktopAgent::KeepLooping() {
     if (!mixer_ || !clip_) return false;
     if (!audio_->available()) mixer_->Advance(0.1);
-    if (!mixer_->IsPlaying(source_)) mixer_->Play(source_, clip_, 1.0f);
+    if (!mixer_->IsPlaying(source_)) mixer_->Play(source_, clip_, gain_);
     audio_->FollowMixer(double(g_get_monotonic_time()) / 1e6);
     return true;
 }
@@ -335,8 +347,7 @@ void DesktopAgent::OnPrepareForSleep(bool sleeping) {
 void DesktopAgent::LaunchApp() {
     Event("launch", {});
     std::string error;
-    const std::string exe = ExecutablePath();
-    if (!SpawnDetached({exe, "--from-notification", "--data-dir", options_.dataDir}, &error))
+    if (!SpawnDetached({program_, "--from-notification", "--data-dir", options_.dataDir}, &error))
         log_.Line("alarm: cannot start the app: " + error);
 }
 

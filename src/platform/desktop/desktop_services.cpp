@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -179,6 +180,32 @@ std::string ExecutablePath() {
     return ec ? std::string() : exe.string();
 }
 
+std::string ProgramPathAtStart(const char* argv0) {
+    namespace fs = std::filesystem;
+    const std::string name = argv0 ? argv0 : "";
+    auto runnable = [](const fs::path& p) {
+        return !p.empty() && ::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p);
+    };
+    std::error_code ec;
+    if (name.find('/') != std::string::npos) {
+        // Not resolved through links: a packaged link is what an upgrade keeps.
+        const fs::path path = fs::absolute(name, ec).lexically_normal();
+        if (!ec && runnable(path)) return path.string();
+    } else if (!name.empty()) {
+        const char* dirs = std::getenv("PATH");
+        std::string list = dirs ? dirs : "";
+        for (size_t at = 0; at <= list.size();) {
+            const size_t end = std::min(list.find(':', at), list.size());
+            const std::string dir = list.substr(at, end - at);
+            at = end + 1;
+            if (dir.empty() || dir[0] != '/') continue;  // a relative $PATH entry names nothing later
+            const fs::path path = fs::path(dir) / name;
+            if (runnable(path)) return path.lexically_normal().string();
+        }
+    }
+    return ExecutablePath();
+}
+
 bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
     if (argv.empty() || argv[0].empty() || argv[0][0] != '/') {
         if (error) *error = "not an absolute program path";
@@ -188,6 +215,10 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    // The program's exec failure comes back through the pipe; a successful
+    // exec closes it empty.
+    int report[2] = {-1, -1};
+    if (pipe2(report, O_CLOEXEC) != 0) report[0] = report[1] = -1;
     // Fork twice: the middle child exits at once, so the program is adopted
     // by init and never left as a zombie of ours. Between fork and exec only
     // async-signal-safe calls.
@@ -195,22 +226,48 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
     if (middle < 0) {
         if (error) *error = std::string("fork: ") + std::strerror(errno);
         if (devnull >= 0) close(devnull);
+        for (int fd : report)
+            if (fd >= 0) close(fd);
         return false;
     }
     if (middle == 0) {
         setsid();
-        if (fork() != 0) _exit(0);
+        const pid_t program = fork();
+        if (program < 0) {
+            const int failed = errno;
+            if (report[1] >= 0 && write(report[1], &failed, sizeof failed) < 0) {
+                // Nothing left to tell it with.
+            }
+            _exit(127);
+        }
+        if (program > 0) _exit(0);
         if (devnull >= 0) {
             dup2(devnull, 0);
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
         execv(args[0], args.data());
+        const int failed = errno;
+        if (report[1] >= 0 && write(report[1], &failed, sizeof failed) < 0) {
+            // Nothing left to tell it with.
+        }
         _exit(127);
     }
     if (devnull >= 0) close(devnull);
+    if (report[1] >= 0) close(report[1]);
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int failed = 0;
+    ssize_t got = -1;
+    if (report[0] >= 0) {
+        do got = read(report[0], &failed, sizeof failed);
+        while (got < 0 && errno == EINTR);
+        close(report[0]);
+    }
+    if (got == ssize_t(sizeof failed)) {
+        if (error) *error = "cannot run " + argv[0] + ": " + std::strerror(failed);
+        return false;
     }
     return true;
 }

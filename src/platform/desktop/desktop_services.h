@@ -97,8 +97,13 @@ private:
     int fd_ = -1;
 };
 
-// This program's own absolute path.
+// This program's own absolute path, as the kernel has it now: after an
+// upgrade replaced the file it reads "... (deleted)".
 std::string ExecutablePath();
+// This program's path as it was started, for starting it again later:
+// argv[0] made absolute (or found on $PATH), else ExecutablePath(). An
+// upgrade puts the new program under the same path; empty when none is found.
+std::string ProgramPathAtStart(const char* argv0);
 // Starts argv[0] (an absolute path) with the argument vector, never through
 // a shell, in a session of its own with standard streams on /dev/null; it
 // is not a child of this process, so nothing waits for it.

@@ -18,6 +18,8 @@ struct AppOptions {
     std::string assetDir;   // resolved by main.cpp
     std::string camera;     // "test": the test camera; else a device to put first in the list
     std::string voicesDir;  // a voice pack folder offered beside those in the data folder
+    // This program as it was started, found at start (ProgramPathAtStart); empty: not known.
+    std::string programPath;
 };
 
 // The notification the run starts as if opened from, fired at `now`; none
