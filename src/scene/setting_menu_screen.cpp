@@ -524,17 +524,18 @@ void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager
         parts.time = &AddLabel(time.gameObject(), "Value", "", {0, 2}, {210, 90}, 40, kRowInk);
         parts.days = &AddLabel(row, "Days", "", {50, 0}, {120, 90}, 30, kRowInk);
         GameObject& field = row.AddChild("Label");
-        field.rect.anchoredPosition = {235, 0};
-        field.rect.sizeDelta = {240, 84};
+        field.rect.anchoredPosition = {228, 0};
+        field.rect.sizeDelta = {226, 84};
         AddPicture(rt, field, "UI/Controls/number_field");
         InputField& input = field.AddComponent<InputField>();
         input.characterLimit = 20;
-        input.textComponent = &AddLabel(field, "Text", "", {0, 2}, {220, 84}, 30, kRowInk);
+        input.textComponent = &AddLabel(field, "Text", "", {0, 2}, {206, 84}, 30, kRowInk);
         input.onEndEdit = [&panel, i](const std::string& text) { panel.OnLabel(i, text); };
         parts.label = &input;
-        auto& del = AddButton<AlarmsPanelButton>(rt, row, "Delete", "UI/Controls/number_field", {405, 0}, {80, 80});
+        // Wide enough for "Delete" too.
+        auto& del = AddButton<AlarmsPanelButton>(rt, row, "Delete", "UI/Controls/number_field", {398, 0}, {100, 80});
         del.onExec = [&panel, i] { panel.AskDelete(i); };
-        AddLabel(del.gameObject(), "Label", "削除", {0, 2}, {80, 80}, 28, kRowInk);
+        AddLabel(del.gameObject(), "Label", "削除", {0, 2}, {92, 80}, 28, kRowInk);
         row.SetActive(false);
     }
     auto& add = AddButton<AlarmsPanelButton>(rt, sheet, "Add", "UI/Setting/btn_next", {0, -600}, {560, 128});
