@@ -144,6 +144,52 @@ TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
     EXPECT_GE(NotificationTimeText(*snooze), NotificationTimeText(Plus(fire, 600)));
 }
 
+// An added alarm alone, once only, rings with its own name and voice; its
+// snooze is kept for that alarm and the alarm is spent.
+TEST_F(AlarmAgentSession, AnAddedAlarmRingsByItsNameAndItsSnoozeIsKeptForIt) {
+    FileStorage storage(dir);
+    MemoryLog memoryLog;
+    AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
+    const DateTime fire = Plus(SystemLocalTime(), 2);
+    file.Update([&](AlarmSchedule& s) {
+        NotificationChannel c;
+        c.id = c.sound = "tlk_alarm_04";
+        c.name = c.description = "ティルカのアラーム04";
+        s.channels = {c};
+        AddedAlarmNotification a;
+        a.key = 3;
+        a.once = true;
+        a.content.channelId = "tlk_alarm_04";
+        a.content.title = "ジム";
+        a.content.text = "時間だね～";
+        a.content.smallIcon = "small_icon";
+        a.content.largeIcon = "large_icon_tlk";
+        a.content.number = 1;
+        a.content.intentData = "Once";
+        a.content.fireTime = DateTime{fire.year, fire.month, fire.day, fire.hour, fire.minute, fire.second, 0};
+        s.added = MergeAddedAlarms(s, {a});
+    });
+    const std::string trace = dir + "/agent.jsonl";
+    AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
+                           {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto notes = Server("notify");
+    ASSERT_EQ(notes.size(), 1u) << ReadWholeFile(log) << run.err;
+    EXPECT_EQ(notes[0].value("summary", ""), "ジム");
+    bool soundOn = false;
+    for (const auto& e : ParseTraceLines(ReadWholeFile(trace)))
+        if (e.value("ev", "") == "agent" && e.value("op", "") == "sound" && e.value("on", false)) {
+            soundOn = true;
+            EXPECT_EQ(e.value("clip", ""), "Voice/Char_tlk/tlk_alarm_04");
+        }
+    EXPECT_TRUE(soundOn);
+    const AlarmSchedule s = file.Read();
+    ASSERT_TRUE(s.snooze);
+    EXPECT_EQ(s.snoozeOf, 3);
+    ASSERT_TRUE(s.Added(3));
+    EXPECT_TRUE(s.Added(3)->spent);
+}
+
 // The app schedules the alarm at start (the notice was shown before), which
 // starts the agent; the app is then killed, and the alarm rings anyway.
 TEST_F(AlarmAgentSession, AKilledAppLeavesTheAgentToRing) {
