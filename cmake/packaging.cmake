@@ -24,12 +24,12 @@ foreach(size ${LUMINABEL_ICON_SIZES})
 endforeach()
 
 # The man page and the Debian changelog, compressed as Debian keeps them.
-foreach(pair "luminabel.1:luminabel.1.gz" "changelog:changelog.gz")
+foreach(pair "luminabel.1:luminabel.1.gz" "luminabel.ja.1:ja/luminabel.1.gz" "changelog:changelog.gz")
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 source)
   list(GET pair 1 gz)
   add_custom_command(OUTPUT ${LUMINABEL_DIST_DIR}/${gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMINABEL_DIST_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LUMINABEL_DIST_DIR}/ja
     COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/dist/${source} > ${LUMINABEL_DIST_DIR}/${gz}
     DEPENDS ${CMAKE_SOURCE_DIR}/dist/${source})
   list(APPEND dist_files ${LUMINABEL_DIST_DIR}/${gz})
@@ -65,6 +65,7 @@ endforeach()
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${LUMINABEL_APP_ID}.svg)
 install(FILES ${LUMINABEL_DIST_DIR}/luminabel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${LUMINABEL_DIST_DIR}/ja/luminabel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 install(FILES dist/copyright ${LUMINABEL_DIST_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The alarm agent starts with the user's session, so an alarm rings after a

@@ -24,6 +24,13 @@ add_test(NAME dist_files_match_the_app
   COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:luminabel> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
     -DAPP_ID=${LUMINABEL_APP_ID} -DVERSION=${PROJECT_VERSION} -DDIST_DIR=${LUMINABEL_DIST_DIR}
     -P ${CMAKE_SOURCE_DIR}/tests/build_checks/check_dist_files.cmake)
+# Every shown text has its English, and none is left out of the catalog.
+find_program(MSGCMP msgcmp)
+if(XGETTEXT AND MSGCMP)
+  add_test(NAME translations_complete
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/build_checks/check_translations.py
+      ${XGETTEXT} ${MSGCMP} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/po/en.po ${LUMINABEL_TEXT_KEYWORDS})
+endif()
 endif()
 # The test support code, built once for the tests and the soak.
 file(GLOB_RECURSE TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)

@@ -25,7 +25,7 @@ add_custom_target(catalogs ALL DEPENDS ${catalogs})
 
 # Every text the code marks: Tr, TrC (with a context), TrNoop (defined in
 # one place, shown in another).
-set(LUMINABEL_TEXT_KEYWORDS Tr TrC:1c,2 TrNoop)
+set(LUMINABEL_TEXT_KEYWORDS Tr TrC:1c,2 TrNoop TrNoopC:1c,2)
 list(TRANSFORM LUMINABEL_TEXT_KEYWORDS PREPEND --keyword= OUTPUT_VARIABLE keyword_options)
 if(XGETTEXT)
   file(GLOB_RECURSE pot_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS

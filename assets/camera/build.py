@@ -88,11 +88,11 @@ def arrow():
 def pictures():
     """(resource path, svg, width, height) of every picture."""
     return [
-        ("UI/Camera/btn_shot", ui.round_button(220, ui.glyph_camera, "さつえい", "#ffd6e8", "#f191bd"), 220, 220),
-        ("UI/Camera/btn_rotate", ui.round_button(160, glyph_rotate, "かいてん", "#c9e6ff", "#8fb8f0"), 160, 160),
-        ("UI/Camera/btn_back", ui.round_button(160, glyph_back, "もどる", "#d8cbff", "#a48ae8"), 160, 160),
-        ("UI/Camera/btn_share", ui.round_button(160, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0"), 160, 160),
-        ("UI/Camera/btn_save", ui.round_button(160, ui.glyph_picture, "はいけい", "#ffe3b8", "#f0a86e"), 160, 160),
+        *ui.round_button_jobs("UI/Camera/btn_shot", 220, ui.glyph_camera, "さつえい", "#ffd6e8", "#f191bd"),
+        *ui.round_button_jobs("UI/Camera/btn_rotate", 160, glyph_rotate, "かいてん", "#c9e6ff", "#8fb8f0"),
+        *ui.round_button_jobs("UI/Camera/btn_back", 160, glyph_back, "もどる", "#d8cbff", "#a48ae8"),
+        *ui.round_button_jobs("UI/Camera/btn_share", 160, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0"),
+        *ui.round_button_jobs("UI/Camera/btn_save", 160, ui.glyph_picture, "はいけい", "#ffe3b8", "#f0a86e"),
         ("UI/Camera/check", check_mark(), 160, 160),
         ("UI/Camera/logo", logo(), 520, 150),
         ("UI/Camera/yubi", finger(), 180, 240),

@@ -248,8 +248,8 @@ def pictures():
     out.append((f"{OUT}/wipe", wipe(), 128, 128))
     out.append((f"{OUT}/star", star(True), 136, 136))
     out.append((f"{OUT}/star_empty", star(False), 136, 136))
-    out.append((f"{OUT}/btn_back", ui.round_button(170, glyph_back, "もどる", "#d8cbff", "#a48ae8"), 170, 170))
-    out.append((f"{OUT}/btn_share", ui.round_button(170, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0"), 170, 170))
+    out += ui.round_button_jobs(f"{OUT}/btn_back", 170, glyph_back, "もどる", "#d8cbff", "#a48ae8")
+    out += ui.round_button_jobs(f"{OUT}/btn_share", 170, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0")
     doc, w, h, _ = sign_sheet()
     out.append((f"{OUT}/fortune_sign", doc, w, h))
     return out

@@ -528,7 +528,7 @@ BACKGROUNDS = [bg_morning, bg_classroom, bg_night, bg_flowers]
 
 # ---------------------------------------------------------------- title
 
-def title_svg():
+def title_svg(name="ルミナベル", subtitle="Luminabel", studio="ミモザ工房", name_size=180):
     rng = random.Random(5005)
     defs, body = [], []
     defs.append(linear("sky", [(0, "#b7b4f2"), (0.35, "#dcc3f1"), (0.62, "#fcd2e2"), (0.85, "#ffe6d2"), (1, "#fff3e4")]))
@@ -574,22 +574,23 @@ def title_svg():
                        130, 0, 950, 0, user=True))
     defs.append(shadow_filter("nameShadow", blur=10, dy=10, opacity=0.35))
     body.append('<g filter="url(#nameShadow)">'
-                + text(540, 980, "ルミナベル", 180, "url(#name)", stroke="#ffffff", stroke_w=26,
+                + text(540, 980, name, name_size, "url(#name)", stroke="#ffffff", stroke_w=26,
                        extra='font-weight="bold" letter-spacing="6"')
                 + '</g>')
     # Gloss on the upper half of the letters.
     defs.append('<clipPath id="upper"><rect x="0" y="700" width="1080" height="215"/></clipPath>')
     body.append(f'<g clip-path="url(#upper)">'
-                + text(540, 980, "ルミナベル", 180, "#ffffff", extra='opacity="0.28" font-weight="bold" letter-spacing="6"')
+                + text(540, 980, name, name_size, "#ffffff", extra='opacity="0.28" font-weight="bold" letter-spacing="6"')
                 + '</g>')
     for x, y, r in [(150, 820, 34), (950, 800, 44), (880, 1030, 22), (210, 1040, 18), (640, 760, 20),
                     (360, 770, 14), (1000, 920, 16)]:
         body.append(sparkle(x, y, r, "#ffffff", 0.95))
     body.append(sparkle(950, 800, 18, "#ffe58a", 1))
     body.append(sparkle(150, 820, 14, "#ffd0e6", 1))
-    body.append(text(540, 1090, "Luminabel", 60, "#ffffff", stroke=VIOLET_DEEP, stroke_w=8,
-                     extra='letter-spacing="18"'))
-    body.append(text(540, 1820, "ミモザ工房", 44, "#8a6fc4", stroke="#ffffff", stroke_w=8,
+    if subtitle:
+        body.append(text(540, 1090, subtitle, 60, "#ffffff", stroke=VIOLET_DEEP, stroke_w=8,
+                         extra='letter-spacing="18"'))
+    body.append(text(540, 1820, studio, 44, "#8a6fc4", stroke="#ffffff", stroke_w=8,
                      extra='letter-spacing="8"'))
     return svg_doc(SCREEN_W, SCREEN_H, "\n".join(body), "\n".join(defs))
 
@@ -690,6 +691,13 @@ def clock_icon(glyph, crossed):
 
 # ---------------------------------------------------------------- buttons
 
+# The words of the round buttons in English, for their English pictures
+# (en/PATH), which the app shows when it speaks English.
+ENGLISH_LABELS = {"カメラ": "Camera", "おみくじ": "Fortune", "設定": "Settings", "フォト": "Photo",
+                  "とけい": "Clock", "シェア": "Share", "もどる": "Back", "さつえい": "Snap",
+                  "かいてん": "Rotate", "はいけい": "Keep"}
+
+
 def round_button(size, glyph, label, top, bottom):
     c = size / 2
     r = size / 2 - size * 0.07
@@ -699,6 +707,9 @@ def round_button(size, glyph, label, top, bottom):
             + shadow_filter("ink", blur=size * 0.012, dy=size * 0.008, opacity=0.3))
     scale = size / 200 * 0.9
     label_size = size * 0.15
+    if label.isascii():
+        # Latin words run longer than kana: at most the width of the face's lower part.
+        label_size = min(label_size, size * 0.62 / (0.58 * len(label)))
     body = (f'<g filter="url(#drop)"><circle cx="{n(c)}" cy="{n(c)}" r="{n(r)}" fill="url(#face)" '
             f'stroke="#ffffff" stroke-width="{n(size * 0.04)}"/></g>'
             f'<circle cx="{n(c)}" cy="{n(c)}" r="{n(r - size * 0.03)}" fill="url(#shine)"/>'
@@ -708,6 +719,12 @@ def round_button(size, glyph, label, top, bottom):
                    stroke_w=size * 0.03, extra='font-weight="bold"')
             + '</g>')
     return svg_doc(size, size, body, defs)
+
+
+def round_button_jobs(path, size, glyph, label, top, bottom):
+    """The button's picture, and at en/PATH the same with its English word."""
+    return [(path, round_button(size, glyph, label, top, bottom), size, size),
+            ("en/" + path, round_button(size, glyph, ENGLISH_LABELS[label], top, bottom), size, size)]
 
 
 def side_tab():
@@ -765,6 +782,7 @@ def jobs_list():
         jobs.append((f"BG/bg_{i:02d}", doc, SCREEN_W, SCREEN_H))
         jobs.append((f"BG/thumb_{i:02d}", doc, THUMB_W, THUMB_H))
     jobs.append(("UI/title", title_svg(), SCREEN_W, SCREEN_H))
+    jobs.append(("en/UI/title", title_svg("Luminabel", "", "Mimoza Kobo", 170), SCREEN_W, SCREEN_H))
     jobs.append(("UI/Clock/icon_sound", clock_icon(glyph_speaker, False), 96, 96))
     jobs.append(("UI/Clock/icon_alarm", clock_icon(glyph_bell, False), 96, 96))
     jobs.append(("UI/Clock/icon_sound_off", clock_icon(glyph_speaker, True), 96, 96))
@@ -772,12 +790,12 @@ def jobs_list():
     jobs.append(("UI/white", solid("#ffffff", 1), 8, 8))
     jobs.append(("UI/touch_guard", solid("#ffffff", 0), 8, 8))
     jobs.append(("UI/SideMenu/tab", side_tab(), 120, 240))
-    jobs.append(("UI/SideMenu/btn_camera", round_button(200, glyph_camera, "カメラ", "#bfe3fb", "#8fb8f0"), 200, 200))
-    jobs.append(("UI/SideMenu/btn_omikuji", round_button(200, glyph_omikuji, "おみくじ", "#ffd0e3", "#f191bd"), 200, 200))
-    jobs.append(("UI/SideMenu/btn_settings", round_button(200, glyph_gear, "設定", "#d8cbff", "#a48ae8"), 200, 200))
-    jobs.append(("UI/btn_switch_photo", round_button(180, glyph_picture, "フォト", "#ffd6e8", "#b99af0"), 180, 180))
-    jobs.append(("UI/btn_switch_clock", round_button(180, glyph_clock, "とけい", "#c9e6ff", "#a993ee"), 180, 180))
-    jobs.append(("UI/btn_share", round_button(180, glyph_share, "シェア", "#c7f0ec", "#8cbcf0"), 180, 180))
+    jobs += round_button_jobs("UI/SideMenu/btn_camera", 200, glyph_camera, "カメラ", "#bfe3fb", "#8fb8f0")
+    jobs += round_button_jobs("UI/SideMenu/btn_omikuji", 200, glyph_omikuji, "おみくじ", "#ffd0e3", "#f191bd")
+    jobs += round_button_jobs("UI/SideMenu/btn_settings", 200, glyph_gear, "設定", "#d8cbff", "#a48ae8")
+    jobs += round_button_jobs("UI/btn_switch_photo", 180, glyph_picture, "フォト", "#ffd6e8", "#b99af0")
+    jobs += round_button_jobs("UI/btn_switch_clock", 180, glyph_clock, "とけい", "#c9e6ff", "#a993ee")
+    jobs += round_button_jobs("UI/btn_share", 180, glyph_share, "シェア", "#c7f0ec", "#8cbcf0")
     jobs.append(("icon/luminabel", app_icon(), 256, 256))
     return jobs
 

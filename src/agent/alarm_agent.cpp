@@ -1,4 +1,5 @@
 #include "agent/alarm_agent.h"
+#include "platform/engine/translation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +228,7 @@ void AlarmAgent::_missed(const DateTime& due, const ScheduledNotification& conte
     const int64_t late = Seconds(now) - Seconds(due);
     fx_.Log("the alarm of " + NotificationTimeText(due) + " passed unseen (" + std::to_string(late / 60) +
             " minutes ago)");
-    _notice(content, ShortTimeText(due) + "のアラームの時刻を過ぎていました", now);
+    _notice(content, FillIn(Tr("{1}のアラームの時刻を過ぎていました"), {ShortTimeText(due)}), now);
 }
 
 void AlarmAgent::_ring(const ScheduledNotification& content, const DateTime& minute, int key, const DateTime& now) {
@@ -293,7 +294,8 @@ void AlarmAgent::_capRing(const DateTime& now) {
     _answered();
     _removeShown(id);
     fx_.Log("nobody answered the alarm; it stopped after " + std::to_string(_ringCap() / 60) + " minutes");
-    if (content) _notice(*content, ShortTimeText(ringMinute_) + "のアラームは応答がないまま止まりました", now);
+    if (content)
+        _notice(*content, FillIn(Tr("{1}のアラームは応答がないまま止まりました"), {ShortTimeText(ringMinute_)}), now);
 }
 
 void AlarmAgent::OnAnswer(int id, Answer answer, const DateTime& nowExact) {

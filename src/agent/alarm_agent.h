@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "agent/alarm_schedule.h"
+#include "platform/engine/translation.h"
 
 // The answers a notification offers: a ringing alarm all three, a quiet
 // notice only the first (opening the app, also a click on the bubble).
@@ -22,7 +23,8 @@ struct AgentAction {
     const char* id;     // the notification action's key
     const char* label;  // what the desktop shows
 };
-inline constexpr AgentAction kAgentActions[] = {{"default", "開く"}, {"dismiss", "止める"}, {"snooze", "スヌーズ"}};
+inline constexpr AgentAction kAgentActions[] = {
+    {"default", TrNoop("開く")}, {"dismiss", TrNoop("止める")}, {"snooze", TrNoop("スヌーズ")}};
 inline constexpr size_t kNoticeActionCount = 1;
 
 // What the agent does to the world.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/alarm_schedule.h"
+#include "platform/engine/translation.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ struct OutcomeName {
 constexpr OutcomeName kOutcomes[] = {
     {Outcome::Done, "wakes", "", ""},
     {Outcome::NotPermitted, "not-permitted", "the user's systemd may not wake the machine (from systemd 254 on it may)",
-     "systemd が 254 より古いため"},
-    {Outcome::NoManager, "no-user-manager", "no systemd user manager answers", "ユーザーの systemd が動いていないため"},
-    {Outcome::NoBus, "no-session-bus", "there is no session bus", "D-Bus のセッションがないため"},
-    {Outcome::Failed, "failed", "the timer could not be made", "スリープ解除のタイマーを作れないため"},
+     TrNoop("systemd が 254 より古いため")},
+    {Outcome::NoManager, "no-user-manager", "no systemd user manager answers",
+     TrNoop("ユーザーの systemd が動いていないため")},
+    {Outcome::NoBus, "no-session-bus", "there is no session bus", TrNoop("D-Bus のセッションがないため")},
+    {Outcome::Failed, "failed", "the timer could not be made", TrNoop("スリープ解除のタイマーを作れないため")},
 };
 
 const OutcomeName& NameOf(Outcome outcome) {
@@ -53,7 +55,7 @@ std::optional<WakeStatus> WakeStatusFromJson(const std::string& text) {
 
 std::string SleepWakeProblemText(const WakeStatus& status) {
     if (status.outcome == Outcome::Done) return {};
-    return std::string("スリープ中はアラームが鳴りません（") + NameOf(status.outcome).why + "）";
+    return FillIn(Tr("スリープ中はアラームが鳴りません（{1}）"), {Tr(NameOf(status.outcome).why)});
 }
 
 std::optional<DateTime> WakeKeeper::WakeTimeFor(const DateTime& occurrence, const DateTime& now) {

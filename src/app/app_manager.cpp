@@ -7,6 +7,7 @@
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "settings/bg_manager.h"
 #include "settings/setting_menu_manager.h"
 #include "sound/voice_pack_choice.h"
@@ -332,7 +333,7 @@ void AppManager::SetPhotoChar() {
 void AppManager::PostSNS(const std::string& message) {
     Runtime& rt = runtime();
     if (!ScreenshotManager::Instance || !ScreenshotManager::Instance->SaveScreenShot()) return;
-    std::string text = message.empty() ? std::string(SNS_HASHTAG) : message + " " + SNS_HASHTAG;
+    std::string text = message.empty() ? Tr(SNS_HASHTAG) : message + " " + Tr(SNS_HASHTAG);
     std::string folder = GetSaveFolderPath();
     std::string error;
     if (!rt.storage().Exists(folder) && !rt.storage().CreateDirectories(folder, &error))
@@ -343,8 +344,9 @@ void AppManager::PostSNS(const std::string& message) {
     Log* log = &rt.log();
     // A copy the user keeps goes where every other picture goes.
     std::string keepName = ScreenshotManager::GalleryFileName(rt.clock().Now());
-    share->Open(ShareRequest{{folder + POST_FILE_NAME}, APP_TITLE_NAME, text, share->profileLink, ALBUM_NAME, keepName},
-                [log](ShareStatus status, const std::string& target) {
-                    log->Line(std::string("Share result: ") + ShareStatusName(status) + ", selected app: " + target);
-                });
+    share->Open(
+        ShareRequest{{folder + POST_FILE_NAME}, Tr(APP_TITLE_NAME), text, share->profileLink, ALBUM_NAME, keepName},
+        [log](ShareStatus status, const std::string& target) {
+            log->Line(std::string("Share result: ") + ShareStatusName(status) + ", selected app: " + target);
+        });
 }

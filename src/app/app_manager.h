@@ -15,6 +15,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/run_state.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/tween.h"
 #include "rules/alarm_rules.h"
 
@@ -28,8 +29,8 @@ class AppManager : public Component {
 public:
     using Mode = AppMode::Mode;
 
-    static constexpr const char* APP_TITLE_NAME = "ルミナベル";
-    static constexpr const char* SNS_HASHTAG = "#ミモザ工房 #ルミナベル";
+    static constexpr const char* APP_TITLE_NAME = TrNoop("ルミナベル");
+    static constexpr const char* SNS_HASHTAG = TrNoop("#ミモザ工房 #ルミナベル");
     static constexpr const char* ALBUM_NAME = "Luminabel";
     static constexpr const char* SCREENSHOT_FOLDER_NAME = "ScreenShot";
     static constexpr const char* SAVE_FOLDER_NAME = "SaveData";
@@ -93,7 +94,7 @@ public:
     static void NotSaved(const std::string& what);
     static constexpr double kSaveRetrySeconds = 60;
     static constexpr const char* NOT_SAVED_MESSAGE =
-        "設定を保存できませんでした。\n保存できるようになるまで\n1分ごとに保存し直します。";
+        TrNoop("設定を保存できませんでした。\n保存できるようになるまで\n1分ごとに保存し直します。");
     static void _toSave_Char();
     static void _fromSave_Char();
     // false shows the touch blocker, true hides it.

@@ -1,6 +1,8 @@
 #include "app/language_setting.h"
 
+#include "app/app_manager.h"
 #include "app/side_file.h"
+#include "app/switch_button.h"
 #include "clock/date_manager.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/translated_text.h"
@@ -23,6 +25,7 @@ bool LanguageSetting::Choose(Runtime& rt, LanguageChoice choice) {
 
 void LanguageSetting::RefreshShown(Runtime& rt) {
     RetranslateTree(rt.root(), rt.resources());
+    if (SwitchButton* toggle = AppManager::SwitchBtn()) toggle->LoadPictures(rt.resources());
     // What the managers compose from the settings (times, days, dates).
     if (DateManager::Instance) DateManager::Instance->SettingsToDisp();
     if (SettingMenuManager::Instance && SettingMenuManager::Instance->TopPanel)

@@ -4,13 +4,14 @@
 #pragma once
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
+#include "platform/engine/translation.h"
 
 class PhotoHint : public Component {
 public:
     static constexpr const char* TEXT_MOUSE =
-        "自分の写真を背景にできます\nここをクリックして選ぶか、画像をウィンドウにドロップ";
+        TrNoop("自分の写真を背景にできます\nここをクリックして選ぶか、画像をウィンドウにドロップ");
     static constexpr const char* TEXT_TOUCH =
-        "自分の写真を背景にできます\nここをタップして選ぶか、画像をウィンドウにドロップ";
+        TrNoop("自分の写真を背景にできます\nここをタップして選ぶか、画像をウィンドウにドロップ");
 
     // --- set by the scene ---------------------------------------------------
     GameObject* Hint = nullptr;  // the button that shows it

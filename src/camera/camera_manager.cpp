@@ -9,6 +9,7 @@
 #include "character/char_manager.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/text_wrap.h"
+#include "platform/engine/translation.h"
 #include "sound/se_manager.h"
 #include "ui/dialog.h"
 
@@ -100,7 +101,7 @@ void CameraManager::_cancel(const char* title, const std::string& reason, bool r
     if (AppManager::Instance) AppManager::Instance->SetMode(AppMode::Game);
     runtime().log().Line("Camera Cancel");
     if (!reason.empty()) runtime().log().Line("Camera: " + reason);
-    std::string message = title;
+    std::string message = Tr(title);
     if (reasonShown && !reason.empty()) {
         // Appended in two steps: GCC 12 takes "\n" + text for an overlapping copy at -O3.
         message += '\n';
@@ -152,9 +153,9 @@ void CameraManager::_streamLost(const std::string& fault) {
 void CameraManager::ShowNotice(const std::string& message) {
     // Over everything, so it stands over the clock the fade uncovers.
     if (!DialogManager::Instance) return;
-    DialogManager::Instance->Create(runtime().root(), {0, 0},
-                                    WrapText(runtime().fonts(), message, NOTICE_FONT_SIZE, false, NOTICE_TEXT_WIDTH),
-                                    "OK", {}, TextAnchor::MiddleCenter, NOTICE_FONT_SIZE);
+    DialogManager::Instance->Create(
+        runtime().root(), {0, 0}, WrapText(runtime().fonts(), Tr(message), NOTICE_FONT_SIZE, false, NOTICE_TEXT_WIDTH),
+        "OK", {}, TextAnchor::MiddleCenter, NOTICE_FONT_SIZE);
 }
 
 void CameraManager::StopCamera() {

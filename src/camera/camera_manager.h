@@ -11,6 +11,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/translation.h"
 #include "ui/image_button.h"
 
 class CameraManager : public Component, public KeyHandler {
@@ -32,14 +33,14 @@ public:
     GameObject* Caution = nullptr;  // its text says how to move her, for a finger or a mouse
 
     static constexpr const char* CAUTION_TOUCH =
-        "指でドラッグしてキャラクターを動かせます\n2本の指で広げると大きくなります";
-    static constexpr const char* CAUTION_MOUSE =
+        TrNoop("指でドラッグしてキャラクターを動かせます\n2本の指で広げると大きくなります");
+    static constexpr const char* CAUTION_MOUSE = TrNoop(
         "マウスでドラッグしてキャラクターを動かせます\nボタンを押したままホイールを回すか\nCtrl+"
-        "ドラッグで大きさが変わります";
+        "ドラッグで大きさが変わります");
 
     // Shown in a box when camera mode cannot start; the second has the reason under it.
-    static constexpr const char* NO_CAMERA = "カメラが見つかりません";
-    static constexpr const char* CAMERA_UNUSABLE = "カメラを使えません";
+    static constexpr const char* NO_CAMERA = TrNoop("カメラが見つかりません");
+    static constexpr const char* CAMERA_UNUSABLE = TrNoop("カメラを使えません");
 
     State state = State::Start;
     bool bRotate = false;  // a further 180 degrees; kept for the run

@@ -9,6 +9,7 @@
 #include "platform/engine/picture_files.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/services.h"
+#include "platform/engine/translation.h"
 #include "util/guarded_access.h"
 
 namespace {
@@ -25,7 +26,8 @@ Vec2 ThumbBounds(const PictureChooserPanel::Tile& tile) {
 }  // namespace
 
 std::string PictureChooserPanel::OlderText(size_t older, size_t listed) {
-    return "一覧は新しい " + std::to_string(listed) + " 枚まで（ほかに古い画像が " + std::to_string(older) + " 枚）";
+    return FillIn(Tr("一覧は新しい {1} 枚まで（ほかに古い画像が {2} 枚）"),
+                  {std::to_string(listed), std::to_string(older)});
 }
 
 void PictureChooserPanel::Awake() { Instance = this; }

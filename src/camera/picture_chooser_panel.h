@@ -16,17 +16,18 @@
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/picture_chooser.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
 class PictureChooserPanel : public Component, public KeyHandler {
 public:
     static inline PictureChooserPanel* Instance = nullptr;
-    static constexpr const char* TITLE = "写真を選ぶ";
-    static constexpr const char* EMPTY_MESSAGE =
+    static constexpr const char* TITLE = TrNoop("写真を選ぶ");
+    static constexpr const char* EMPTY_MESSAGE = TrNoop(
         "写真が見つかりません。\n画像フォルダ（ピクチャ）か、その中の\n「Luminabel」フォルダに画像を置いてください\n"
-        "（PNG・JPEG・WebP）。\n画像をウィンドウにドロップしても開けます。";
-    static constexpr const char* BROKEN_TILE = "開けない画像";
+        "（PNG・JPEG・WebP）。\n画像をウィンドウにドロップしても開けます。");
+    static constexpr const char* BROKEN_TILE = TrNoop("開けない画像");
     // Under the tiles when the folder holds more pictures than the list.
     static std::string OlderText(size_t older, size_t listed);
     static constexpr int kPageSize = 9;

@@ -4,6 +4,7 @@
 #include "camera/camera_manager.h"
 #include "platform/engine/picture_files.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "settings/setting_menu_manager.h"
 #include "ui/dialog.h"
 
@@ -91,5 +92,5 @@ void PictureImport::_refuse(const std::string& path, const LoadedPicture& loaded
     rt.log().Line("Picture: " + loaded.detail);
     rt.trace().Event("picture", {{"file", path}, {"error", PictureProblemText(loaded.problem)}});
     if (CameraManager::Instance)
-        CameraManager::Instance->ShowNotice(std::string(FAILED_MESSAGE) + PictureProblemText(loaded.problem));
+        CameraManager::Instance->ShowNotice(Tr(FAILED_MESSAGE) + Tr(PictureProblemText(loaded.problem)));
 }

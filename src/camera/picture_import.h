@@ -8,11 +8,12 @@
 #include <string>
 
 #include "platform/engine/object.h"
+#include "platform/engine/translation.h"
 
 class PictureImport : public Component {
 public:
     static inline PictureImport* Instance = nullptr;
-    static constexpr const char* FAILED_MESSAGE = "この画像は開けません: ";
+    static constexpr const char* FAILED_MESSAGE = TrNoop("この画像は開けません: ");
 
     // False when the app cannot take a picture now (a fade, an open box); a
     // file that cannot be used is taken, and gets its box. The file is read

@@ -6,6 +6,7 @@
 #include "app/app_manager.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "ui/dialog.h"
 
 void ScreenshotManager::Awake() {
@@ -68,7 +69,7 @@ void ScreenshotManager::SaveGalleryNative() {
 void ScreenshotManager::_tellSaveFailed(const std::string& why) {
     GameObject* parent = gameObject().parent();
     if (DialogManager::Instance && parent)
-        DialogManager::Instance->Create(*parent, {0, 0}, std::string(GALLERY_FAILED_MESSAGE) + "\n" + why, "OK");
+        DialogManager::Instance->Create(*parent, {0, 0}, Tr(GALLERY_FAILED_MESSAGE) + "\n" + why, "OK");
 }
 
 void ScreenshotManager::SaveGalleryPC() {

@@ -8,6 +8,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/services.h"
+#include "platform/engine/translation.h"
 
 class ScreenshotManager : public Component {
 public:
@@ -41,7 +42,7 @@ public:
     // the reference canvas (as wide, on a window narrower than it).
     void OnCanvasResized() override;
 
-    static constexpr const char* GALLERY_FAILED_MESSAGE = "写真を保存できませんでした。";
+    static constexpr const char* GALLERY_FAILED_MESSAGE = TrNoop("写真を保存できませんでした。");
 
 private:
     static constexpr int kAttempts = 4;

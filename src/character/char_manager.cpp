@@ -20,7 +20,7 @@ int ToIndex(long long value) { return value < INT_MIN || value > INT_MAX ? -1 : 
 
 int Keep(int value, int current) { return value == CharManager::NO_CHANGE ? current : value; }
 
-constexpr std::string_view kDefaultGobi = "です";
+constexpr std::string_view kDefaultGobi = "です";  // untranslated: a Japanese sentence ending
 }  // namespace
 
 // --- catalogue look-ups ------------------------------------------------------------
@@ -30,13 +30,16 @@ std::string CharManager::GetCharPreFix() const {
 }
 
 std::string CharManager::GetCharName() const {
-    return std::string(SafeGet(charName, charSetting.character, std::string_view{}));
+    return Tr(SafeGet(charName, charSetting.character, std::string_view{}));
 }
 
 std::string CharManager::GetJihouComment() const {
     DateTime now = runtime().clock().Now();
-    return "ただ今、" + std::to_string(now.hour) + "時" + std::to_string(now.minute) + "分" +
-           std::string(SafeGet(charGobi, charSetting.character, kDefaultGobi)) + "。";
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d", now.hour, now.minute);
+    // {3} is her sentence ending; {4} the time as "7:05".
+    return FillIn(Tr("ただ今、{1}時{2}分{3}。"), {std::to_string(now.hour), std::to_string(now.minute),
+                                                  SafeGet(charGobi, charSetting.character, kDefaultGobi), clock});
 }
 
 std::string CharManager::GetAlarmVoice(int voiceNo) const {
@@ -48,7 +51,7 @@ std::string CharManager::GetAlarmImage() const {
 }
 
 std::string CharManager::GetAlarmSubTitle() const {
-    return "時間" + std::string(SafeGet(charGobi, charSetting.character, kDefaultGobi)) + "～";
+    return FillIn(Tr("時間{1}～"), {SafeGet(charGobi, charSetting.character, kDefaultGobi)});
 }
 
 // --- display hierarchy -------------------------------------------------------------

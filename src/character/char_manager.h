@@ -18,6 +18,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/tween.h"
 
 class CharAnim;
@@ -51,8 +52,10 @@ public:
     // Voice folder and file prefix: "Voice/" + prefix + "_" + name.
     static constexpr std::array<std::string_view, CharMax> charPreFix{"Char_vne/vne", "Char_slm/slm", "Char_tlk/tlk",
                                                                       "Char_yrn/yrn"};
-    static constexpr std::array<std::string_view, CharMax> charName{"ヴィオネ", "セルマ", "ティルカ", "ユルネ"};
+    static constexpr std::array<std::string_view, CharMax> charName{TrNoop("ヴィオネ"), TrNoop("セルマ"),
+                                                                    TrNoop("ティルカ"), TrNoop("ユルネ")};
     // Sentence endings of the clock's texts.
+    // untranslated: the Japanese texts' own endings, which English leaves out
     static constexpr std::array<std::string_view, CharMax> charGobi{"だぞ", "だよ", "だね", "よ"};
     static constexpr std::array<std::array<std::string_view, 6>, CharMax> charAlarmVoice{{
         {"vne_alarm_01", "vne_alarm_02", "vne_alarm_03", "vne_alarm_04", "vne_alarm_05", "vne_alarm_06"},

@@ -6,15 +6,15 @@ constexpr int kEveryDay = 0x7F, kWeekdays = 0x3E, kWeekend = 0x41;
 
 std::string AlarmDaysText(int mask) {
     mask &= kEveryDay;
-    if (mask == kEveryDay) return "毎日";
-    if (mask == kWeekdays) return "平日";
-    if (mask == kWeekend) return "土日";
+    if (mask == kEveryDay) return Tr("毎日");
+    if (mask == kWeekdays) return Tr("平日");
+    if (mask == kWeekend) return Tr("土日");
     if (mask == 0) return "—";
     std::string text;
     for (size_t day = 0; day < kWeekdayNames.size(); ++day) {
         if (!(mask & (1 << day))) continue;
         if (!text.empty()) text += " ";
-        text += kWeekdayNames[day];
+        text += TrC(kWeekdayContext, kWeekdayNames[day]);
     }
     return text;
 }

@@ -4,8 +4,14 @@
 #include <array>
 #include <string>
 
+#include "platform/engine/translation.h"
+
 // One-letter weekday names, Sunday first, as the day picker labels them.
-inline constexpr std::array<const char*, 7> kWeekdayNames = {"日", "月", "火", "水", "木", "金", "土"};
+// Shown with TrC(kWeekdayContext, ...).
+inline constexpr const char* kWeekdayContext = "weekday";
+inline constexpr std::array<const char*, 7> kWeekdayNames = {
+    TrNoopC("weekday", "日"), TrNoopC("weekday", "月"), TrNoopC("weekday", "火"), TrNoopC("weekday", "水"),
+    TrNoopC("weekday", "木"), TrNoopC("weekday", "金"), TrNoopC("weekday", "土")};
 
 // "毎日", "平日" (Monday to Friday), "土日", "—" for none, else the days
 // in the picker's order: "月 水 金". Bits above Saturday are ignored.

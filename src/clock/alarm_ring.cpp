@@ -2,8 +2,9 @@
 
 #include "clock/date_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 
-std::string AlarmRing::SnoozeLabel(int minutes) { return "スヌーズ " + std::to_string(minutes) + "分"; }
+std::string AlarmRing::SnoozeLabel(int minutes) { return FillIn(Tr("スヌーズ {1}分"), {std::to_string(minutes)}); }
 
 void AlarmRing::Awake() { Instance = this; }
 

@@ -5,6 +5,7 @@
 #include "character/char_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void AndroidAlarmUtility::InitChannel() {
             char number[12];  // room for any int: GCC at -O1 cannot see the range
             std::snprintf(number, sizeof number, "%02d", v + 1);
             const std::string id(CharManager::charAlarmVoice[c][v]);
-            const std::string name = std::string(CharManager::charName[c]) + "のアラーム" + number;
+            const std::string name = FillIn(Tr("{1}のアラーム{2}"), {Tr(CharManager::charName[c]), number});
             channels.push_back(MakeChannel(id, name, name, id));
         }
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "clock/alarm_days.h"
 #include "platform/engine/translation.h"
 #include "util/guarded_access.h"
 
@@ -36,12 +37,26 @@ void Show(Graphic* graphic, bool shown) {
 
 }  // namespace
 
+// Month names of the date line, January first.
+constexpr std::array<const char*, 12> kMonthNames = {
+    TrNoopC("month", "1月"), TrNoopC("month", "2月"),  TrNoopC("month", "3月"),  TrNoopC("month", "4月"),
+    TrNoopC("month", "5月"), TrNoopC("month", "6月"),  TrNoopC("month", "7月"),  TrNoopC("month", "8月"),
+    TrNoopC("month", "9月"), TrNoopC("month", "10月"), TrNoopC("month", "11月"), TrNoopC("month", "12月")};
+
 std::string ClockDateText(const DateTime& dt) {
-    char date[64];
-    std::snprintf(date, sizeof date, "%04d年%02d月%02d日", dt.year, dt.month, dt.day);
+    char year[8], month[8], day[8];
+    std::snprintf(year, sizeof year, "%04d", dt.year);
+    std::snprintf(month, sizeof month, "%02d", dt.month);
+    std::snprintf(day, sizeof day, "%02d", dt.day);
     const int weekday = dt.dayOfWeek();
     const char* suffix = ArrayExtension::IsAccess(ClockFace::weekStr, weekday) ? ClockFace::weekStr[weekday] : "";
-    return std::string(date) + suffix;
+    const char* dayName = ArrayExtension::IsAccess(kWeekdayNames, weekday) ? kWeekdayNames[size_t(weekday)] : "";
+    const char* monthName =
+        ArrayExtension::IsAccess(kMonthNames, dt.month - 1) ? kMonthNames[size_t(dt.month - 1)] : "";
+    // {1} year, {2} month and {3} day in two digits, {4} "(月)"; {5} the weekday's
+    // short name, {6} the day, {7} the month's short name ("Mon 4 Jan 2027").
+    return FillIn(Tr("{1}年{2}月{3}日{4}"), {year, month, day, suffix, TrC(kWeekdayContext, dayName),
+                                             std::to_string(dt.day), TrC("month", monthName)});
 }
 
 int ClockDisplayHour(int hour, bool hour12) {
@@ -51,12 +66,12 @@ int ClockDisplayHour(int hour, bool hour12) {
 }
 
 void ClockFace::ShowTime(const DateTime& now, bool hour12) {
-    const Shown next{now.year, now.month, now.day, now.hour, now.minute, now.second, hour12};
+    const Shown next{now.year, now.month, now.day, now.hour, now.minute, now.second, hour12, Translation::Generation()};
     if (next == shown_) return;
     shown_ = next;
     SetText(day, ClockDateText(now));
     SetText(hour, std::to_string(ClockDisplayHour(now.hour, hour12)));
-    SetText(ampm, hour12 ? Tr(now.hour < 12 ? "午前" : "午後") : std::string());
+    SetText(ampm, hour12 ? (now.hour < 12 ? Tr("午前") : Tr("午後")) : std::string());
     SetText(min, TwoDigits(now.minute));
     SetText(sec, TwoDigits(now.second));
 }

@@ -11,7 +11,8 @@
 #include "platform/engine/services.h"
 
 struct ClockFace {
-    // Weekday suffixes, Sunday first.
+    // Weekday suffixes, Sunday first: {4} of the date line, which English leaves out.
+    // untranslated: the Japanese date line's own
     static constexpr std::array<const char*, 7> weekStr = {"(日)", "(月)", "(火)", "(水)", "(木)", "(金)", "(土)"};
     // Clock colours by DateSave::ClockColor.
     static constexpr std::array<Color, 6> colors = {{
@@ -49,6 +50,7 @@ private:
     struct Shown {
         int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
         bool hour12 = false;
+        unsigned language = 0;  // Translation::Generation(): a new language redraws the date
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     Shown shown_;

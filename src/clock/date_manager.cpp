@@ -68,7 +68,7 @@ std::string DateManager::AlarmTimeText(int hour, int minute, bool hour12) {
     }
     const int h = hour % 12 == 0 ? 12 : hour % 12;
     std::snprintf(text, sizeof text, "%d:%02d", h, minute);
-    return Tr(hour < 12 ? "午前" : "午後") + " " + text;
+    return FillIn(hour < 12 ? Tr("午前 {1}") : Tr("午後 {1}"), {text});
 }
 
 void DateManager::OnDestroy() {
@@ -143,7 +143,7 @@ void DateManager::_beginRing(WindowRing alarm, const DateTime& now, double limit
     const bool hour12 = Settings().Hour12Enable;
     const std::string time = AlarmTimeText(alarm.minute.hour, alarm.minute.minute, hour12);
     if (AlarmRing::Instance) AlarmRing::Instance->Show(alarm.name, time, ring.SnoozeMin);
-    runtime().SetWindowState({"⏰ " + time + " " + alarm.name + " — ルミナベル", true});
+    runtime().SetWindowState({"⏰ " + time + " " + alarm.name + " — " + Tr(AppManager::APP_TITLE_NAME), true});
     ring_ = std::move(alarm);
     _keepAwakeWhileRinging();
 }
@@ -285,7 +285,8 @@ std::string DateManager::AlarmNameOf(int key) {
 }
 
 std::string DateManager::_alarmName() const {
-    return AppManager::ActiveChar ? AppManager::ActiveChar->GetCharName() + "のアラーム" : std::string("アラーム");
+    return AppManager::ActiveChar ? FillIn(Tr("{1}のアラーム"), {AppManager::ActiveChar->GetCharName()})
+                                  : Tr("アラーム");
 }
 
 void DateManager::_checkBirthday(const DateTime& now) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/engine/object.h"
 #include "platform/engine/run_state.h"
+#include "platform/engine/translation.h"
 
 class LocalNotificationManager : public Component {
 public:
@@ -24,16 +25,16 @@ public:
     static void ShowFirstTimeAlert(bool bAlarmEnable, GameObject* parent);
     // What rings the alarm while the window is closed, and how to start it
     // where the desktop runs no autostart entries.
-    static constexpr const char* ALERT_SUPPORTED =
+    static constexpr const char* ALERT_SUPPORTED = TrNoop(
         "ウィンドウを閉じている間のアラームは\n"
         "アラームエージェントが鳴らします。\n"
         "エージェントはログイン時に起動します。\n"
         "自動起動のないデスクトップでは、\n"
         "ログイン時に次を実行してください。\n"
-        "luminabel --alarm-agent";
+        "luminabel --alarm-agent");
     // Nothing is handed on to be rung with the window closed.
     static constexpr const char* ALERT_UNSUPPORTED =
-        "この環境では、ウィンドウを閉じると\nアラームは鳴りません。\nアプリ内のアラームはご利用頂けます。";
+        TrNoop("この環境では、ウィンドウを閉じると\nアラームは鳴りません。\nアプリ内のアラームはご利用頂けます。");
 
     void Awake() override;
     void Start() override;

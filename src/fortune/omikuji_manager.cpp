@@ -5,6 +5,7 @@
 #include "app/app_manager.h"
 #include "character/char_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
 #include "util/guarded_access.h"
@@ -52,115 +53,135 @@ void SetSprite(Image* image, SpritePtr sprite) {
 
 }  // namespace
 
+namespace {
+
+// A saying's lines as one: Japanese lines join as they are, English ones with a space.
+std::string JoinLines(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            out.push_back(text[i]);
+            continue;
+        }
+        const bool asciiBefore = !out.empty() && uint8_t(out.back()) < 0x80 && out.back() != ' ';
+        const bool asciiAfter = i + 1 < text.size() && uint8_t(text[i + 1]) < 0x80;
+        if (asciiBefore && asciiAfter) out.push_back(' ');
+    }
+    return out;
+}
+
+}  // namespace
+
 const char* SignName(int sign) { return SafeGet(kSignNames, sign, "Aries"); }
 
 // --- tables -----------------------------------------------------------------------------------
 
 const std::array<const char*, 12> OmikujiManager::SignTexts = {
-    "おひつじ", "おうし", "ふたご", "かに", "しし", "おとめ", "てんびん", "さそり", "いて", "やぎ", "みずがめ", "うお",
+    TrNoop("おひつじ"), TrNoop("おうし"), TrNoop("ふたご"), TrNoop("かに"), TrNoop("しし"),     TrNoop("おとめ"),
+    TrNoop("てんびん"), TrNoop("さそり"), TrNoop("いて"),   TrNoop("やぎ"), TrNoop("みずがめ"), TrNoop("うお"),
 };
 
 const std::array<const char*, 51> OmikujiManager::FlavorTexts = {
     // 0-10: light themed sayings, any level
-    "朝ごはんをしっかり食べると\nいいことがあるかも。",
-    "窓を開けて\n深呼吸してみよう。",
-    "お気に入りの曲を聴くと\n気分が上がりそう。",
-    "今日はふと\n空を見上げてみて。",
-    "温かい飲み物で\nほっと一息つこう。",
-    "いつもと違う道を\n歩いてみるのもいいかも。",
-    "机の上を片付けると\n頭もすっきりするよ。",
-    "誰かに「ありがとう」を\n伝えてみよう。",
-    "早めにお風呂に入って\nゆっくり休もう。",
-    "小さなおやつが\n元気をくれる日。",
-    "好きな色の服を着て\n出かけてみよう。",
+    TrNoop("朝ごはんをしっかり食べると\nいいことがあるかも。"),
+    TrNoop("窓を開けて\n深呼吸してみよう。"),
+    TrNoop("お気に入りの曲を聴くと\n気分が上がりそう。"),
+    TrNoop("今日はふと\n空を見上げてみて。"),
+    TrNoop("温かい飲み物で\nほっと一息つこう。"),
+    TrNoop("いつもと違う道を\n歩いてみるのもいいかも。"),
+    TrNoop("机の上を片付けると\n頭もすっきりするよ。"),
+    TrNoop("誰かに「ありがとう」を\n伝えてみよう。"),
+    TrNoop("早めにお風呂に入って\nゆっくり休もう。"),
+    TrNoop("小さなおやつが\n元気をくれる日。"),
+    TrNoop("好きな色の服を着て\n出かけてみよう。"),
     // 11-18: the most favourable, 5 stars
-    "何をやってもうまくいく\n最高の一日！",
-    "願いごとが叶う予感。\n思い切って動いてみて！",
-    "新しいことを始めるなら\n今日がいちばん！",
-    "嬉しい知らせが\n届きそう。",
-    "あなたの笑顔が\nみんなを幸せにする日。",
-    "努力が実を結ぶとき。\n自信を持って進もう！",
-    "素敵な出会いが\n待っているよ。",
-    "運気は絶好調！\n大きな一歩を踏み出そう。",
+    TrNoop("何をやってもうまくいく\n最高の一日！"),
+    TrNoop("願いごとが叶う予感。\n思い切って動いてみて！"),
+    TrNoop("新しいことを始めるなら\n今日がいちばん！"),
+    TrNoop("嬉しい知らせが\n届きそう。"),
+    TrNoop("あなたの笑顔が\nみんなを幸せにする日。"),
+    TrNoop("努力が実を結ぶとき。\n自信を持って進もう！"),
+    TrNoop("素敵な出会いが\n待っているよ。"),
+    TrNoop("運気は絶好調！\n大きな一歩を踏み出そう。"),
     // 19-26: favourable, 4 and 5 stars
-    "いい流れに乗れそう。\n気になることに挑戦してみて。",
-    "周りの人が\n力を貸してくれる日。",
-    "ちょっとした幸運が\n重なりそう。",
-    "勘が冴える一日。\n直感を信じてみよう。",
-    "頑張った分だけ\nちゃんと返ってくるよ。",
-    "人と話すと\nいいアイデアが浮かびそう。",
-    "探していたものが\n見つかるかも。",
-    "明るい気持ちが\n幸運を呼び込むよ。",
+    TrNoop("いい流れに乗れそう。\n気になることに挑戦してみて。"),
+    TrNoop("周りの人が\n力を貸してくれる日。"),
+    TrNoop("ちょっとした幸運が\n重なりそう。"),
+    TrNoop("勘が冴える一日。\n直感を信じてみよう。"),
+    TrNoop("頑張った分だけ\nちゃんと返ってくるよ。"),
+    TrNoop("人と話すと\nいいアイデアが浮かびそう。"),
+    TrNoop("探していたものが\n見つかるかも。"),
+    TrNoop("明るい気持ちが\n幸運を呼び込むよ。"),
     // 27-34: neutral advice, 3 stars
-    "いつも通りが一番。\nマイペースでいこう。",
-    "焦らずひとつずつ\n片付けていこう。",
-    "今日は準備の日。\n計画を立ててみて。",
-    "無理をせず\n自分のペースを大切に。",
-    "身の回りを整えると\n運気が落ち着くよ。",
-    "人の話を\nよく聞くと吉。",
-    "小さな目標を決めて\nこつこつ進もう。",
-    "迷ったときは\n初心に帰ってみよう。",
+    TrNoop("いつも通りが一番。\nマイペースでいこう。"),
+    TrNoop("焦らずひとつずつ\n片付けていこう。"),
+    TrNoop("今日は準備の日。\n計画を立ててみて。"),
+    TrNoop("無理をせず\n自分のペースを大切に。"),
+    TrNoop("身の回りを整えると\n運気が落ち着くよ。"),
+    TrNoop("人の話を\nよく聞くと吉。"),
+    TrNoop("小さな目標を決めて\nこつこつ進もう。"),
+    TrNoop("迷ったときは\n初心に帰ってみよう。"),
     // 35-42: mild cautions, 2 and 3 stars
-    "うっかり忘れ物に\n気をつけて。",
-    "いつもより少しだけ\n慎重にいこう。",
-    "夜更かしは\nほどほどにね。",
-    "言葉づかいに\nちょっと気を配ってみて。",
-    "予定は余裕を持って\n立てておこう。",
-    "急ぎの用事ほど\n落ち着いて取りかかって。",
-    "お財布のひもは\n少し固めに。",
-    "疲れたら\n早めに休むのが吉。",
+    TrNoop("うっかり忘れ物に\n気をつけて。"),
+    TrNoop("いつもより少しだけ\n慎重にいこう。"),
+    TrNoop("夜更かしは\nほどほどにね。"),
+    TrNoop("言葉づかいに\nちょっと気を配ってみて。"),
+    TrNoop("予定は余裕を持って\n立てておこう。"),
+    TrNoop("急ぎの用事ほど\n落ち着いて取りかかって。"),
+    TrNoop("お財布のひもは\n少し固めに。"),
+    TrNoop("疲れたら\n早めに休むのが吉。"),
     // 43-50: cautions, 1 and 3 stars
-    "今日は無理をしないで。\nゆっくり過ごそう。",
-    "思わぬ失敗に注意。\n確認を忘れずに。",
-    "足元に気をつけて\n歩こう。",
-    "焦りは禁物。\n深呼吸してから動こう。",
-    "大事な決断は\n明日に回すのがよさそう。",
-    "人との約束は\nしっかり確かめて。",
-    "体調管理を\nいつもより丁寧にね。",
-    "うまくいかなくても大丈夫。\n明日はきっといい日。",
+    TrNoop("今日は無理をしないで。\nゆっくり過ごそう。"),
+    TrNoop("思わぬ失敗に注意。\n確認を忘れずに。"),
+    TrNoop("足元に気をつけて\n歩こう。"),
+    TrNoop("焦りは禁物。\n深呼吸してから動こう。"),
+    TrNoop("大事な決断は\n明日に回すのがよさそう。"),
+    TrNoop("人との約束は\nしっかり確かめて。"),
+    TrNoop("体調管理を\nいつもより丁寧にね。"),
+    TrNoop("うまくいかなくても大丈夫。\n明日はきっといい日。"),
 };
 
 const std::array<const char*, 40> OmikujiManager::LuckyItems = {
-    "ハンカチ",
-    "手鏡",
-    "赤いリボン",
-    "チョコレート",
-    "万年筆",
-    "マグカップ",
-    "四つ葉のクローバー",
-    "星のキーホルダー",
-    "白いスニーカー",
-    "イヤホン",
-    "シャボン玉",
-    "方眼ノート",
-    "青いペン",
-    "ヘアピン",
-    "メロンパン",
-    "折りたたみ傘",
-    "金平糖",
-    "ぬいぐるみ",
-    "腕時計",
-    "しおり",
-    "ミルクティー",
-    "観葉植物",
-    "香水",
-    "マフラー",
-    "ガラスのビー玉",
-    "いちごのお菓子",
-    "写真立て",
-    "レモン",
-    "キャンドル",
-    "絆創膏",
-    "スケッチブック",
-    "麦わら帽子",
-    "手袋",
-    "オルゴール",
-    "リップクリーム",
-    "方位磁石",
-    "ハーブティー",
-    "猫のシール",
-    "色鉛筆",
-    "水筒",
+    TrNoop("ハンカチ"),
+    TrNoop("手鏡"),
+    TrNoop("赤いリボン"),
+    TrNoop("チョコレート"),
+    TrNoop("万年筆"),
+    TrNoop("マグカップ"),
+    TrNoop("四つ葉のクローバー"),
+    TrNoop("星のキーホルダー"),
+    TrNoop("白いスニーカー"),
+    TrNoop("イヤホン"),
+    TrNoop("シャボン玉"),
+    TrNoop("方眼ノート"),
+    TrNoop("青いペン"),
+    TrNoop("ヘアピン"),
+    TrNoop("メロンパン"),
+    TrNoop("折りたたみ傘"),
+    TrNoop("金平糖"),
+    TrNoop("ぬいぐるみ"),
+    TrNoop("腕時計"),
+    TrNoop("しおり"),
+    TrNoop("ミルクティー"),
+    TrNoop("観葉植物"),
+    TrNoop("香水"),
+    TrNoop("マフラー"),
+    TrNoop("ガラスのビー玉"),
+    TrNoop("いちごのお菓子"),
+    TrNoop("写真立て"),
+    TrNoop("レモン"),
+    TrNoop("キャンドル"),
+    TrNoop("絆創膏"),
+    TrNoop("スケッチブック"),
+    TrNoop("麦わら帽子"),
+    TrNoop("手袋"),
+    TrNoop("オルゴール"),
+    TrNoop("リップクリーム"),
+    TrNoop("方位磁石"),
+    TrNoop("ハーブティー"),
+    TrNoop("猫のシール"),
+    TrNoop("色鉛筆"),
+    TrNoop("水筒"),
 };
 
 // --- engine steps ---------------------------------------------------------------------------
@@ -199,10 +220,9 @@ void OmikujiManager::_lottery() {
 
 std::string OmikujiManager::GetOmikujiComment() const {
     const ::SaveData& save = AppManager::SaveData;
-    std::string flavor = SafeGet(FlavorTexts, save.FlavorNo, "");
-    std::erase(flavor, '\n');
-    return "今日の運勢は★" + std::to_string(save.Fortune + 1) + "。 " + flavor + " ラッキーアイテムは" +
-           SafeGet(LuckyItems, save.LuckyNo, "") + "。";
+    const std::string flavor = JoinLines(Tr(SafeGet(FlavorTexts, save.FlavorNo, "")));
+    return FillIn(Tr("今日の運勢は★{1}。 {2} ラッキーアイテムは{3}。"),
+                  {std::to_string(save.Fortune + 1), flavor, Tr(SafeGet(LuckyItems, save.LuckyNo, ""))});
 }
 
 // --- sounds -----------------------------------------------------------------------------------
@@ -271,9 +291,9 @@ void OmikujiManager::_showResult() {
     }
     int sign = int(save.GetSign());
     SetSprite(SignImage, SafeGet(res.LoadSpriteSheet(kSignSheet), sign, SpritePtr{}));
-    if (SignText) SignText->text = std::string(SafeGet(SignTexts, sign, "")) + "座";
-    if (FlavorText) FlavorText->text = SafeGet(FlavorTexts, save.FlavorNo, "");
-    if (LuckyItemText) LuckyItemText->text = SafeGet(LuckyItems, save.LuckyNo, "");
+    if (SignText) SignText->text = FillIn(Tr("{1}座"), {Tr(SafeGet(SignTexts, sign, ""))});
+    if (FlavorText) FlavorText->text = Tr(SafeGet(FlavorTexts, save.FlavorNo, ""));
+    if (LuckyItemText) LuckyItemText->text = Tr(SafeGet(LuckyItems, save.LuckyNo, ""));
 
     if (StarsObj)
         for (size_t i = 0; i < StarsObj->childCount(); ++i) SetShown(StarsObj->child(i), int(i) < fortune + 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/translation.h"
 #include "rules/heroines.h"
 
 class Log;
@@ -38,7 +39,7 @@ double MaxVoiceClipSeconds(const std::string& clipName);
 // The choice of pack per heroine, in the data folder: {"vne": "<pack folder>", ...};
 // a heroine without an entry speaks with the built-in voices (標準).
 inline constexpr const char* kVoicePackChoiceFile = "SaveData/voice-packs.json";
-inline constexpr const char* kBuiltInVoicesName = "標準";
+inline constexpr const char* kBuiltInVoicesName = TrNoop("標準");
 
 // Hands `resources` the pack chosen in `dataDir`'s choice file for each
 // heroine, where that pack is still found (in `dataDir`/voices or as

@@ -24,6 +24,7 @@
 #include "clock/date_manager.h"
 #include "clock/local_notification_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "scene/dialog_template.h"
 #include "scene/omikuji_screen.h"
 #include "scene/scene_parts.h"
@@ -302,10 +303,9 @@ void BuildSideMenu(Runtime& rt, GameObject& group, AppManager& app) {
 
 void BuildSwitchBtn(Runtime& rt, GameObject& group, AppManager& app) {
     GameObject& btn = Pinned(group, "SwitchBtn", {0, 0}, {40, 40}, {180, 180});
-    AddPicture(rt, btn, "UI/btn_switch_photo");
+    AddPicture(rt, btn, SwitchButton::TO_PHOTO_PATH);
     SwitchButton& button = btn.AddComponent<SwitchButton>();
-    button.toPhotoPicture = rt.resources().LoadSprite("UI/btn_switch_photo");
-    button.toClockPicture = rt.resources().LoadSprite("UI/btn_switch_clock");
+    button.LoadPictures(rt.resources());
     app._switchBtn = &button;
 }
 
@@ -382,16 +382,16 @@ void BuildPictureChooser(Runtime& rt, GameObject& canvas) {
     }
     panel.EmptyText = &AddLabel(frame, "Empty", PictureChooserPanel::EMPTY_MESSAGE, {0, 120}, {900, 500}, 40, kRowInk);
     panel.EmptyText->lineSpacing = 1.25f;
-    panel.PrevBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Prev", "UI/Setting/btn_back", Type::前へ, "前へ",
-                                                           {-310, -560}, {300, 120}, 22)
+    panel.PrevBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Prev", "UI/Setting/btn_back", Type::前へ,
+                                                           TrNoop("前へ"), {-310, -560}, {300, 120}, 22)
                          .gameObject();
-    panel.NextBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Next", "UI/Setting/btn_next", Type::次へ, "次へ",
-                                                           {310, -560}, {300, 120}, -22)
+    panel.NextBtn = &AddPanelButton<PictureChooserButtons>(rt, frame, "Next", "UI/Setting/btn_next", Type::次へ,
+                                                           TrNoop("次へ"), {310, -560}, {300, 120}, -22)
                          .gameObject();
     panel.PageText = &AddLabel(frame, "Page", "1 / 1", {0, -560}, {300, 100}, 48, kRowInk);
     panel.OlderNote = &AddLabel(frame, "Older", "", {0, -468}, {900, 56}, 32, kRowInk);
     panel.OlderNote->gameObject().SetActive(false);
-    AddPanelButton<PictureChooserButtons>(rt, frame, "CloseBtn", "UI/Setting/btn_close", Type::閉じる, "閉じる",
+    AddPanelButton<PictureChooserButtons>(rt, frame, "CloseBtn", "UI/Setting/btn_close", Type::閉じる, TrNoop("閉じる"),
                                           {0, -740}, {400, 128});
     root.SetActive(false);
 }
@@ -441,7 +441,7 @@ void BuildAlarmRing(Runtime& rt, GameObject& canvas) {
         text.outlineWidth = 5;
         return text;
     };
-    button("Stop", "UI/Dialog/btn_yes", Type::止める, "止める", {-235, -170}, 68);
+    button("Stop", "UI/Dialog/btn_yes", Type::止める, TrNoop("止める"), {-235, -170}, 68);
     ring.SnoozeText = &button("Snooze", "UI/Setting/btn_close", Type::スヌーズ, "", {235, -170}, 54);
     root.SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "fortune/omikuji_buttons.h"
 #include "fortune/omikuji_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "scene/scene_parts.h"
 
 namespace {
@@ -51,9 +52,9 @@ GameObject& Backgrounds(Runtime& rt, GameObject& screen, OmikujiManager& m) {
 
 void DrawingScene(Runtime& rt, GameObject& screen, OmikujiManager& m) {
     GameObject& unsei = FullScreen(screen, "UnseiObj", Layer::Screen);
-    Title(unsei, "Title", "おみくじ", {0, 700}, 96);
+    Title(unsei, "Title", TrNoop("おみくじ"), {0, 700}, 96);
     Slot(rt, unsei, "Box", "UI/Omikuji/unsei", {0, 40}, {820, 920});
-    Title(unsei, "Caption", "今日の運勢を占っています…", {0, -560}, 52);
+    Title(unsei, "Caption", TrNoop("今日の運勢を占っています…"), {0, -560}, 52);
     m.UnseiObj = &unsei;
 }
 
@@ -73,11 +74,11 @@ void ResultCard(Runtime& rt, GameObject& result, OmikujiManager& m) {
     GameObject& card = Place(result, "Card", {0, 40}, {960, 900});
     AddPicture(rt, card, "UI/Omikuji/panel").raycastTarget = false;
     m.SignImage = &Slot(rt, card, "SignImage", "", {-290, 270}, {230, 230});
-    AddLabel(card, "SignCaption", "あなたの星座", {110, 330}, {520, 70}, 42, kCaption);
+    AddLabel(card, "SignCaption", TrNoop("あなたの星座"), {110, 330}, {520, 70}, 42, kCaption);
     m.SignText = &AddLabel(card, "SignText", "", {110, 240}, {520, 110}, 84, kInk);
     m.FlavorText = &AddLabel(card, "FlavorText", "", {0, -10}, {880, 300}, 58, kInk);
     m.FlavorText->lineSpacing = 1.15f;
-    AddLabel(card, "LuckyCaption", "ラッキーアイテム", {0, -235}, {800, 70}, 44, kCaption);
+    AddLabel(card, "LuckyCaption", TrNoop("ラッキーアイテム"), {0, -235}, {800, 70}, 44, kCaption);
     m.LuckyItemText = &AddLabel(card, "LuckyItemText", "", {0, -320}, {860, 100}, 66, kInk);
 }
 
@@ -113,7 +114,7 @@ GameObject& BuildOmikujiScreen(Runtime& rt, GameObject& canvas) {
     DrawingScene(rt, screen, m);
 
     GameObject& result = FullScreen(screen, "ResultObj", Layer::Screen);
-    Title(result, "Title", "今日の運勢", {0, 790}, 84);
+    Title(result, "Title", TrNoop("今日の運勢"), {0, 790}, 84);
     Stars(rt, result, m);
     ResultCard(rt, result, m);
     Companions(rt, result, m);

@@ -27,7 +27,8 @@ GameObject& Pinned(GameObject& parent, const std::string& name, Vec2 anchor, Vec
 
 Image& AddPicture(Runtime& rt, GameObject& o, const std::string& path) {
     Image& image = o.AddComponent<Image>();
-    image.sprite = rt.resources().LoadSprite(path);
+    // Pictures with words drawn in them have one for each language.
+    ShowTranslatedPicture(rt.resources(), image, path);
     if (!image.sprite) image.color.a = 0;
     return image;
 }

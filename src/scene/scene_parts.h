@@ -4,6 +4,8 @@
 
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
+#include "platform/engine/translated_text.h"
+#include "platform/engine/translation.h"
 
 class BGManager;
 class Runtime;

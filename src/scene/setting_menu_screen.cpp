@@ -177,7 +177,8 @@ TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, cons
 }
 
 void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
-    AddPanelRow(rt, page, "CharaBtn", "UI/Setting/icon_chara", PanelButton::キャラ変更, "キャラクター変更", 470);
+    AddPanelRow(rt, page, "CharaBtn", "UI/Setting/icon_chara", PanelButton::キャラ変更, TrNoop("キャラクター変更"),
+                470);
     GameObject& chara = *page.Find("CharaBtn");
     auto& icons = chara.AddComponent<TopPanel_IconChar>();
     for (size_t i = 0; i < CharManager::charName.size(); ++i) {
@@ -187,7 +188,7 @@ void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
         icons.Icons.push_back(&name.gameObject());
     }
     top.IconChar = &icons;
-    AddPanelRow(rt, page, "BGBtn", "UI/Setting/icon_bg", PanelButton::背景変更, "背景変更", 300);
+    AddPanelRow(rt, page, "BGBtn", "UI/Setting/icon_bg", PanelButton::背景変更, TrNoop("背景変更"), 300);
     GameObject& bgIcon = page.Find("BGBtn")->AddChild("IconBg");
     bgIcon.rect.anchoredPosition = {260, 7};
     bgIcon.rect.sizeDelta = {64, 114};
@@ -199,15 +200,24 @@ void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
         thumbs.BG.push_back(&t);
     }
     top.IconBgMan = &thumbs;
-    top.UIFadeSwitch = &AddSwitch(rt, AddControlRow(rt, page, "UIFade", "ボタンを自動で隠す", 130), 20);
-    top.AccDisableSwitch = &AddSwitch(rt, AddControlRow(rt, page, "AccDisable", "傾きでキャラを揺らさない", -20), 40);
+    top.UIFadeSwitch = &AddSwitch(rt, AddControlRow(rt, page, "UIFade", TrNoop("ボタンを自動で隠す"), 130), 20);
+    top.AccDisableSwitch =
+        &AddSwitch(rt, AddControlRow(rt, page, "AccDisable", TrNoop("傾きでキャラを揺らさない"), -20), 40);
+    // Each language is named in its own words, so that a user lost in the other one finds theirs.
+    const std::vector<std::string> languages = {TrNoop("自動"),
+                                                "日本語",  // untranslated: the language's own name
+                                                "English"};
+    top.LanguageCheckGroup =
+        &AddMarks<CheckCircle>(rt, page, "LanguageCheckGroup", TrNoop("言語"), -210, languages,
+                               TopPanel::kLanguageFirstId, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
 }
 
 void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
-    top.ReadCheckGroup = &AddMarks<CheckCircle>(rt, page, "ReadCheckGroup", "時報の間隔", 470,
-                                                {"なし", "1分", "5分", "10分", "15分", "30分"}, 0,
-                                                "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
-    GameObject& alarm = AddControlRow(rt, page, "Alarm", "アラーム", 280);
+    top.ReadCheckGroup = &AddMarks<CheckCircle>(
+        rt, page, "ReadCheckGroup", TrNoop("時報の間隔"), 470,
+        {TrNoop("なし"), TrNoop("1分"), TrNoop("5分"), TrNoop("10分"), TrNoop("15分"), TrNoop("30分")}, 0,
+        "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
+    GameObject& alarm = AddControlRow(rt, page, "Alarm", TrNoop("アラーム"), 280);
     top.AlarmSwitch = &AddSwitch(rt, alarm, 0);
     top.AlarmText = &AddPickerButton(rt, alarm, PanelButton::時計設定_アラーム時刻);
     // Narrower than the other pills, for the ＋ of the added alarms to fit the row.
@@ -223,44 +233,46 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     auto& more = AddButton<AlarmsPanelButton>(rt, alarm, "More", "UI/Controls/number_field", {-222, 0}, {56, 90});
     more.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::AlarmsPanel); };
     AddLabel(more.gameObject(), "Label", "＋", {0, 2}, {56, 90}, 40, kRowInk);
-    top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", "アラームボイス", 90,
-                                                 {"ボイス1", "ボイス2", "ボイス3", "ボイス4", "ボイス5", "ランダム"},
+    top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", TrNoop("アラームボイス"), 90,
+                                                 {TrNoop("ボイス1"), TrNoop("ボイス2"), TrNoop("ボイス3"),
+                                                  TrNoop("ボイス4"), TrNoop("ボイス5"), TrNoop("ランダム")},
                                                  10, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
-    GameObject& birthday = AddControlRow(rt, page, "Birthday", "誕生日ボイス", -100);
+    GameObject& birthday = AddControlRow(rt, page, "Birthday", TrNoop("誕生日ボイス"), -100);
     top.BirthdaySwitch = &AddSwitch(rt, birthday, 10);
     top.BirthdayText = &AddPickerButton(rt, birthday, PanelButton::時計設定_誕生日ボイス);
     CheckMarkGroup& colours =
-        AddMarks<CheckSquare>(rt, page, "ColorCheckGroup", "時計の色", -290, {"", "", "", "", "", ""}, 20, "UI/white",
-                              "UI/Controls/check_square_fill");
+        AddMarks<CheckSquare>(rt, page, "ColorCheckGroup", TrNoop("時計の色"), -290, {"", "", "", "", "", ""}, 20,
+                              "UI/white", "UI/Controls/check_square_fill");
     for (size_t i = 0; i < colours.Marks.size(); ++i) {
         Image* swatch = colours.Marks[i]->gameObject().GetComponent<Image>();
         swatch->color = ArrayExtension::SafeGet(DateManager::colors, int(i), Color::White());
         colours.Marks[i]->CheckMarkImg->fillMethod = FillMethod::Radial360;
     }
     top.ColorCheckGroup = &colours;
-    top.Hour12Switch = &AddSwitch(rt, AddControlRow(rt, page, "Hour12", "12時間表示", -480), 30);
+    top.Hour12Switch = &AddSwitch(rt, AddControlRow(rt, page, "Hour12", TrNoop("12時間表示"), -480), 30);
     // How every alarm rings: a panel of its own.
     auto& ring = AddButton<AlarmsPanelButton>(rt, page, "RingBtn", "UI/Setting/row", {0, -612}, {880, 110});
     ring.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::RingPanel); };
-    AddLabel(ring.gameObject(), "Label", "アラームの鳴り方（スヌーズ・長さ）", {-20, 4}, {780, 100}, 42, kRowInk)
+    AddLabel(ring.gameObject(), "Label", TrNoop("アラームの鳴り方（スヌーズ・長さ）"), {-20, 4}, {780, 100}, 42,
+             kRowInk)
         .alignment = TextAnchor::MiddleLeft;
 }
 
 void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
     top.AlarmVolSlider =
-        &AddVolume(rt, page, "AlarmVol", "アラーム・時報の音量", 450, TopPanel::SliderType::アラーム_時刻音量);
+        &AddVolume(rt, page, "AlarmVol", TrNoop("アラーム・時報の音量"), 450, TopPanel::SliderType::アラーム_時刻音量);
     top.VoiceVolSlider =
-        &AddVolume(rt, page, "VoiceVol", "キャラボイスの音量", 220, TopPanel::SliderType::キャラボイス音量);
-    top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", "占いの音量", -10, TopPanel::SliderType::占い音量);
+        &AddVolume(rt, page, "VoiceVol", TrNoop("キャラボイスの音量"), 220, TopPanel::SliderType::キャラボイス音量);
+    top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", TrNoop("占いの音量"), -10, TopPanel::SliderType::占い音量);
     AddPanelRow(rt, page, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
-                "撮影した写真を削除", -220);
+                TrNoop("撮影した写真を削除"), -220);
     // A row per heroine: the voice pack she speaks with. Narrow rows, so that
     // the four fit above the close button.
     for (int i = 0; i < int(CharManager::charName.size()); ++i) {
         const std::string code = ArrayExtension::SafeGet(kVoiceCodes, i, static_cast<const char*>(""));
-        const std::string title = std::string(CharManager::charName[size_t(i)]) + "の声";
-        GameObject& row =
-            AddControlRow(rt, page, ("VoicePack_" + code).c_str(), title.c_str(), -335 - 95 * float(i), 88);
+        GameObject& row = AddControlRow(rt, page, ("VoicePack_" + code).c_str(), "", -335 - 95 * float(i), 88);
+        ShowTranslated(*row.GetComponentInChildren<Text>(), TrNoop("{1}の声"),
+                       {std::string(CharManager::charName[size_t(i)])});
         auto& button = AddButton<VoicePackButton>(rt, row, "Pack", "UI/Controls/number_field", {200, 0}, {400, 74});
         button.charNo = i;
         button.valueText = &AddLabel(button.gameObject(), "Value", "", {0, 2}, {380, 74}, 34, kRowInk);
@@ -285,7 +297,7 @@ GameObject& AddFrame(Runtime& rt, GameObject& panel, const char* name, const cha
 
 void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     TopPanel& top = AddPanel<TopPanel>(menu, "TopPanel");
-    GameObject& frame = AddFrame(rt, top.gameObject(), "Frame", "設定", 72);
+    GameObject& frame = AddFrame(rt, top.gameObject(), "Frame", TrNoop("設定"), 72);
 
     struct TabEntry {
         const char* name;
@@ -294,9 +306,10 @@ void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
         TopPanel::TabType type;
         void (*build)(Runtime&, GameObject&, TopPanel&);
     };
-    const TabEntry tabs[] = {{"ScreenTab", "ScreenPage", "画面設定", TopPanel::TabType::画面設定, BuildScreenPage},
-                             {"ClockTab", "ClockPage", "時計設定", TopPanel::TabType::時計設定, BuildClockPage},
-                             {"AppTab", "AppPage", "アプリ設定", TopPanel::TabType::アプリ設定, BuildAppPage}};
+    const TabEntry tabs[] = {
+        {"ScreenTab", "ScreenPage", TrNoop("画面設定"), TopPanel::TabType::画面設定, BuildScreenPage},
+        {"ClockTab", "ClockPage", TrNoop("時計設定"), TopPanel::TabType::時計設定, BuildClockPage},
+        {"AppTab", "AppPage", TrNoop("アプリ設定"), TopPanel::TabType::アプリ設定, BuildAppPage}};
     for (size_t i = 0; i < std::size(tabs); ++i) {
         const TabEntry& e = tabs[i];
         auto& tab =
@@ -317,7 +330,7 @@ void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
         top.Parts.push_back(&page);
     }
 
-    auto& close = AddPanelButton(rt, frame, "CloseBtn", "UI/Setting/btn_close", PanelButton::閉じる, "閉じる",
+    auto& close = AddPanelButton(rt, frame, "CloseBtn", "UI/Setting/btn_close", PanelButton::閉じる, TrNoop("閉じる"),
                                  {0, -740}, {400, 128});
     top.CloseBtn = &close.gameObject();
     // The pickers open over the whole panel.
@@ -342,8 +355,8 @@ template<class Panel = PanelBase> Panel& BuildChoicePanel(Runtime& rt, GameObjec
     Text& text = AddLabel(sheet, "Title", title, {0, 330}, {800, 100}, 60, kTitleInk);
     text.outlineColor = kTitleOutline;
     text.outlineWidth = 5;
-    AddPanelButton(rt, sheet, "Back", "UI/Setting/btn_back", back, "戻る", {-300, -300}, {320, 128}, 22);
-    AddPanelButton(rt, sheet, "Next", "UI/Setting/btn_next", next, "次へ", {300, -300}, {320, 128}, -22);
+    AddPanelButton(rt, sheet, "Back", "UI/Setting/btn_back", back, TrNoop("戻る"), {-300, -300}, {320, 128}, 22);
+    AddPanelButton(rt, sheet, "Next", "UI/Setting/btn_next", next, TrNoop("次へ"), {300, -300}, {320, 128}, -22);
     manager.Panels.push_back(&panel);
     return panel;
 }
@@ -375,8 +388,8 @@ PanelSelectBtn& AddTile(Runtime& rt, PanelBase& panel, GameObject& parent, const
 }
 
 void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
-    BGPanel& panel = BuildChoicePanel<BGPanel>(rt, menu, manager, "BGPanel", "背景選択", PanelButton::背景変更_戻る,
-                                               PanelButton::背景変更_次へ);
+    BGPanel& panel = BuildChoicePanel<BGPanel>(rt, menu, manager, "BGPanel", TrNoop("背景選択"),
+                                               PanelButton::背景変更_戻る, PanelButton::背景変更_次へ);
     GameObject& sheet = *panel.gameObject().Find("Sheet");
     constexpr float kStep = 245;
     for (int i = 0; i < kBackgroundCount; ++i)
@@ -449,18 +462,20 @@ template<class Panel> void BuildCharPanel(Runtime& rt, GameObject& menu, Setting
 }
 
 void BuildCharPanels(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
-    BuildCharPanel<CharaPanel>(rt, menu, manager, "CharaPanel", "キャラクター選択", PanelButton::キャラ選択_戻る,
-                               PanelButton::キャラ選択_次へ, CharManager::CharMax, kNamedFullLength);
+    BuildCharPanel<CharaPanel>(rt, menu, manager, "CharaPanel", TrNoop("キャラクター選択"),
+                               PanelButton::キャラ選択_戻る, PanelButton::キャラ選択_次へ, CharManager::CharMax,
+                               kNamedFullLength);
     // Tile i is character i.
     for (int i = 0; i < CharManager::CharMax; ++i)
         AddNameLabel(*menu.Find("CharaPanel/Sheet/Tile" + std::to_string(i)), i);
-    BuildCharPanel<ClothPanel>(rt, menu, manager, "ClothPanel", "服装選択", PanelButton::服装選択_戻る,
+    BuildCharPanel<ClothPanel>(rt, menu, manager, "ClothPanel", TrNoop("服装選択"), PanelButton::服装選択_戻る,
                                PanelButton::服装選択_次へ, CharManager::ClothMax, kFullLength);
-    BuildCharPanel<OptionPanel>(rt, menu, manager, "OptionPanel", "オプション選択", PanelButton::オプション選択_戻る,
-                                PanelButton::オプション選択_次へ, CharManager::OptionMax, kFaceCloseUp);
-    BuildCharPanel<PosePanel>(rt, menu, manager, "PosePanel", "ポーズ選択", PanelButton::ポーズ選択_戻る,
+    BuildCharPanel<OptionPanel>(rt, menu, manager, "OptionPanel", TrNoop("オプション選択"),
+                                PanelButton::オプション選択_戻る, PanelButton::オプション選択_次へ,
+                                CharManager::OptionMax, kFaceCloseUp);
+    BuildCharPanel<PosePanel>(rt, menu, manager, "PosePanel", TrNoop("ポーズ選択"), PanelButton::ポーズ選択_戻る,
                               PanelButton::ポーズ選択_次へ, 2, kFullLength);
-    BuildCharPanel<FacePanel>(rt, menu, manager, "FacePanel", "表情選択", PanelButton::表情選択_戻る,
+    BuildCharPanel<FacePanel>(rt, menu, manager, "FacePanel", TrNoop("表情選択"), PanelButton::表情選択_戻る,
                               PanelButton::表情選択_次へ, CharManager::FacialMax, kFaceCloseUp);
 }
 
@@ -494,7 +509,7 @@ void BuildCharPreview(Runtime& rt, GameObject& menu) {
 void AddBackToTop(Runtime& rt, GameObject& sheet) {
     auto& back = AddButton<AlarmsPanelButton>(rt, sheet, "Back", "UI/Setting/btn_back", {0, -745}, {400, 128});
     back.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::TopPanel); };
-    Text& text = AddLabel(back.gameObject(), "Label", "戻る", {22, 8}, {400, 128}, 52, kTitleInk);
+    Text& text = AddLabel(back.gameObject(), "Label", TrNoop("戻る"), {22, 8}, {400, 128}, 52, kTitleInk);
     text.outlineColor = kTitleOutline;
     text.outlineWidth = 4;
 }
@@ -503,7 +518,7 @@ void AddBackToTop(Runtime& rt, GameObject& sheet) {
 // the add button and the way back, with a time picker of its own.
 void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     AlarmsPanel& panel = AddPanel<AlarmsPanel>(menu, "AlarmsPanel");
-    GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", "追加したアラーム", 66);
+    GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", TrNoop("追加したアラーム"), 66);
     panel.Note = &AddLabel(sheet, "Note", "", {0, 650}, {880, 80}, 34, kRowInk);
     constexpr float kTop = 545, kStep = 116;
     for (size_t i = 0; i < panel.Rows.size(); ++i) {
@@ -535,12 +550,12 @@ void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager
         // Wide enough for "Delete" too.
         auto& del = AddButton<AlarmsPanelButton>(rt, row, "Delete", "UI/Controls/number_field", {398, 0}, {100, 80});
         del.onExec = [&panel, i] { panel.AskDelete(i); };
-        AddLabel(del.gameObject(), "Label", "削除", {0, 2}, {92, 80}, 28, kRowInk);
+        AddLabel(del.gameObject(), "Label", TrNoop("削除"), {0, 2}, {92, 80}, 28, kRowInk);
         row.SetActive(false);
     }
     auto& add = AddButton<AlarmsPanelButton>(rt, sheet, "Add", "UI/Setting/btn_next", {0, -600}, {560, 128});
     add.onExec = [&panel] { panel.OnAdd(); };
-    Text& addText = AddLabel(add.gameObject(), "Label", "＋ アラームを追加", {0, 8}, {560, 128}, 48, kTitleInk);
+    Text& addText = AddLabel(add.gameObject(), "Label", TrNoop("＋ アラームを追加"), {0, 8}, {560, 128}, 48, kTitleInk);
     addText.outlineColor = kTitleOutline;
     addText.outlineWidth = 4;
     panel.AddBtn = &add.gameObject();
@@ -552,20 +567,23 @@ void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager
 // How alarms ring: the snooze length, the ring length and the gentle start.
 void BuildRingPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     RingPanel& panel = AddPanel<RingPanel>(menu, "RingPanel");
-    GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", "アラームの鳴り方", 66);
+    GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", TrNoop("アラームの鳴り方"), 66);
     const char* circle = "UI/Controls/check_circle";
     const char* fill = "UI/Controls/check_circle_fill";
-    panel.SnoozeGroup = &AddMarks<CheckCircle>(rt, sheet, "Snooze", "スヌーズの長さ", 500,
-                                               {"5分", "10分", "15分", "20分", "30分"}, 0, circle, fill);
+    panel.SnoozeGroup = &AddMarks<CheckCircle>(
+        rt, sheet, "Snooze", TrNoop("スヌーズの長さ"), 500,
+        {TrNoop("5分"), TrNoop("10分"), TrNoop("15分"), TrNoop("20分"), TrNoop("30分")}, 0, circle, fill);
     panel.SnoozeGroup->onSelect = [&panel](int mark) { panel.OnSnooze(mark); };
-    panel.LengthGroup = &AddMarks<CheckCircle>(rt, sheet, "Length", "止めないときに鳴り続ける長さ", 240,
-                                               {"1分", "5分", "10分", "15分", "20分", "30分"}, 0, circle, fill);
+    panel.LengthGroup = &AddMarks<CheckCircle>(
+        rt, sheet, "Length", TrNoop("止めないときに鳴り続ける長さ"), 240,
+        {TrNoop("1分"), TrNoop("5分"), TrNoop("10分"), TrNoop("15分"), TrNoop("20分"), TrNoop("30分")}, 0, circle,
+        fill);
     panel.LengthGroup->onSelect = [&panel](int mark) { panel.OnLength(mark); };
-    GameObject& gentle = AddControlRow(rt, sheet, "Gentle", "だんだん大きく鳴らす", 30);
+    GameObject& gentle = AddControlRow(rt, sheet, "Gentle", TrNoop("だんだん大きく鳴らす"), 30);
     panel.GentleSwitch = &AddSwitch(rt, gentle, 0);
     panel.GentleSwitch->onSend = [&panel](int, bool on) { panel.OnGentle(on); };
-    AddLabel(sheet, "GentleNote", "最初の30秒で、音量の1/4から設定した音量まで上がります", {0, -75}, {880, 60}, 30,
-             kRowInk);
+    AddLabel(sheet, "GentleNote", TrNoop("最初の30秒で、音量の1/4から設定した音量まで上がります"), {0, -75}, {880, 60},
+             30, kRowInk);
     AddBackToTop(rt, sheet);
     manager.Panels.push_back(&panel);
 }

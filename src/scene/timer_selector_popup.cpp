@@ -6,6 +6,7 @@
 
 #include "clock/alarm_days.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "ui/check_box.h"
 #include "ui/timer_selector.h"
 
@@ -57,7 +58,7 @@ void OkCancel(GameObject& box, const char* name, float x, float y, bool ok) {
     GameObject& label = o.AddChild("Text");
     label.rect.Stretch();
     label.rect.anchoredPosition = {0, 4};
-    Text& t = BoldText(label, ok ? "決定" : "キャンセル", 46, ok ? Color::White() : kButtonInk);
+    Text& t = BoldText(label, ok ? TrNoop("決定") : TrNoop("キャンセル"), 46, ok ? Color::White() : kButtonInk);
     if (ok) {
         t.outlineColor = kButtonInkOutline;
         t.outlineWidth = 3;
@@ -81,7 +82,8 @@ CheckBoxGroup& Weekdays(GameObject& box, float y) {
         mark.fillAmount = 0;
         check.CheckMarkImg = &mark;
         Color c = i == 0 ? kSunday : i == 6 ? kSaturday : kButtonInk;
-        BoldText(Child(o, "Label", {0, -78}, {96, 50}), kWeekdayNames[size_t(i)], 38, c);
+        Text& day = BoldText(Child(o, "Label", {0, -78}, {96, 50}), "", 38, c);
+        ShowTranslated(day, kWeekdayNames[size_t(i)], {}, kWeekdayContext);
         group.Boxies.push_back(&check);
     }
     return group;

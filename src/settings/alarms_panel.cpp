@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kNewHour = 7, kNewMinute = 0;  // where the picker starts for a new alarm
-constexpr const char* kSaveFailed = "アラームを保存できませんでした。\n空き容量と保存先を確かめてください。";
+constexpr const char* kSaveFailed = TrNoop("アラームを保存できませんでした。\n空き容量と保存先を確かめてください。");
 
 DateManager* Clock() { return DateManager::Instance; }
 

@@ -10,6 +10,7 @@
 
 #include "clock/added_alarms.h"
 #include "platform/engine/graphics.h"
+#include "platform/engine/translation.h"
 #include "ui/image_button.h"
 #include "ui/panel_base.h"
 
@@ -27,10 +28,10 @@ public:
 
 class AlarmsPanel : public PanelBase {
 public:
-    static constexpr const char* DELETE_MESSAGE = "このアラームを削除しますか？";
-    static constexpr const char* ONCE_TEXT = "1回だけ";
-    static constexpr const char* FULL_TEXT = "アラームは10個まで追加できます";
-    static constexpr const char* EMPTY_TEXT = "「＋ アラームを追加」で、メインのほかにも鳴らせます";
+    static constexpr const char* DELETE_MESSAGE = TrNoop("このアラームを削除しますか？");
+    static constexpr const char* ONCE_TEXT = TrNoop("1回だけ");
+    static constexpr const char* FULL_TEXT = TrNoop("アラームは10個まで追加できます");
+    static constexpr const char* EMPTY_TEXT = TrNoop("「＋ アラームを追加」で、メインのほかにも鳴らせます");
 
     struct Row {
         GameObject* root = nullptr;

@@ -3,11 +3,12 @@
 #pragma once
 #include <functional>
 
+#include "platform/engine/translation.h"
 #include "ui/panel_base.h"
 
 class ConfirmPanel : public PanelBase {
 public:
-    static constexpr const char* MESSAGE = "この内容で決定します。\nよろしいでしょうか？";
+    static constexpr const char* MESSAGE = TrNoop("この内容で決定します。\nよろしいでしょうか？");
 
     void OnInit() override;
     void Out(float moveTime, int to) override;

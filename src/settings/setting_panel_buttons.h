@@ -1,6 +1,7 @@
 // The navigation buttons of the settings panels: next, back and close,
 // the ways into the pickers and the photo reset.
 #pragma once
+#include "platform/engine/translation.h"
 #include "ui/image_button.h"
 
 class SettingPanelButtons : public ImageButton {
@@ -27,7 +28,7 @@ public:
         アプリ設定_Photoリセット = 18,
     };
 
-    static constexpr const char* PHOTO_RESET_MESSAGE = "撮影した写真を削除します。\nよろしいでしょうか？";
+    static constexpr const char* PHOTO_RESET_MESSAGE = TrNoop("撮影した写真を削除します。\nよろしいでしょうか？");
 
     Type type = Type::デフォルト_何もしない;  // set by the scene
 

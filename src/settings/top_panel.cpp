@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_manager.h"
+#include "app/language_setting.h"
 #include "character/char_manager.h"
 #include "clock/alarm_days.h"
 #include "clock/date_manager.h"
@@ -113,6 +114,7 @@ void TopPanel::SettingsToDisp() {
     Show(BirthdaySwitch, d.BirthdayEnable);
     if (BirthdayText) BirthdayText->text = ::BirthdayText(d);
     Show(ColorCheckGroup, MarkOf(int(d.CurClockColor), kColorCount));
+    Show(LanguageCheckGroup, int(Translation::Choice()));
     Show(UIFadeSwitch, s.UIFadeEnable);
     Show(Hour12Switch, d.Hour12Enable);
     Show(AccDisableSwitch, s.AccDisable);
@@ -157,6 +159,11 @@ void TopPanel::SelectSwitch(int ID, bool bOn) {
 }
 
 void TopPanel::SelectCheckMark(int ID) {
+    // Kept in a file of its own: the settings file is not written for it.
+    if (ID >= kLanguageFirstId && ID <= kLanguageFirstId + int(LanguageChoice::English)) {
+        LanguageSetting::Choose(runtime(), LanguageChoice(ID - kLanguageFirstId));
+        return;
+    }
     DateSave& d = DateManager::Settings();
     DateManager* clock = DateManager::Instance;
     if (ID >= kReadFirstId && ID < kReadFirstId + int(kIntervals.size())) {

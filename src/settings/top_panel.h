@@ -23,6 +23,7 @@ class TopPanel : public PanelBase {
 public:
     enum class TabType { 画面設定 = 0, 時計設定 = 1, アプリ設定 = 2 };
     enum class SliderType { アラーム_時刻音量 = 0, キャラボイス音量 = 1, 占い音量 = 2 };
+    static constexpr int kLanguageFirstId = 50;  // + LanguageChoice
 
     // --- set by the scene -------------------------------------------------
     std::vector<GameObject*> Parts;   // the pages, index = tab number
@@ -30,14 +31,15 @@ public:
     GameObject* CloseBtn = nullptr;
     TopPanel_IconChar* IconChar = nullptr;
     BGManager* IconBgMan = nullptr;
-    CheckMarkGroup* ReadCheckGroup = nullptr;   // time-signal interval, IDs 0-5
-    CheckMarkGroup* AlarmCheckGroup = nullptr;  // alarm voice, IDs 10-15
-    CheckMarkGroup* ColorCheckGroup = nullptr;  // clock colour, IDs 20-25
-    Switch* AlarmSwitch = nullptr;              // ID 0
-    Switch* BirthdaySwitch = nullptr;           // ID 10
-    Switch* UIFadeSwitch = nullptr;             // ID 20
-    Switch* Hour12Switch = nullptr;             // ID 30
-    Switch* AccDisableSwitch = nullptr;         // ID 40
+    CheckMarkGroup* ReadCheckGroup = nullptr;      // time-signal interval, IDs 0-5
+    CheckMarkGroup* AlarmCheckGroup = nullptr;     // alarm voice, IDs 10-15
+    CheckMarkGroup* ColorCheckGroup = nullptr;     // clock colour, IDs 20-25
+    CheckMarkGroup* LanguageCheckGroup = nullptr;  // 自動, 日本語, English: IDs 50-52
+    Switch* AlarmSwitch = nullptr;                 // ID 0
+    Switch* BirthdaySwitch = nullptr;              // ID 10
+    Switch* UIFadeSwitch = nullptr;                // ID 20
+    Switch* Hour12Switch = nullptr;                // ID 30
+    Switch* AccDisableSwitch = nullptr;            // ID 40
     ::TimerSelector* TimeSelector = nullptr;
     ::TimerSelector* DateSelector = nullptr;
     Text* AlarmText = nullptr;

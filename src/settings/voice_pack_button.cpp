@@ -2,6 +2,7 @@
 
 #include "platform/engine/graphics.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "rules/voice_packs.h"
 #include "sound/voice_pack_choice.h"
 #include "util/guarded_access.h"
@@ -30,5 +31,5 @@ void VoicePackButton::Exec() {
 
 void VoicePackButton::_show() {
     const std::string code = _code();
-    if (valueText && !code.empty()) valueText->text = VoicePackChoice::ChosenName(runtime(), code);
+    if (valueText && !code.empty()) valueText->text = Tr(VoicePackChoice::ChosenName(runtime(), code));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 
 namespace {
 
@@ -70,22 +71,24 @@ void DialogBlocker::OnDestroy() {
 
 void Dialog::Open(const std::string& message, const std::string& select, std::function<void(int)> onComplete,
                   TextAnchor options, int fontSize, int bgAlpha) {
-    if (Select1Text) Select1Text->text = select;
+    if (Select1Text) Select1Text->text = Tr(select);
     _open(message, std::move(onComplete), options, fontSize, bgAlpha, false);
 }
 
 void Dialog::Open(const std::string& message, const std::string& select1, const std::string& select2,
                   std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha) {
-    if (Select1Text) Select1Text->text = select1;
-    if (Select2Text) Select2Text->text = select2;
+    if (Select1Text) Select1Text->text = Tr(select1);
+    if (Select2Text) Select2Text->text = Tr(select2);
     _open(message, std::move(onComplete), options, fontSize, bgAlpha, true);
 }
 
 void Dialog::_open(const std::string& message, std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                    int bgAlpha, bool twoButtons) {
+    // Callers hand in the Japanese; a message made of parts comes translated already.
+    const std::string shown = Tr(message);
     if (MessageText) {
         MessageText->fontSize = fontSize;
-        MessageText->text = message;
+        MessageText->text = shown;
     }
     OnComplete = std::move(onComplete);
     if (MessageText) MessageText->alignment = options;
@@ -106,7 +109,7 @@ void Dialog::_open(const std::string& message, std::function<void(int)> onComple
     nlohmann::json labels = nlohmann::json::array();
     if (Select1Text) labels.push_back(Select1Text->text);
     if (twoButtons && Select2Text) labels.push_back(Select2Text->text);
-    runtime().trace().Event("dialog", {{"state", "open"}, {"message", message}, {"labels", labels}});
+    runtime().trace().Event("dialog", {{"state", "open"}, {"message", shown}, {"labels", labels}});
 }
 
 void Dialog::_setBackAlpha(int alpha) {
@@ -317,5 +320,6 @@ GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::stri
 GameObject* DialogManager::CreateYesNo(GameObject& parrent, Vec2 pos, const std::string& message,
                                        std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                                        int bgAlpha) {
-    return Create(parrent, pos, message, "いいえ", "はい", std::move(onComplete), options, fontSize, bgAlpha);
+    return Create(parrent, pos, message, TrNoop("いいえ"), TrNoop("はい"), std::move(onComplete), options, fontSize,
+                  bgAlpha);
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "util/get_parent_component.h"
 #include "util/guarded_access.h"
 
@@ -70,7 +71,7 @@ std::string Format(const char* fmt, int a, int b) {
     return buf;
 }
 
-void SetTitle(Text* text, const char* title) {
+void SetTitle(Text* text, const std::string& title) {
     if (text) text->text = title;
 }
 
@@ -83,8 +84,8 @@ void SetSummary(TimerSelector& sel, const std::string& summary) {
 // --- TimeSelector ---------------------------------------------------------------------------
 
 void TimeSelector::OnOpen(TimerSelector& sel) {
-    SetTitle(sel.LeftTitleText, "時");
-    SetTitle(sel.RightTitleText, "分");
+    SetTitle(sel.LeftTitleText, TrC("time picker", "時"));
+    SetTitle(sel.RightTitleText, TrC("time picker", "分"));
     if (sel.DowCheckGroup)
         for (int i = 0; i < 7; ++i) sel.DowCheckGroup->Select(i, (dow >> i) & 1);
     _normalize();
@@ -144,8 +145,8 @@ void TimeSelector::OnSubmit(TimerSelector& sel) {
 // --- DaySelector ----------------------------------------------------------------------------
 
 void DaySelector::OnOpen(TimerSelector& sel) {
-    SetTitle(sel.LeftTitleText, "月");
-    SetTitle(sel.RightTitleText, "日");
+    SetTitle(sel.LeftTitleText, TrC("date picker", "月"));
+    SetTitle(sel.RightTitleText, TrC("date picker", "日"));
     _normalize(false, false);
     _show(sel);
 }

@@ -74,7 +74,7 @@ protected:
             "--log",         log};
         program.insert(program.end(), serverArgs.begin(), serverArgs.end());
         program.push_back("--");
-        program.push_back(binary);
+        program.insert(program.end(), {binary, "--language", "ja"});
         program.insert(program.end(), command.begin(), command.end());
         // The machine's own system bus is never asked; the stand-in logind serves where it is on.
         return RunProgram(program, dir,

@@ -7,7 +7,8 @@
   xgettext) has a translated entry in PO_FILE (msgcmp, no fuzzy matching).
 - No Japanese string literal in SRC_DIR is left unmarked: a text written
   without Tr/TrC/TrNoop would stay Japanese in English. Literals that are
-  Japanese on purpose carry `// untranslated: why` on their line.
+  Japanese on purpose carry `// untranslated: why` on their line or the
+  line above.
 - No English entry still holds kana or kanji (a copy of the Japanese).
 """
 import os
@@ -151,7 +152,7 @@ def main():
         for line, value in literal_runs(text):
             if not JAPANESE.search(value) or value in marked:
                 continue
-            if "// untranslated:" in lines[line - 1]:
+            if "// untranslated:" in lines[line - 1] or (line > 1 and "// untranslated:" in lines[line - 2]):
                 continue
             faults.append(f"{os.path.relpath(path, src)}:{line}: {value!r} is shown in Japanese in every language "
                           "(mark it with Tr, TrC or TrNoop, or say why on its line: // untranslated: ...)")

@@ -1,8 +1,10 @@
 // Every message box the app can show, opened in the main scene where its
 // caller puts it, with the caller's font size: the text and the buttons lie
-// inside the frame with a margin and the whole box on the canvas.
+// inside the frame with a margin and the whole box on the canvas, in
+// Japanese and in the longer English.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,32 +19,30 @@
 #include "settings/save_button.h"
 #include "settings/setting_panel_buttons.h"
 #include "support/box_layout.h"
+#include "support/language.h"
 #include "support/menu_fixture.h"
 #include "ui/dialog.h"
 
 namespace {
 
-// The longest kind of reason the album gives: a deep pictures folder.
-const std::string kAlbumFailedText =
-    std::string(ScreenshotManager::GALLERY_FAILED_MESSAGE) +
-    "\ncannot create /home/someone-with-a-long-name/Pictures/Luminabel: Read-only file system";
-const char* const kAlbumFailed = kAlbumFailedText.c_str();
-
 struct MessageCase {
     const char* what;
-    const char* message;
+    std::string message;              // Japanese, or made of parts as its caller makes it
     std::vector<std::string> labels;  // one or two buttons
     const char* parent;               // where its caller puts it; "": the canvas
     Vec2 pos;
     int fontSize;
 };
 
-// A long device name and a system error, as the camera service gives them.
-const std::string kUnusableCamera = std::string(CameraManager::CAMERA_UNUSABLE) +
-                                    "\nIntegrated Camera: Integrated C: /dev/video0: Device or resource busy";
-
-const std::vector<MessageCase>& Messages() {
-    static const std::vector<MessageCase> cases = {
+std::vector<MessageCase> Messages() {
+    // The longest kind of reason the album gives: a deep pictures folder.
+    const std::string albumFailed =
+        Tr(ScreenshotManager::GALLERY_FAILED_MESSAGE) +
+        "\ncannot create /home/someone-with-a-long-name/Pictures/Luminabel: Read-only file system";
+    // A long device name and a system error, as the camera service gives them.
+    const std::string unusableCamera =
+        Tr(CameraManager::CAMERA_UNUSABLE) + "\nIntegrated Camera: Integrated C: /dev/video0: Device or resource busy";
+    return {
         {"alarm notice", LocalNotificationManager::ALERT_SUPPORTED, {"はい"}, "SettingMenu/TopPanel", {0, -400}, 40},
         {"alarm notice, no notifications",
          LocalNotificationManager::ALERT_UNSUPPORTED,
@@ -60,15 +60,24 @@ const std::vector<MessageCase>& Messages() {
          54},
         {"keep the camera picture", SaveButton::MESSAGE, {"いいえ", "はい"}, "CameraObj/CameraControls", {0, 0}, 54},
         {"camera picture not kept", SaveButton::FAILED_MESSAGE, {"OK"}, "CameraObj/CameraControls", {0, 0}, 54},
-        {"album picture not saved", kAlbumFailed, {"OK"}, "", {0, 0}, 54},
+        {"album picture not saved", albumFailed, {"OK"}, "", {0, 0}, 54},
         // Over everything ("": the canvas), as the clock comes back.
         {"no camera", CameraManager::NO_CAMERA, {"OK"}, "", {0, 0}, 40},
-        {"camera unusable", kUnusableCamera.c_str(), {"OK"}, "", {0, 0}, 40},
+        {"camera unusable", unusableCamera, {"OK"}, "", {0, 0}, 40},
     };
-    return cases;
 }
 
-class MessageBoxesTest : public MenuFixture {};
+class MessageBoxesTest : public MenuFixture, public ::testing::WithParamInterface<Language> {
+protected:
+    void BeforeStart() override { language_ = std::make_unique<ScopedLanguage>(GetParam()); }
+    void TearDown() override {
+        MenuFixture::TearDown();
+        language_.reset();
+    }
+
+private:
+    std::unique_ptr<ScopedLanguage> language_;
+};
 
 // A picture file that cannot be used: each reason, wrapped as its notice wraps it.
 std::vector<std::string> PictureNotices(const FontMetrics& fonts) {
@@ -76,16 +85,16 @@ std::vector<std::string> PictureNotices(const FontMetrics& fonts) {
     for (PictureProblem p :
          {PictureProblem::Missing, PictureProblem::Folder, PictureProblem::NotRegular, PictureProblem::NotPicture,
           PictureProblem::Damaged, PictureProblem::TooSmall, PictureProblem::TooLarge, PictureProblem::Unreadable})
-        out.push_back(WrapText(fonts, std::string(PictureImport::FAILED_MESSAGE) + PictureProblemText(p),
+        out.push_back(WrapText(fonts, Tr(PictureImport::FAILED_MESSAGE) + Tr(PictureProblemText(p)),
                                CameraManager::NOTICE_FONT_SIZE, false, CameraManager::NOTICE_TEXT_WIDTH));
     return out;
 }
 
-TEST_F(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
+TEST_P(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
     std::vector<MessageCase> cases = Messages();
     std::vector<std::string> pictureNotices = PictureNotices(rt.fonts());
     for (const std::string& notice : pictureNotices)
-        cases.push_back({"picture not opened", notice.c_str(), {"OK"}, "", {0, 0}, CameraManager::NOTICE_FONT_SIZE});
+        cases.push_back({"picture not opened", notice, {"OK"}, "", {0, 0}, CameraManager::NOTICE_FONT_SIZE});
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject& parent = *c.parent ? Obj(c.parent) : rt.root();
@@ -98,7 +107,13 @@ TEST_F(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
                                                                 TextAnchor::MiddleCenter, c.fontSize);
         ASSERT_NE(box, nullptr);
         Run(0.3f);  // zoomed in
-        EXPECT_EQ(BoxLayoutFaults(*box->GetComponent<Dialog>(), rt.referenceResolution()), std::vector<std::string>{});
+        Dialog& dialog = *box->GetComponent<Dialog>();
+        EXPECT_EQ(BoxLayoutFaults(dialog, rt.referenceResolution()), std::vector<std::string>{});
+        if (GetParam() == Language::English)
+            for (const Text* text : {dialog.MessageText, dialog.Select1Text, dialog.Select2Text}) {
+                if (!text) continue;
+                EXPECT_FALSE(HoldsJapanese(text->text)) << text->text;
+            }
         rt.Destroy(*box);
         parent.SetActive(shown);
         Run(0.1f);
@@ -107,7 +122,7 @@ TEST_F(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
 
 // The notice through its own caller, after the alarm switch: its button
 // inside the box, not over the rows under it.
-TEST_F(MessageBoxesTest, TheAlarmNoticeHoldsItsButton) {
+TEST_P(MessageBoxesTest, TheAlarmNoticeHoldsItsButton) {
     AppManager::SaveData.AlarmAlert = false;
     Tap("SettingMenu/TopPanel/Frame/ClockTab");
     Tap("SettingMenu/TopPanel/Frame/ClockPage/Alarm/Switch");
@@ -120,5 +135,8 @@ TEST_F(MessageBoxesTest, TheAlarmNoticeHoldsItsButton) {
     EXPECT_FALSE(Overlaps(frame, CanvasRect(Obj("SettingMenu/TopPanel/Frame/ClockPage/Alarm"))));
     EXPECT_FALSE(Overlaps(frame, CanvasRect(Obj("SettingMenu/TopPanel/Frame/CloseBtn"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(InEachLanguage, MessageBoxesTest, ::testing::Values(Language::Japanese, Language::English),
+                         [](const auto& info) { return std::string(CodeOf(info.param)); });
 
 }  // namespace

@@ -48,6 +48,10 @@ std::string AppBinary() { return LUMINABEL_BINARY; }
 AppRun RunApp(const std::vector<std::string>& args, const std::string& workDir, const std::vector<std::string>& env,
               int timeoutSeconds) {
     std::vector<std::string> program = {LUMINABEL_BINARY};
+    // The tests read the Japanese texts, whatever the machine's locale; a test of another language says so.
+    bool languageGiven = false;
+    for (const std::string& a : args) languageGiven |= a == "--language" || a.starts_with("--language=");
+    if (!languageGiven) program.insert(program.end(), {"--language", "ja"});
     program.insert(program.end(), args.begin(), args.end());
     return RunProgram(program, workDir, env, timeoutSeconds);
 }

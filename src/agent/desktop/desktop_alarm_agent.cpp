@@ -27,6 +27,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/utf8.h"
 #include "platform/services/file_storage.h"
 #include "rules/alarm_voice.h"
@@ -35,12 +36,12 @@
 
 namespace {
 
-constexpr const char* kAppName = "ルミナベル";
+constexpr const char* kAppName = TrNoop("ルミナベル");
 // The installed desktop entry's ID (its file name without ".desktop"), so
 // the notification server groups the bubble with the app and its icon.
 constexpr const char* kDesktopFileId = LUMINABEL_APP_ID;
-constexpr const char* kRingingWhy = "アラームが鳴っています";
-constexpr const char* kSleepDelayWhy = "スリープの前にアラームのスリープ解除を確かめます";
+constexpr const char* kRingingWhy = TrNoop("アラームが鳴っています");
+constexpr const char* kSleepDelayWhy = TrNoop("スリープの前にアラームのスリープ解除を確かめます");
 
 // Seconds since the epoch of a local wall-clock time.
 time_t EpochOf(const DateTime& local) {
@@ -116,6 +117,7 @@ private:
     void OnPrepareForSleep(bool sleeping);
     void OnTimer();
     void OnFolderChange();
+    void FollowLanguage();
     void OnZoneChange();
     // Calls `handler` on the main loop each time `fd` can be read.
     template<void (DesktopAgent::*handler)()> void WhenReadable(int fd) {
@@ -196,7 +198,7 @@ void DesktopAgent::Show(const ShownNotification& n, bool ringing) {
         notify_notification_new(n.content.title.c_str(), n.content.text.c_str(),
                                 g_file_test(icon.c_str(), G_FILE_TEST_EXISTS) ? icon.c_str() : nullptr);
     g_object_set_data(G_OBJECT(note), "agent-id", GINT_TO_POINTER(n.id));
-    notify_notification_set_app_name(note, kAppName);
+    notify_notification_set_app_name(note, Tr(kAppName).c_str());
     notify_notification_set_hint(note, "desktop-entry", g_variant_new_string(kDesktopFileId));
     // The agent plays the alarm voice itself.
     notify_notification_set_hint(note, "suppress-sound", g_variant_new_boolean(TRUE));
@@ -206,8 +208,8 @@ void DesktopAgent::Show(const ShownNotification& n, bool ringing) {
     // "default" is also the click on the bubble: 開く is listed once.
     const size_t actions = ringing ? std::size(kAgentActions) : kNoticeActionCount;
     for (size_t i = 0; i < actions; ++i)
-        notify_notification_add_action(note, kAgentActions[i].id, kAgentActions[i].label, &DesktopAgent::OnAction, this,
-                                       nullptr);
+        notify_notification_add_action(note, kAgentActions[i].id, Tr(kAgentActions[i].label).c_str(),
+                                       &DesktopAgent::OnAction, this, nullptr);
     g_signal_connect(note, "closed", G_CALLBACK(&DesktopAgent::OnClosed), this);
     GError* error = nullptr;
     if (!notify_notification_show(note, &error)) {
@@ -375,9 +377,14 @@ void DesktopAgent::OnTimer() {
     Arm();
 }
 
+// The notifications speak the language the window was set to.
+void DesktopAgent::FollowLanguage() {
+    Translation::Choose(LanguageFile::Read(options_.dataDir + "/SaveData/" + LanguageFile::FILE_NAME));
+}
+
 void DesktopAgent::OnFolderChange() {
     alignas(inotify_event) char buffer[4096];
-    bool schedule = false, zone = false, folderGone = false;
+    bool schedule = false, zone = false, folderGone = false, language = false;
     for (;;) {
         const ssize_t n = read(inotify_, buffer, sizeof buffer);
         if (n <= 0) break;
@@ -385,6 +392,7 @@ void DesktopAgent::OnFolderChange() {
             auto* e = reinterpret_cast<inotify_event*>(buffer + at);
             const std::string name = e->len ? e->name : "";
             schedule |= name == kAlarmScheduleFile;
+            language |= name == LanguageFile::FILE_NAME;
             folderGone |= e->wd == saveWatch_ && (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
             zone |= name == "localtime" || name == "timezone";
             at += ssize_t(sizeof(inotify_event) + e->len);
@@ -397,6 +405,7 @@ void DesktopAgent::OnFolderChange() {
         g_main_loop_quit(loop_);
         return;
     }
+    if (language) FollowLanguage();
     if (zone) {
         tzset();
         Event("clock", {{"zone", true}});
@@ -425,7 +434,8 @@ int DesktopAgent::Run() {
     if (saveWatch_ < 0) log_.Line("alarm agent: cannot watch " + saveFolder + ": " + std::strerror(errno));
     inotify_add_watch(inotify_, "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE);  // time-zone changes
 
-    notifyReady_ = notify_init(kAppName);
+    FollowLanguage();
+    notifyReady_ = notify_init(Tr(kAppName).c_str());
     if (notifyReady_) {
         // Without a running notification server every show fails; find out once.
         GList* caps = notify_get_server_caps();

@@ -36,6 +36,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/script.h"
 #include "platform/engine/trace_writer.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/utf8.h"
 #include "platform/render/capture.h"
 #include "platform/render/font_library.h"
@@ -450,7 +451,7 @@ int RunDesktopApp(const DesktopOptions& options) {
     InstanceLock lock;
     std::string lockError;
     auto alreadyRunning = [&dataDir](bool raised) {
-        std::cout << DesktopWindow::kTitle << " is already running for this data folder (" << dataDir << ")"
+        std::cout << Tr(DesktopWindow::kTitle) << " is already running for this data folder (" << dataDir << ")"
                   << (raised ? "; its window is brought to the front" : "") << "\n";
         return 0;
     };

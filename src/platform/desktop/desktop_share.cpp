@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_share.h"
 
 #include "platform/engine/resources.h"
+#include "platform/engine/translation.h"
 #include "platform/services/folder_gallery.h"
 
 #include <SDL.h>
@@ -47,7 +48,7 @@ bool KeepPicture(FolderGallery& gallery, const ShareRequest& r, ShareTargetRepor
         r.keepFileName.empty() ? std::filesystem::path(r.files.front()).filename().string() : r.keepFileName;
     std::string saved = gallery.Save(*bytes, r.album, name, &report.error);
     if (saved.empty()) return false;
-    report.notice = "ピクチャに保存しました\n" + ShownPath(saved);
+    report.notice = Tr("ピクチャに保存しました") + "\n" + ShownPath(saved);
     return true;
 }
 
@@ -75,32 +76,32 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
 
 std::vector<ShareTarget> DesktopShareTargets(FolderGallery& gallery) {
     std::vector<ShareTarget> targets;
-    targets.push_back(
-        {"テキストをコピー", "Clipboard", "UI/Share/icon_copy", [](const ShareRequest& r, ShareTargetReport& report) {
-             std::string text = r.link.empty() ? r.text : r.text + "\n" + r.link;
-             if (SDL_SetClipboardText(text.c_str()) == 0) {
-                 report.notice = "テキストをコピーしました";
-                 return true;
-             }
-             report.notice = "テキストをコピーできませんでした";
-             report.error = SDL_GetError();
-             return false;
-         }});
-    targets.push_back(
-        {"画像を開く", "Image viewer", "UI/Share/icon_open", [](const ShareRequest& r, ShareTargetReport& report) {
-             bool opened = !r.files.empty() &&
-                           // An absolute path never reads as an option of xdg-open.
-                           SpawnDetached("xdg-open", {AbsolutePath(r.files.front())}, &report.error);
-             if (r.files.empty()) report.error = "no picture";
-             if (!opened) report.notice = "画像を開けませんでした";
-             return opened;
-         }});
-    targets.push_back({"ピクチャに保存", "Pictures", "UI/Share/icon_save",
-                       [&gallery](const ShareRequest& r, ShareTargetReport& report) {
-                           if (KeepPicture(gallery, r, report)) return true;
-                           report.notice = "ピクチャに保存できませんでした\n" + report.error;
+    targets.push_back({TrNoop("テキストをコピー"), "Clipboard", "UI/Share/icon_copy",
+                       [](const ShareRequest& r, ShareTargetReport& report) {
+                           std::string text = r.link.empty() ? r.text : r.text + "\n" + r.link;
+                           if (SDL_SetClipboardText(text.c_str()) == 0) {
+                               report.notice = Tr("テキストをコピーしました");
+                               return true;
+                           }
+                           report.notice = Tr("テキストをコピーできませんでした");
+                           report.error = SDL_GetError();
                            return false;
                        }});
-    targets.push_back({"キャンセル", "", "UI/Share/icon_cancel", nullptr});
+    targets.push_back({TrNoop("画像を開く"), "Image viewer", "UI/Share/icon_open",
+                       [](const ShareRequest& r, ShareTargetReport& report) {
+                           bool opened = !r.files.empty() &&
+                                         // An absolute path never reads as an option of xdg-open.
+                                         SpawnDetached("xdg-open", {AbsolutePath(r.files.front())}, &report.error);
+                           if (r.files.empty()) report.error = "no picture";
+                           if (!opened) report.notice = Tr("画像を開けませんでした");
+                           return opened;
+                       }});
+    targets.push_back({TrNoop("ピクチャに保存"), "Pictures", "UI/Share/icon_save",
+                       [&gallery](const ShareRequest& r, ShareTargetReport& report) {
+                           if (KeepPicture(gallery, r, report)) return true;
+                           report.notice = Tr("ピクチャに保存できませんでした") + "\n" + report.error;
+                           return false;
+                       }});
+    targets.push_back({TrNoop("キャンセル"), "", "UI/Share/icon_cancel", nullptr});
     return targets;
 }

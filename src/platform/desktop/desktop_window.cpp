@@ -6,6 +6,7 @@
 #include "platform/desktop/video_driver.h"
 #include "platform/desktop/wayland_frame.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/translation.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const Place& place, RendererC
                          (choice.kind == RendererKind::Gl ? SDL_WINDOW_OPENGL : 0) |
                          (place.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     auto create = [&](Uint32 with) {
-        return SDL_CreateWindow(kTitle, place.at.x, place.at.y, place.size.x, place.size.y, with);
+        return SDL_CreateWindow(Tr(kTitle).c_str(), place.at.x, place.at.y, place.size.x, place.size.y, with);
     };
     if (choice.kind == RendererKind::Software) {
         WindowWithoutGl withoutGl;
@@ -127,7 +128,8 @@ void DesktopWindow::SetIcon(const std::string& assetDir) {
 
 void DesktopWindow::Follow(const Runtime::WindowState& want) {
     if (want == shown_) return;
-    if (want.title != shown_.title) SDL_SetWindowTitle(window_, want.title.empty() ? kTitle : want.title.c_str());
+    if (want.title != shown_.title)
+        SDL_SetWindowTitle(window_, want.title.empty() ? Tr(kTitle).c_str() : want.title.c_str());
     const bool inFront = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     if (want.wantsAttention && !shown_.wantsAttention && !inFront) SDL_FlashWindow(window_, SDL_FLASH_UNTIL_FOCUSED);
     if (!want.wantsAttention && shown_.wantsAttention) SDL_FlashWindow(window_, SDL_FLASH_CANCEL);

@@ -10,12 +10,13 @@
 
 #include "platform/desktop/renderer_choice.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 
 class WaylandFrame;
 
 class DesktopWindow {
 public:
-    static constexpr const char* kTitle = "ルミナベル";
+    static constexpr const char* kTitle = TrNoop("ルミナベル");
 
     // Where the window opens and how large, in points.
     struct Place {

@@ -1,4 +1,5 @@
 #include "platform/desktop/logind_inhibitor.h"
+#include "platform/engine/translation.h"
 
 #include <unistd.h>
 
@@ -23,10 +24,10 @@ void LogindInhibitor::SetHeld(bool held) {
         bus_ = BusConnection::Open(address, &error);
     }
     if (bus_) {
-        BusReply reply = bus_->Call(
-            kLogind, kLogindPath, kLogindManager, "Inhibit",
-            g_variant_new("(ssss)", options_.what.c_str(), kWho, options_.why.c_str(), options_.mode.c_str()), "(h)",
-            options_.callTimeoutMs);
+        BusReply reply = bus_->Call(kLogind, kLogindPath, kLogindManager, "Inhibit",
+                                    g_variant_new("(ssss)", options_.what.c_str(), Tr(kWho).c_str(),
+                                                  Tr(options_.why).c_str(), options_.mode.c_str()),
+                                    "(h)", options_.callTimeoutMs);
         if (reply.ok()) fd_ = reply.TakeFd();
         error = reply.ok() ? (fd_ < 0 ? "logind sent no lock" : "") : reply.errorText;
     }

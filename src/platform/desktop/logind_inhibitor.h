@@ -11,10 +11,11 @@
 #include "platform/desktop/dbus_bus.h"
 #include "platform/engine/keep_awake.h"
 #include "platform/engine/services.h"
+#include "platform/engine/translation.h"
 
 class LogindInhibitor : public KeepAwake {
 public:
-    static constexpr const char* kWho = "ルミナベル";
+    static constexpr const char* kWho = TrNoop("ルミナベル");
     struct Options {
         std::string what;             // "sleep:idle", "sleep"
         std::string why;              // shown by the desktop

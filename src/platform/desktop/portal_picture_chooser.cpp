@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/desktop/dbus_bus.h"
+#include "platform/engine/translation.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ GVariant* PictureFilter() {
     for (const char* glob : {"*.png", "*.jpg", "*.jpeg", "*.webp"}) g_variant_builder_add(&patterns, "(us)", 0u, glob);
     for (const char* mime : {"image/png", "image/jpeg", "image/webp"})
         g_variant_builder_add(&patterns, "(us)", 1u, mime);
-    return g_variant_new("(sa(us))", "画像", &patterns);
+    return g_variant_new("(sa(us))", Tr("画像").c_str(), &patterns);
 }
 
 GVariant* OpenFileArguments(const std::string& parent, const std::string& title, const std::string& token) {

@@ -1,4 +1,5 @@
 #include "platform/desktop/systemd_wake_timer.h"
+#include "platform/engine/translation.h"
 
 #include <thread>
 
@@ -25,7 +26,7 @@ GVariant* TimerProperties(const std::string& onCalendar) {
     GVariantBuilder props;
     g_variant_builder_init(&props, G_VARIANT_TYPE("a(sv)"));
     g_variant_builder_add(&props, "(sv)", "Description",
-                          g_variant_new_string("ルミナベル: wakes the machine for the alarm"));
+                          g_variant_new_string((Tr("ルミナベル") + ": wakes the machine for the alarm").c_str()));
     g_variant_builder_add(&props, "(sv)", "TimersCalendar", g_variant_builder_end(&calendars));
     g_variant_builder_add(&props, "(sv)", "WakeSystem", g_variant_new_boolean(TRUE));
     g_variant_builder_add(&props, "(sv)", "AccuracyUSec", g_variant_new_uint64(1000000));
@@ -46,7 +47,8 @@ GVariant* ServiceUnits(const std::vector<std::string>& command, bool include) {
         g_variant_builder_add(&exec, "(sasb)", command[0].c_str(), &argv, FALSE);
         GVariantBuilder props;
         g_variant_builder_init(&props, G_VARIANT_TYPE("a(sv)"));
-        g_variant_builder_add(&props, "(sv)", "Description", g_variant_new_string("ルミナベル: the alarm agent"));
+        g_variant_builder_add(&props, "(sv)", "Description",
+                              g_variant_new_string((Tr("ルミナベル") + ": the alarm agent").c_str()));
         g_variant_builder_add(&props, "(sv)", "ExecStart", g_variant_builder_end(&exec));
         g_variant_builder_add(&props, "(sv)", "CollectMode", g_variant_new_string("inactive-or-failed"));
         g_variant_builder_add(&units, "(sa(sv))", SystemdWakeTimer::kServiceUnit, &props);

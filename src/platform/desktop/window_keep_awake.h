@@ -13,10 +13,11 @@
 #include "platform/desktop/logind_inhibitor.h"
 #include "platform/engine/keep_awake.h"
 #include "platform/engine/services.h"
+#include "platform/engine/translation.h"
 
 class WindowKeepAwake : public KeepAwake {
 public:
-    static constexpr const char* kWhy = "アラームが鳴っています";
+    static constexpr const char* kWhy = TrNoop("アラームが鳴っています");
     // `log` is written on the calling thread only.
     WindowKeepAwake(Log& log, Trace* trace, std::string busAddress = {});
     ~WindowKeepAwake() override;

@@ -8,7 +8,11 @@
 namespace {
 
 std::string TranslationOf(const TranslatedText& t) {
-    return t.context.empty() ? Tr(t.source) : TrC(t.context, t.source);
+    std::string text = t.context.empty() ? Tr(t.source) : TrC(t.context, t.source);
+    if (t.values.empty()) return text;
+    std::vector<std::string> values;
+    for (const std::string& v : t.values) values.push_back(Tr(v));
+    return FillIn(text, values);
 }
 
 template<class T> T& ComponentOn(GameObject& o) {
@@ -18,10 +22,12 @@ template<class T> T& ComponentOn(GameObject& o) {
 
 }  // namespace
 
-void ShowTranslated(Text& text, const std::string& source, const std::string& context) {
+void ShowTranslated(Text& text, const std::string& source, std::vector<std::string> values,
+                    const std::string& context) {
     TranslatedText& t = ComponentOn<TranslatedText>(text.gameObject());
     t.source = source;
     t.context = context;
+    t.values = std::move(values);
     t.shown = TranslationOf(t);
     text.text = t.shown;
 }

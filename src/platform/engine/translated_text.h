@@ -3,6 +3,7 @@
 // owner has since set to something else is left to that owner.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
@@ -11,9 +12,10 @@ class Resources;
 
 class TranslatedText : public Component {
 public:
-    std::string source;   // the Japanese text, the catalog's key
-    std::string context;  // "" for none
-    std::string shown;    // what this last put into the Text
+    std::string source;               // the Japanese text, the catalog's key
+    std::string context;              // "" for none
+    std::vector<std::string> values;  // put into {1}..{9} of the text, each translated itself
+    std::string shown;                // what this last put into the Text
 };
 
 // A picture with words drawn into it: LANG/PATH in the assets, where that
@@ -24,7 +26,8 @@ public:
 };
 
 // Shows `source` on `text` in the current language and keeps it for RetranslateTree.
-void ShowTranslated(Text& text, const std::string& source, const std::string& context = "");
+void ShowTranslated(Text& text, const std::string& source, std::vector<std::string> values = {},
+                    const std::string& context = "");
 // The picture of `path` for the current language; none when neither exists.
 SpritePtr LoadTranslatedSprite(Resources& resources, const std::string& path);
 // Shows `path` on `image` in the current language and keeps it for RetranslateTree.

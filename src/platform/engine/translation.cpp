@@ -1,6 +1,7 @@
 #include "platform/engine/translation.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "platform/engine/message_catalog.h"
@@ -89,6 +90,15 @@ LanguageChoice LanguageFile::FromJson(const nlohmann::json& json) {
     return LanguageChoiceOfCode(it->get<std::string>()).value_or(LanguageChoice::Auto);
 }
 
+LanguageChoice LanguageFile::Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return LanguageChoice::Auto;
+    std::string text(4096, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    return FromJson(nlohmann::json::parse(text, nullptr, false));
+}
+
 bool Translation::Load(const std::string& localeDir, const std::string& domain, std::string* error) {
     std::string why;
     auto catalog = std::make_shared<MessageCatalog>(
@@ -145,7 +155,9 @@ size_t Translation::EntryCount() { return EnglishCatalog()->size(); }
 
 bool Translation::HasEntry(std::string_view msgid) { return EnglishCatalog()->Find(msgid).has_value(); }
 
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
+namespace {
+
+std::string FillInValues(std::string_view pattern, const std::vector<std::string_view>& values) {
     std::string out;
     out.reserve(pattern.size() + 16);
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -153,7 +165,7 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
             pattern[i + 1] <= '9') {
             const size_t n = size_t(pattern[i + 1] - '1');
             if (n < values.size()) {
-                out.append(*(values.begin() + n));
+                out.append(values[n]);
                 i += 2;
                 continue;
             }
@@ -161,4 +173,14 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
         out.push_back(pattern[i]);
     }
     return out;
+}
+
+}  // namespace
+
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    return FillInValues(pattern, std::vector<std::string_view>(values));
+}
+
+std::string FillIn(std::string_view pattern, const std::vector<std::string>& values) {
+    return FillInValues(pattern, std::vector<std::string_view>(values.begin(), values.end()));
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,9 @@ struct LanguageFile {
     static nlohmann::json ToJson(LanguageChoice choice);
     // Auto for anything that is not a known choice.
     static LanguageChoice FromJson(const nlohmann::json& json);
+    // The choice kept at `path`; Auto when it is missing or unreadable (for
+    // readers that do not own the file, such as the alarm agent).
+    static LanguageChoice Read(const std::string& path);
 };
 
 class Translation {
@@ -65,6 +69,8 @@ inline std::string Tr(std::string_view msgid) { return Translation::Text(msgid);
 inline std::string TrC(std::string_view context, std::string_view msgid) { return Translation::Text(context, msgid); }
 // Marks a text for the catalog where it is defined; it is translated where it is shown.
 constexpr const char* TrNoop(const char* msgid) { return msgid; }
+constexpr const char* TrNoopC(const char* /*context*/, const char* msgid) { return msgid; }
 
 // `pattern` with {1}..{9} replaced by `values`: a translation may put them in another order.
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values);
+std::string FillIn(std::string_view pattern, const std::vector<std::string>& values);

@@ -5,6 +5,7 @@
 #include "platform/engine/picture_scale.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translation.h"
 #include "platform/services/notice_toast.h"
 
 // --- the modal sheet ---------------------------------------------------------------
@@ -105,7 +106,7 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
     AddImage(rt, panel, "UI/Share/panel", Color::White()).raycastTarget = true;  // a tap on the panel is no cancel
 
     GameObject& title = Place(panel, "Title", {0.5f, 1}, {0.5f, 0.5f}, {0, -80}, {900, 100});
-    Text& titleText = AddText(title, request.title.empty() ? "共有" : request.title + "を共有", 50,
+    Text& titleText = AddText(title, request.title.empty() ? Tr("共有") : FillIn(Tr("{1}を共有"), {request.title}), 50,
                               TextAnchor::MiddleCenter, Color::White());
     titleText.outlineColor = kSheetInk;
     titleText.outlineWidth = 4;
@@ -144,7 +145,7 @@ void ShareSheetPanel::Build(const ShareRequest& request) {
         GameObject& icon = Place(row, "Icon", {0, 0.5f}, {0.5f, 0.5f}, {84, 0}, {84, 84});
         AddImage(rt, icon, targets_[i].icon, {0, 0, 0, 0});
         GameObject& label = Place(row, "Label", {0, 0.5f}, {0, 0.5f}, {150, 0}, {680, 100});
-        AddText(label, targets_[i].label, 44, TextAnchor::MiddleLeft, kSheetInk);
+        AddText(label, Tr(targets_[i].label), 44, TextAnchor::MiddleLeft, kSheetInk);
     }
     Highlight(0);
 }

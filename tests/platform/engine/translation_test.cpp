@@ -161,7 +161,7 @@ TEST(FillIn, PutsTheValuesWhereThePatternNamesThem) {
 }
 
 TEST(Translation, JapaneseIsTheTextItselfAndEnglishFallsBackToItWithoutAnEntry) {
-    ScopedLanguage japanese(LanguageChoice::Japanese);
+    ScopedLanguage japanese(Language::Japanese);
     EXPECT_EQ(Tr("設定"), "設定");
     EXPECT_EQ(TrC("weekday", "月"), "月");
     Translation::Choose(LanguageChoice::English);
@@ -172,7 +172,7 @@ TEST(Translation, JapaneseIsTheTextItselfAndEnglishFallsBackToItWithoutAnEntry) 
 }
 
 TEST(Translation, AutomaticStandsForTheRunsLanguageAndEachChangeIsCounted) {
-    ScopedLanguage automatic(LanguageChoice::Auto);
+    ScopedLanguage automatic(Language::Japanese);
     Translation::SetAutomatic(Language::Japanese);
     unsigned generation = Translation::Generation();
     Translation::SetAutomatic(Language::English);
