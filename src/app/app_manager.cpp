@@ -54,6 +54,7 @@ void AppManager::Start() {
     ActiveChar = _gameChar;
     TouchEnable(true);
     SettingsLoad();
+    _sayIfReadOnly();
     VoicePackChoice::Restore(runtime());
     if (DateManager* clock = DateManager::Instance) {
         if (SaveData.AlarmAlert) clock->ApplyAlarmVoice();

@@ -93,6 +93,8 @@ public:
     // box says so once, and the saves are tried again every minute until they work.
     static void NotSaved(const std::string& what);
     static constexpr double kSaveRetrySeconds = 60;
+    static constexpr const char* READ_ONLY_MESSAGE =
+        TrNoop("データフォルダに書き込めません。\nこのまま使えますが、\n設定の変更は保存されません。");
     static constexpr const char* NOT_SAVED_MESSAGE =
         TrNoop("設定を保存できませんでした。\n保存できるようになるまで\n1分ごとに保存し直します。");
     static void _toSave_Char();
@@ -156,6 +158,8 @@ private:
     // Moves a settings file that failed to load aside; false when it could not be.
     bool _keepUnreadSettingsFile(const std::string& folder);
     void _retrySaves();
+    // A data folder that cannot be written is said once, at the start.
+    void _sayIfReadOnly();
     void _retryNow();
     bool _volumesMoved() const;
 

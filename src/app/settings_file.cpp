@@ -127,7 +127,17 @@ void AppManager::NotSaved(const std::string& what) {
     rt.WakeAfter(kSaveRetrySeconds);
     if (app.notSavedBoxShown_ || !DialogManager::Instance) return;
     app.notSavedBoxShown_ = true;
-    DialogManager::Instance->Create(rt.root(), {0, 0}, NOT_SAVED_MESSAGE, "OK");
+    DialogManager::Instance->Create(rt.root(), {0, 0}, Tr(NOT_SAVED_MESSAGE), "OK");
+}
+
+void AppManager::_sayIfReadOnly() {
+    Runtime& rt = runtime();
+    if (!rt.storage().ReadOnly()) return;
+    rt.log().Line("SettingsLoad: the data folder " + rt.storage().DataFolder() +
+                  " is read-only: nothing can be saved until it can be written again");
+    // The box that a failed save would show says no more than this one.
+    notSavedBoxShown_ = true;
+    if (DialogManager::Instance) DialogManager::Instance->Create(rt.root(), {0, 0}, Tr(READ_ONLY_MESSAGE), "OK");
 }
 
 // Once a minute while something is owed; the alarm's schedule is made to

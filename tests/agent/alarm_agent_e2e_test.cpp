@@ -16,8 +16,10 @@
 #include "agent/alarm_schedule.h"
 #include "agent/desktop/agent_notification_service.h"
 #include "agent/wake_keeper.h"
+#include "app/app_manager.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/services/file_storage.h"
+#include "support/lock_holder.h"
 #include "support/run_app.h"
 #include "support/test_runtime.h"
 #include "support/voice_pack_maker.h"
@@ -68,10 +70,12 @@ protected:
     // `binary`: the program to run there (the built app by default).
     AppRun InSession(const std::vector<std::string>& serverArgs, const std::vector<std::string>& command,
                      int timeoutSeconds, const std::string& binary = LUMINABEL_BINARY) {
-        std::vector<std::string> program = {
+        std::vector<std::string> program = wrapper;
+        const std::vector<std::string> session = {
             kDbusRunSession, "--",
             kPython,         std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/notification_session.py",
             "--log",         log};
+        program.insert(program.end(), session.begin(), session.end());
         program.insert(program.end(), serverArgs.begin(), serverArgs.end());
         program.push_back("--");
         program.insert(program.end(), {binary, "--language", "ja"});
@@ -93,6 +97,7 @@ protected:
     TempFolder folder;
     std::string dir = folder.path;
     std::string log = dir + "/server.jsonl";
+    std::vector<std::string> wrapper;  // what the session runs under, if anything
 };
 
 TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
@@ -493,7 +498,7 @@ protected:
         AlarmScheduleFile file(storage, memoryLog, data + "/SaveData/");
         ScheduleDaily(file, {"vne_alarm_01", "vne_alarm_01", "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
                       Plus(SystemLocalTime(), 2));
-        const std::string trace = data + "/agent.jsonl";
+        const std::string trace = data + "-agent.jsonl";  // beside: the folder may be read-only
         AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", answer},
                                {"--alarm-agent", "--data-dir", data, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace},
                                60, binary);
@@ -607,6 +612,73 @@ TEST_F(AgentAsTheWindowTest, OpenAfterAnUpgradeStartsTheProgramNowInstalled) {
         }
         std::filesystem::remove(dir + "/state/luminabel/alarm-agent.log");
     }
+}
+
+// A data folder that became read-only: the agent starts all the same, rings
+// the alarm it can read and says once in its log that nothing can be saved;
+// the window starts too and says so in a one-button box.
+TEST_F(AgentAsTheWindowTest, AReadOnlyDataFolderStillRingsAndTheWindowStarts) {
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data + "/SaveData");
+    std::ofstream(data + "/SaveData/settings.json") << R"({"VolAlarm":4,"AlarmAlert":true})";
+    const std::string readOnly = std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/read_only_run.py";
+    AppRun probe = RunProgram({kPython, readOnly, data, "--", "/usr/bin/true"}, dir);
+    if (probe.exitCode == 77) GTEST_SKIP() << "no mount namespace here: " << probe.err;
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+
+    wrapper = {kPython, readOnly, data, "--"};
+    // Its lock file is there from before, as on any machine that ran it.
+    std::ofstream(data + "/" + InstanceLock::kAgentFileName) << "";
+    const auto sounds = Ring(data);
+    EXPECT_EQ(sounds.size(), 1u) << AgentLog();
+    size_t said = 0;
+    for (size_t at = AgentLog().find("is read-only: nothing can be saved"); at != std::string::npos;
+         at = AgentLog().find("is read-only: nothing can be saved", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << AgentLog();
+
+    // No lock file at all (it cannot be made): the window starts anyway; with
+    // no alarm scheduled, so that it starts no agent.
+    {
+        FileStorage storage(data);
+        MemoryLog memoryLog;
+        AlarmScheduleFile(storage, memoryLog, data + "/SaveData/").Update([](AlarmSchedule& s) { s.alarm.reset(); });
+    }
+    std::filesystem::remove(data + "/" + InstanceLock::kFileName);
+    const std::string script = dir + "/window.txt", trace = dir + "/window.jsonl";
+    std::ofstream(script) << "wait 6\n";
+    AppRun window =
+        RunProgram({kPython, readOnly, data, "--", LUMINABEL_BINARY, "--script", script, "--data-dir", data, "--assets",
+                    LUMINABEL_ASSET_DIR, "--trace", trace},
+                   dir,
+                   {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state",
+                    "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir + "/no-bus"},
+                   60);
+    EXPECT_EQ(window.exitCode, 0) << window.err;
+    int boxes = 0;
+    for (const auto& e : EventsNamed(ParseTraceLines(ReadWholeFile(trace)), "dialog"))
+        boxes += e.value("state", "") == "open" && (e.value("message", "") == AppManager::READ_ONLY_MESSAGE ||
+                                                    e.value("message", "").starts_with("The data folder cannot be"));
+    EXPECT_EQ(boxes, 1) << ReadWholeFile(trace);
+}
+
+// The agent's lock file of an older start, opened and locked by another
+// user: the agent is not fooled into thinking it already runs.
+TEST_F(AgentAsTheWindowTest, ALockHeldByAnotherUserDoesNotStopTheAgent) {
+    if (getuid() != 0) GTEST_SKIP() << "another user's process needs root to start";
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data + "/SaveData");
+    // An older start's folders, which other users could enter.
+    std::filesystem::permissions(dir, std::filesystem::perms(0755));
+    std::filesystem::permissions(data, std::filesystem::perms(0755));
+    const std::string lockPath = data + "/" + InstanceLock::kAgentFileName;
+    std::ofstream(lockPath) << "";
+    std::filesystem::permissions(lockPath, std::filesystem::perms(0644));
+    LockHolder other(lockPath, kNobody);
+    ASSERT_TRUE(other.holding());
+    const auto sounds = Ring(data);
+    EXPECT_EQ(sounds.size(), 1u) << AgentLog();
+    EXPECT_NE(AgentLog().find("held by another user"), std::string::npos) << AgentLog();
 }
 
 }  // namespace

@@ -428,7 +428,10 @@ int DesktopAgent::Run() {
         log_.Line(error);
         return 1;
     }
-    file_.RemoveLeftovers();  // of an agent that was killed while writing
+    if (storage_.ReadOnly())
+        Log("alarm agent: the data folder " + options_.dataDir +
+            " is read-only: nothing can be saved; the alarms ring as scheduled");
+    else file_.RemoveLeftovers();  // of an agent that was killed while writing
     saveWatch_ = inotify_add_watch(inotify_, saveFolder.c_str(),
                                    IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (saveWatch_ < 0) log_.Line("alarm agent: cannot watch " + saveFolder + ": " + std::strerror(errno));
@@ -471,14 +474,19 @@ int DesktopAgent::Run() {
 int RunDesktopAlarmAgent(const AppOptions& options) {
     AppOptions o = options;
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    // The log first: whatever stops the agent is said there.
+    std::string logPath = DefaultLogPath();
+    logPath.replace(logPath.rfind('/') + 1, std::string::npos, "alarm-agent.log");
+    FileLog log(logPath);
     // One agent per data folder; the lock goes with the process, however it ends.
     InstanceLock lock;
     std::string error;
     switch (lock.Acquire(o.dataDir, &error, InstanceLock::kAgentFileName)) {
     case InstanceLock::Result::Acquired: break;
     case InstanceLock::Result::HeldByOther: return 0;
-    case InstanceLock::Result::Failed: std::cerr << "luminabel: " << EscapeControls(error) << "\n"; return 1;
+    case InstanceLock::Result::Failed: log.Line("alarm agent: " + error); return 1;
     }
+    if (!lock.note().empty()) log.Line("alarm agent: " + lock.note());
     std::ofstream traceFile;
     if (!TraceWriter::OpenFile(o.traceFile, traceFile)) return 1;
     const auto started = std::chrono::steady_clock::now();
@@ -487,9 +495,6 @@ int RunDesktopAlarmAgent(const AppOptions& options) {
         trace = std::make_unique<TraceWriter>(traceFile, [started] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         });
-    std::string logPath = DefaultLogPath();
-    logPath.replace(logPath.rfind('/') + 1, std::string::npos, "alarm-agent.log");
-    FileLog log(logPath);
     if (KeepDBusFromLaunching()) log.Line("no session bus: alarms ring without desktop notifications");
     DesktopAgent agent(o, log, trace.get());
     return agent.Run();

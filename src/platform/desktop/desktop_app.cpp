@@ -477,6 +477,7 @@ int RunDesktopApp(const DesktopOptions& options) {
     if (!TraceWriter::OpenFile(app.traceFile, traceFile)) return 1;
 
     FileLog log(DefaultLogPath());
+    if (!lock.note().empty()) log.Line(lock.note());
     UseOwnComposeCache();
     if (KeepDBusFromLaunching()) log.Line("no session bus: the desktop's chooser and notifications are not used");
     SdlSession sdl(log);

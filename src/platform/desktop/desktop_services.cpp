@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/engine/utf8.h"
@@ -140,38 +143,132 @@ InstanceLock::~InstanceLock() {
     if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
+bool LockedOnlyByOthers(int fd) {
+    struct stat own {};
+    if (fstat(fd, &own) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    bool anyHolder = false;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; "1: -> FLOCK ..." waits, holds nothing.
+        std::istringstream in(line);
+        std::string id, kind, mode, access, pid, file;
+        in >> id >> kind;
+        if (kind == "->") continue;
+        in >> mode >> access >> pid >> file;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+        if (inode != own.st_ino || major != ::major(own.st_dev) || minor != ::minor(own.st_dev)) continue;
+        struct stat holder {};
+        if (pid.empty() || pid == "0" || stat(("/proc/" + pid).c_str(), &holder) != 0) return false;
+        if (holder.st_uid == getuid()) return false;
+        anyHolder = true;
+    }
+    return anyHolder;
+}
+
 bool InstanceLock::IsHeld(const std::string& dataFolder, const char* fileName) {
     std::string path = dataFolder + "/" + fileName;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && !LockedOnlyByOthers(fd);
     close(fd);
     return held;
 }
 
+namespace {
+bool SameFile(int fd, const std::string& path) {
+    struct stat byFd {
+    }, byName{};
+    return fstat(fd, &byFd) == 0 && lstat(path.c_str(), &byName) == 0 && byFd.st_ino == byName.st_ino &&
+           byFd.st_dev == byName.st_dev;
+}
+}  // namespace
+
 InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::string* error, const char* fileName) {
+    auto say = [this](const std::string& line) { note_ += (note_.empty() ? "" : "; ") + line; };
+    for (const std::string& line : MakeDataFolderPrivate(dataFolder)) say(line);
+    const std::string path = dataFolder + "/" + fileName;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool writable = true;
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+            writable = false;
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 && errno == ENOENT) {
+                say("cannot lock " + path + " in a read-only folder; going on without it");
+                return Result::Acquired;
+            }
+        }
+        if (fd < 0) {
+            if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+            return Result::Failed;
+        }
+        struct stat st {};
+        if (writable && fstat(fd, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 0077) != 0) fchmod(fd, 0600);
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            // Only another user holds it: opened while it was readable, it
+            // proves nothing about our instances. A new file takes its place.
+            if (e == EWOULDBLOCK && writable && LockedOnlyByOthers(fd) && SameFile(fd, path) &&
+                unlink(path.c_str()) == 0) {
+                say("the lock " + path + " was held by another user; it is replaced by one of our own");
+                close(fd);
+                continue;
+            }
+            close(fd);
+            if (e == EWOULDBLOCK) return Result::HeldByOther;
+            if (error) *error = "cannot lock " + path + ": " + std::strerror(e);
+            return Result::Failed;
+        }
+        // Another start may have set this file aside meanwhile: the lock counts on the file the name has.
+        if (!SameFile(fd, path)) {
+            close(fd);
+            continue;
+        }
+        fd_ = fd;
+        if (!writable) {
+            say("the data folder " + dataFolder + " is read-only; " + path + " is locked as it is");
+            return Result::Acquired;
+        }
+        // The holder's process id, for whoever looks.
+        std::string pid = std::to_string(getpid()) + "\n";
+        if (ftruncate(fd_, 0) == 0 && write(fd_, pid.data(), pid.size()) < 0) {
+            // Only informative; the lock itself is what counts.
+        }
+        return Result::Acquired;
+    }
+    if (error) *error = "cannot lock " + path + ": it keeps being replaced";
+    return Result::Failed;
+}
+
+std::vector<std::string> MakeDataFolderPrivate(const std::string& dataFolder) {
+    std::vector<std::string> said;
+    if (dataFolder.empty()) return said;
     std::error_code ec;
-    std::filesystem::create_directories(dataFolder, ec);
-    std::string path = dataFolder + "/" + fileName;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
-        return Result::Failed;
+    const std::filesystem::path folder(dataFolder);
+    if (!std::filesystem::exists(folder, ec)) {
+        if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+        if (mkdir(dataFolder.c_str(), 0700) == 0) return said;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int e = errno;
-        close(fd);
-        if (e == EWOULDBLOCK) return Result::HeldByOther;
-        if (error) *error = "cannot lock " + path + ": " + std::strerror(e);
-        return Result::Failed;
+    auto tighten = [&](const std::string& path, mode_t want) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || st.st_uid != getuid()) return;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return;
+        if ((st.st_mode & 07777) == want || (st.st_mode & 0077) == 0) return;
+        if (chmod(path.c_str(), want) == 0) said.push_back("made " + path + " private");
+    };
+    tighten(dataFolder, 0700);
+    const std::string saveFolder = dataFolder + "/SaveData";
+    tighten(saveFolder, 0700);
+    for (const std::string& dir : {dataFolder, saveFolder}) {
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+            tighten(it->path().string(), 0600);
+        }
     }
-    fd_ = fd;
-    // The holder's process id, for whoever looks.
-    std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd_, 0) == 0 && write(fd_, pid.data(), pid.size()) < 0) {
-        // Only informative; the lock itself is what counts.
-    }
-    return Result::Acquired;
+    return said;
 }
 
 std::string ExecutablePath() {

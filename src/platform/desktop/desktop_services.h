@@ -80,6 +80,11 @@ private:
 };
 
 // An advisory lock (flock) on a file in the data folder, held for the run.
+// The file is the user's alone (0600); a lock that only processes of other
+// users hold (on a file they opened while it was readable) is no instance of
+// ours: that file is set aside and a new one locked. In a folder that became
+// read-only an existing lock file is locked as it is, and without one the
+// run goes on unlocked.
 class InstanceLock {
 public:
     enum class Result { Acquired, HeldByOther, Failed };
@@ -88,14 +93,26 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     Result Acquire(const std::string& dataFolder, std::string* error, const char* fileName = kFileName);
-    // Whether some process holds the lock now.
+    // Whether a process of this user holds the lock now.
     static bool IsHeld(const std::string& dataFolder, const char* fileName = kFileName);
+    // What Acquire did that the log should say, once (empty: nothing unusual).
+    const std::string& note() const { return note_; }
     static constexpr const char* kFileName = ".luminabel.lock";
     static constexpr const char* kAgentFileName = ".luminabel-alarm-agent.lock";
 
 private:
     int fd_ = -1;
+    std::string note_;
 };
+
+// Makes the data folder the user's alone: the folder and its SaveData 0700,
+// the files directly in them 0600 (only what the user owns; links are left
+// as they are). Creates the folder (0700) when it is missing. Returns a line
+// for each thing it tightened.
+std::vector<std::string> MakeDataFolderPrivate(const std::string& dataFolder);
+// Whether only processes of other users hold a lock on the file of `fd`
+// (per /proc/locks); false when a holder is this user's or cannot be told.
+bool LockedOnlyByOthers(int fd);
 
 // This program's own absolute path, as the kernel has it now: after an
 // upgrade replaced the file it reads "... (deleted)".

@@ -114,6 +114,8 @@ public:
     // Seconds since the entry was last written (negative for a time ahead of
     // the clock); none when there is no such entry.
     virtual std::optional<int64_t> SecondsSinceWritten(const std::string& path) const = 0;
+    // Nothing can be written in the data folder now (a disk remounted read-only).
+    virtual bool ReadOnly() const { return false; }
 
     std::optional<std::string> ReadText(const std::string& path, size_t maxBytes, std::string* error) const;
     bool WriteTextAtomic(const std::string& path, std::string_view text, std::string* error);

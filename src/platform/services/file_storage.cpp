@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,9 +44,12 @@ bool FileStorage::WriteFileAtomic(const std::string& path, const std::vector<uin
         return Fail(error, "cannot write", path, err);
     };
 
-    // mkstemp makes the file private; keep the mode of the file being replaced instead.
-    struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    // mkstemp makes the file private, as everything in the data folder is;
+    // elsewhere the mode of the file being replaced is kept.
+    if (!InDataFolder(path)) {
+        struct stat old {};
+        ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    }
 
     size_t done = 0;
     while (done < data.size()) {
@@ -71,8 +75,26 @@ bool FileStorage::WriteFileAtomic(const std::string& path, const std::vector<uin
     return true;
 }
 
+bool FileStorage::InDataFolder(const std::string& path) const {
+    const std::filesystem::path folder = std::filesystem::path(dataFolder_).lexically_normal();
+    const std::filesystem::path rel = std::filesystem::path(path).lexically_normal().lexically_relative(folder);
+    return !dataFolder_.empty() && !rel.empty() && *rel.begin() != "..";
+}
+
 bool FileStorage::CreateDirectories(const std::string& path, std::string* error) {
     std::error_code ec;
+    if (InDataFolder(path)) {
+        // From the data folder down, each missing folder is the user's alone.
+        const std::filesystem::path folder = std::filesystem::path(dataFolder_).lexically_normal();
+        if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+        std::filesystem::path made = folder;
+        ::mkdir(made.c_str(), 0700);
+        for (const auto& part : std::filesystem::path(path).lexically_normal().lexically_relative(folder)) {
+            if (part == "." || part.empty()) continue;
+            made /= part;
+            ::mkdir(made.c_str(), 0700);  // one already there stays as it is
+        }
+    }
     std::filesystem::create_directories(path, ec);
     if (!ec) return true;
     if (error) *error = "cannot create folder " + path + ": " + ec.message();
@@ -109,4 +131,11 @@ bool FileStorage::Remove(const std::string& path, std::string* error) {
     if (!ec) return true;
     if (error) *error = "cannot remove " + path + ": " + ec.message();
     return false;
+}
+
+bool FileStorage::ReadOnly() const {
+    struct statvfs fs {};
+    if (::statvfs(dataFolder_.c_str(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0) return true;
+    // A folder the user may not write in is as good as read-only.
+    return ::access(dataFolder_.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES);
 }

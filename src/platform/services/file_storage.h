@@ -17,11 +17,14 @@ public:
     bool Rename(const std::string& from, const std::string& to, std::string* error) override;
     std::vector<std::string> List(const std::string& folder) const override;
     std::optional<int64_t> SecondsSinceWritten(const std::string& path) const override;
+    bool ReadOnly() const override;
 
 protected:
     // One write(2) call; a test double can fail it half way.
     virtual long WriteSome(int fd, const uint8_t* data, size_t size);
 
 private:
+    // Whether `path` lies in the data folder (or is it): kept the user's alone.
+    bool InDataFolder(const std::string& path) const;
     std::string dataFolder_;
 };
