@@ -53,9 +53,9 @@ std::optional<int> GetInt(const json& o, const char* key, int lo, int hi) {
     return int(v);
 }
 
-bool GetBool(const json& o, const char* key) {
+bool GetBool(const json& o, const char* key, bool missing = false) {
     auto it = o.find(key);
-    return it != o.end() && it->is_boolean() && it->get<bool>();
+    return it != o.end() && it->is_boolean() ? it->get<bool>() : missing;
 }
 
 json ChannelJson(const NotificationChannel& c) {
@@ -301,7 +301,8 @@ std::string AlarmScheduleToJson(const AlarmSchedule& s) {
                  {"answered", s.answered ? json(NotificationTimeText(*s.answered)) : json()},
                  {"nextId", s.nextId},
                  {"snoozeSeconds", s.snoozeSeconds},
-                 {"ringSeconds", s.ringSeconds}};
+                 {"ringSeconds", s.ringSeconds},
+                 {"gentleStart", s.gentleStart}};
     return root.dump(1);
 }
 
@@ -370,6 +371,7 @@ std::optional<AlarmSchedule> AlarmScheduleFromJson(const std::string& text, std:
     constexpr int kShortest = AlarmSchedule::kMinLengthSeconds, kLongest = AlarmSchedule::kMaxLengthSeconds;
     s.snoozeSeconds = GetInt(root, "snoozeSeconds", kShortest, kLongest).value_or(AlarmSchedule::kDefaultSnoozeSeconds);
     s.ringSeconds = GetInt(root, "ringSeconds", kShortest, kLongest).value_or(AlarmSchedule::kDefaultRingSeconds);
+    s.gentleStart = GetBool(root, "gentleStart", true);
     for (const auto& n : s.shown) s.nextId = std::max(s.nextId, n.id + 1);
     if (s.alarm) s.nextId = std::max(s.nextId, s.alarm->id + 1);
     for (const auto& e : s.added) s.nextId = std::max(s.nextId, e.alarm.content.id + 1);

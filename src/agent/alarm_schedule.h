@@ -50,6 +50,7 @@ struct AlarmSchedule {
     // The app's ring settings: how long a snooze lasts, how long an unanswered ring goes on.
     int snoozeSeconds = kDefaultSnoozeSeconds;
     int ringSeconds = kDefaultRingSeconds;
+    bool gentleStart = true;  // the ring rises from a quarter of the volume
 
     static constexpr int kDefaultSnoozeSeconds = 10 * 60;
     static constexpr int kDefaultRingSeconds = kAlarmRingCapSeconds;

@@ -139,8 +139,8 @@ void AndroidAlarmUtility::AlarmSnoozed(const std::optional<DateTime>& until, int
     if (NotificationService* s = Service()) s->AlarmSnoozedOf(until, key);
 }
 
-void AndroidAlarmUtility::RingLengths(int snoozeSeconds, int ringSeconds) {
-    if (NotificationService* s = Service()) s->RingLengths(snoozeSeconds, ringSeconds);
+void AndroidAlarmUtility::RingLengths(int snoozeSeconds, int ringSeconds, bool gentleStart) {
+    if (NotificationService* s = Service()) s->RingLengths(snoozeSeconds, ringSeconds, gentleStart);
 }
 
 void AndroidAlarmUtility::AlarmRingsInApp(const DateTime& now) {

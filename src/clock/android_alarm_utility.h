@@ -36,7 +36,7 @@ public:
     static void AlarmSnoozed(const std::optional<DateTime>& until, int key = 0);
     static int SnoozeKey();
     static void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms);
-    static void RingLengths(int snoozeSeconds, int ringSeconds);
+    static void RingLengths(int snoozeSeconds, int ringSeconds, bool gentleStart);
     // The ring of the alarm minute `minute` was answered on screen; whether it was, anywhere.
     static void AlarmAnsweredInApp(const DateTime& minute);
     static bool AlarmAnswered(const DateTime& minute);

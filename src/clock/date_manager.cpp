@@ -43,12 +43,14 @@ void DateManager::Awake() {
     added = AddedAlarms::Load(runtime());
 }
 
-void DateManager::Start() { AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds()); }
+void DateManager::Start() {
+    AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds(), ring.GentleStart);
+}
 
 void DateManager::SetRingSettings(const RingSettings& settings) {
     ring = settings;
     ring.Save(runtime());
-    AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds());
+    AndroidAlarmUtility::RingLengths(ring.SnoozeSeconds(), ring.RingSeconds(), ring.GentleStart);
 }
 
 std::optional<DateTime> DateManager::NextRing(const DateTime& now) const {
@@ -133,7 +135,7 @@ void DateManager::_beginRing(WindowRing alarm, const DateTime& now, double limit
     alarmRingStart = limitFrom;
     alarmStep = 1;
     if (AudioSource* source = AlarmVoiceManager::Source(); source && playing) {
-        if (ring.GentleStart) source->SetRamp(RingSettings::kGentleFrom, 1, RingSettings::kGentleSeconds);
+        if (ring.GentleStart) source->SetRamp(kGentleFrom, 1, kGentleSeconds);
         else source->ClearRamp();
     }
     runtime().trace().Event("alarm", {{"state", "ring"},

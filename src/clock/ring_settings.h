@@ -16,8 +16,6 @@ struct RingSettings {
     static constexpr const char* FILE_NAME = "ring.json";
     static constexpr std::array<int, 5> kSnoozeChoices = {5, 10, 15, 20, 30};   // minutes
     static constexpr std::array<int, 6> kRingChoices = {1, 5, 10, 15, 20, 30};  // minutes
-    static constexpr float kGentleFrom = 0.25f;                                 // of the set volume
-    static constexpr double kGentleSeconds = 30;
 
     int SnoozeMin = 10;
     int RingMin = kAlarmRingCapMinutes;

@@ -16,6 +16,11 @@ inline float VolumeGain(int level) { return float(std::clamp(level, 0, kVolumeLe
 inline constexpr int kAlarmRingCapMinutes = 15;
 inline constexpr int kAlarmRingCapSeconds = kAlarmRingCapMinutes * 60;
 
+// A gentle start: the ring rises from a quarter of the set volume to all of
+// it over its first seconds, in the window and in the agent alike.
+inline constexpr float kGentleFrom = 0.25f;
+inline constexpr double kGentleSeconds = 30;
+
 // What a start "from a notification" acts as if opened from: an alarm of
 // the first heroine, on every weekday (its fire time is the start's).
 inline ScheduledNotification AlarmLaunchNotification() {

@@ -538,6 +538,30 @@ TEST_F(AgentAsTheWindowTest, TheAgentRingsAtTheAlarmVolumeOfTheSettings) {
     }
 }
 
+// The ring settings' gentle start reaches the agent through the schedule:
+// its ring then rises from a quarter of the volume, as the window's does.
+TEST_F(AgentAsTheWindowTest, TheAgentStartsGentlyAsTheRingSettingsSay) {
+    struct Case {
+        const char* name;
+        std::optional<bool> gentle;  // none: a schedule written before the setting existed
+    };
+    for (const Case& c : {Case{"on", true}, Case{"off", false}, Case{"not said", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        const std::string data = caseFolder.path + "/data";
+        std::filesystem::create_directories(data + "/SaveData");
+        if (c.gentle) {
+            FileStorage storage(data);
+            MemoryLog memoryLog;
+            AgentNotificationService window(storage, memoryLog, data, LUMINABEL_ASSET_DIR, std::nullopt, "", "");
+            window.RingLengths(600, 900, *c.gentle);
+        }
+        const auto sounds = Ring(data);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].value("gentle", !c.gentle.value_or(true)), c.gentle.value_or(true)) << sounds[0].dump();
+    }
+}
+
 // A pack the window offers with --voices and the user chose for her: the
 // agent rings with it, and gives way to the built-in voice as the window
 // does once a window starts without it.

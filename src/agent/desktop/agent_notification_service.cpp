@@ -129,10 +129,11 @@ std::vector<AddedAlarmNotification> AgentNotificationService::ScheduledAdded() {
     return out;
 }
 
-void AgentNotificationService::RingLengths(int snoozeSeconds, int ringSeconds) {
+void AgentNotificationService::RingLengths(int snoozeSeconds, int ringSeconds, bool gentleStart) {
     file_.Update([&](AlarmSchedule& s) {
         s.snoozeSeconds = snoozeSeconds;
         s.ringSeconds = ringSeconds;
+        s.gentleStart = gentleStart;
     });
 }
 

@@ -37,7 +37,7 @@ public:
     int SnoozeKey() override { return _current().snoozeOf; }
     void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) override;
     std::vector<AddedAlarmNotification> ScheduledAdded() override;
-    void RingLengths(int snoozeSeconds, int ringSeconds) override;
+    void RingLengths(int snoozeSeconds, int ringSeconds, bool gentleStart) override;
     void AlarmAnsweredInApp(const DateTime& minute) override;
     bool AlarmAnswered(const DateTime& minute) override;
     std::optional<DateTime> Snooze() override { return _current().snooze; }

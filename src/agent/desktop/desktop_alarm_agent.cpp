@@ -30,6 +30,7 @@
 #include "platform/engine/translation.h"
 #include "platform/engine/utf8.h"
 #include "platform/services/file_storage.h"
+#include "rules/alarm_rules.h"
 #include "rules/alarm_voice.h"
 #include "rules/data_folder.h"
 #include "rules/voice_packs.h"
@@ -279,10 +280,12 @@ void DesktopAgent::StartSound(const std::string& sound) {
     clip_ = voices.LoadAudioClip(path, &error);
     // As loud as the window rings it.
     gain_ = VolumeGain(ReadAgentSettings(storage_, options_.dataDir + "/SaveData/", log_).volAlarm);
+    const bool gentle = agent_.schedule().gentleStart;
     Event("sound", {{"on", true},
                     {"sound", sound},
                     {"clip", path},
                     {"gain", gain_},
+                    {"gentle", gentle},
                     {"loaded", clip_ != nullptr},
                     {"file", clip_ ? clip_->file : std::string()}});
     if (!clip_) {
@@ -293,6 +296,8 @@ void DesktopAgent::StartSound(const std::string& sound) {
     mixer_ = std::make_unique<AudioMixer>();
     audio_ = std::make_unique<DesktopAudio>(*mixer_, log_);
     source_ = mixer_->NewSource();
+    // The ramp follows the source, so the loop's later plays keep rising.
+    if (gentle) mixer_->SetSourceRamp(source_, kGentleFrom, 1, kGentleSeconds);
     mixer_->Play(source_, clip_, gain_);
     audio_->FollowMixer(double(g_get_monotonic_time()) / 1e6);  // opens the device
     // Starts the clip again when it ends; only while ringing.

@@ -198,10 +198,12 @@ public:
     // was keeps how far the alarm agent has got with it.
     virtual void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) { (void)alarms; }
     virtual std::vector<AddedAlarmNotification> ScheduledAdded() { return {}; }
-    // How long a snooze lasts and how long an unanswered ring goes on.
-    virtual void RingLengths(int snoozeSeconds, int ringSeconds) {
+    // How long a snooze lasts, how long an unanswered ring goes on, and
+    // whether a ring starts quietly and rises.
+    virtual void RingLengths(int snoozeSeconds, int ringSeconds, bool gentleStart) {
         (void)snoozeSeconds;
         (void)ringSeconds;
+        (void)gentleStart;
     }
     // The ring of the alarm of `minute` was answered in the app.
     virtual void AlarmAnsweredInApp(const DateTime& minute) { (void)minute; }

@@ -98,9 +98,10 @@ void MemoryNotificationService::ScheduleAdded(const std::vector<AddedAlarmNotifi
     Report("added", {{"alarms", list}});
 }
 
-void MemoryNotificationService::RingLengths(int snooze, int ring) {
+void MemoryNotificationService::RingLengths(int snooze, int ring, bool gentle) {
     snoozeSeconds = snooze;
     ringSeconds = ring;
+    gentleStart = gentle;
 }
 
 void MemoryNotificationService::AlarmAnsweredInApp(const DateTime& minute) {

@@ -26,7 +26,7 @@ public:
     int SnoozeKey() override { return snoozeKey; }
     void ScheduleAdded(const std::vector<AddedAlarmNotification>& alarms) override;
     std::vector<AddedAlarmNotification> ScheduledAdded() override { return added; }
-    void RingLengths(int snoozeSeconds, int ringSeconds) override;
+    void RingLengths(int snoozeSeconds, int ringSeconds, bool gentleStart) override;
     void AlarmAnsweredInApp(const DateTime& minute) override;
     bool AlarmAnswered(const DateTime& minute) override;
     std::optional<DateTime> Snooze() override { return snooze; }
@@ -37,6 +37,7 @@ public:
     int snoozeKey = 0;
     std::vector<AddedAlarmNotification> added;
     int snoozeSeconds = 600, ringSeconds = 900;
+    bool gentleStart = true;
     std::vector<NotificationChannel> channels;
     std::vector<ScheduledNotification> scheduled;
     std::vector<ScheduledNotification> displayed;
