@@ -1,5 +1,7 @@
 #include "scene/setting_menu_screen.h"
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -212,6 +214,17 @@ void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
                                TopPanel::kLanguageFirstId, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
 }
 
+// Tab visits a row's controls as they stand, left to right (none overlap,
+// so the drawing is the same).
+void OrderLeftToRight(GameObject& row) {
+    std::vector<GameObject*> children;
+    for (size_t i = 0; i < row.childCount(); ++i) children.push_back(row.child(i));
+    std::stable_sort(children.begin(), children.end(), [](const GameObject* a, const GameObject* b) {
+        return a->rect.anchoredPosition.x < b->rect.anchoredPosition.x;
+    });
+    for (size_t i = 0; i < children.size(); ++i) children[i]->SetSiblingIndex(i);
+}
+
 void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     top.ReadCheckGroup = &AddMarks<CheckCircle>(
         rt, page, "ReadCheckGroup", TrNoop("時報の間隔"), 470,
@@ -233,6 +246,7 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     auto& more = AddButton<AlarmsPanelButton>(rt, alarm, "More", "UI/Controls/number_field", {-222, 0}, {56, 90});
     more.onExec = [] { SettingMenuManager::Appear(SettingMenuManager::Panel::AlarmsPanel); };
     AddLabel(more.gameObject(), "Label", "＋", {0, 2}, {56, 90}, 40, kRowInk);
+    OrderLeftToRight(alarm);
     top.AlarmCheckGroup = &AddMarks<CheckCircle>(rt, page, "AlarmCheckGroup", TrNoop("アラームボイス"), 90,
                                                  {TrNoop("ボイス1"), TrNoop("ボイス2"), TrNoop("ボイス3"),
                                                   TrNoop("ボイス4"), TrNoop("ボイス5"), TrNoop("ランダム")},
@@ -240,6 +254,7 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
     GameObject& birthday = AddControlRow(rt, page, "Birthday", TrNoop("誕生日ボイス"), -100);
     top.BirthdaySwitch = &AddSwitch(rt, birthday, 10);
     top.BirthdayText = &AddPickerButton(rt, birthday, PanelButton::時計設定_誕生日ボイス);
+    OrderLeftToRight(birthday);
     CheckMarkGroup& colours =
         AddMarks<CheckSquare>(rt, page, "ColorCheckGroup", TrNoop("時計の色"), -290, {"", "", "", "", "", ""}, 20,
                               "UI/white", "UI/Controls/check_square_fill");
@@ -399,6 +414,9 @@ void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     AddPanelButton<PictureChooserButtons>(rt, sheet, "ChoosePhoto", "UI/Setting/btn_close",
                                           PictureChooserButtons::Type::写真を選ぶ, PictureChooserPanel::TITLE,
                                           {0, -300}, {260, 104}, 0, 40);
+    // Tab goes through the tiles, then the row under them as it stands: back, 写真を選ぶ, next.
+    for (const char* name : {"Back", "ChoosePhoto", "Next"})
+        if (GameObject* o = sheet.Find(name)) o->SetSiblingIndex(sheet.childCount() - 1);
 }
 
 // A confirmation panel holds only the dialog that its panel puts up.

@@ -242,6 +242,18 @@ void TopPanel_Tab::Exec() {
         menu->TopPanel->OnTabClick(Type);
 }
 
+bool TopPanel_Tab::Nudge(int step) {
+    SettingMenuManager* menu = SettingMenuManager::Instance;
+    if (!menu || !menu->TopPanel || menu->TopPanel->Tabs.empty()) return false;
+    const std::vector<TopPanel_Tab*>& tabs = menu->TopPanel->Tabs;
+    const int count = int(tabs.size());
+    TopPanel_Tab* next = ArrayExtension::SafeGet(tabs, ((int(Type) + step) % count + count) % count, nullptr);
+    if (!next || next == this) return true;
+    next->Activate();
+    runtime().focus().Set(next);
+    return true;
+}
+
 void TopPanel_Tab::SetActive(bool bActive) {
     if (TabImage) TabImage->color = bActive ? EnableImageColor : DisableImageColor;
     if (TabText) TabText->color = bActive ? EnableTextColor : DisableTextColor;

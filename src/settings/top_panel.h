@@ -86,6 +86,8 @@ public:
     void Start() override;
     void Exec() override;
     void SetActive(bool bActive);
+    // Left and Right show the tab beside it, which takes the focus (round from the last to the first).
+    bool Nudge(int step) override;
 };
 
 class TopPanel_Slider : public Component {

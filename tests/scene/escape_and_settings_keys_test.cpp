@@ -13,6 +13,7 @@
 #include "scene/main_scene_at_clock.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/side_menu_tab.h"
+#include "settings/top_panel.h"
 #include "sound/voice_manager.h"
 #include "support/test_runtime.h"
 #include "ui/dialog.h"
@@ -154,6 +155,78 @@ TEST(EscapeAndSettingsKeys, WithAMessageBoxOpenCtrlCommaDoesNothing) {
     EXPECT_NE(t.rt.root().GetComponentInChildren<Dialog>(false), nullptr);
     Press(t, Key::Escape);
     EXPECT_EQ(t.rt.root().GetComponentInChildren<Dialog>(false), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The controls Tab visits, by their paths, in order.
+std::vector<std::string> TabOrder(TestRuntime& t) {
+    std::vector<std::string> paths;
+    for (Component* c : t.rt.focus().Reachable()) paths.push_back(c->gameObject().Path());
+    return paths;
+}
+
+size_t PlaceOf(const std::vector<std::string>& order, const std::string& path) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == path) return i;
+    ADD_FAILURE() << path << " is not in the Tab order";
+    return order.size();
+}
+
+TEST(EscapeAndSettingsKeys, LeftAndRightOnATabShowTheTabBesideIt) {
+    TestRuntime t{LUMINABEL_ASSET_DIR};
+    OpenOn(t, Screens()[2]);  // the settings
+    ASSERT_TRUE(SettingMenuManager::IsOpen());
+    const char* tabs[] = {"SettingMenu/TopPanel/Frame/ScreenTab", "SettingMenu/TopPanel/Frame/ClockTab",
+                          "SettingMenu/TopPanel/Frame/AppTab"};
+    const char* pages[] = {"SettingMenu/TopPanel/Frame/ScreenPage", "SettingMenu/TopPanel/Frame/ClockPage",
+                           "SettingMenu/TopPanel/Frame/AppPage"};
+    struct Step {
+        Key key;
+        int shown;  // the tab shown and focused after it
+    } steps[] = {{Key::Right, 1}, {Key::Right, 2}, {Key::Right, 0}, {Key::Left, 2}, {Key::Left, 1}};
+    t.rt.focus().Set(t.rt.root().Find(tabs[0])->GetComponent<TopPanel_Tab>());
+    for (const Step& step : steps) {
+        t.rt.input().PressKey(step.key);
+        t.Run(0.5f);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(t.rt.root().Find(pages[i])->activeSelf(), i == step.shown) << pages[i];
+        ASSERT_NE(t.rt.focus().Current(), nullptr);
+        EXPECT_EQ(t.rt.focus().Current()->gameObject().Path(), tabs[step.shown]);
+    }
+}
+
+TEST(EscapeAndSettingsKeys, TabFollowsTheScreenLeftToRight) {
+    {
+        TestRuntime t{LUMINABEL_ASSET_DIR};
+        OpenOn(t, Screens()[2]);
+        GameObject* clockTab = t.rt.root().Find("SettingMenu/TopPanel/Frame/ClockTab");
+        ASSERT_NE(clockTab, nullptr);
+        t.Tap(clockTab->WorldCenter());
+        t.Run(0.6f);
+        const std::vector<std::string> order = TabOrder(t);
+        SCOPED_TRACE(testing::PrintToString(order));
+        // The alarm row: its ＋, its time, then its switch at the row's end; the birthday's the same.
+        EXPECT_LT(PlaceOf(order, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/More"),
+                  PlaceOf(order, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker"));
+        EXPECT_LT(PlaceOf(order, "SettingMenu/TopPanel/Frame/ClockPage/Birthday/Picker"),
+                  PlaceOf(order, "SettingMenu/TopPanel/Frame/ClockPage/Birthday/Switch"));
+        EXPECT_LT(PlaceOf(order, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker"),
+                  PlaceOf(order, "SettingMenu/TopPanel/Frame/ClockPage/Alarm/Switch"));
+    }
+    {
+        TestRuntime t{LUMINABEL_ASSET_DIR};
+        OpenOn(t, Screens()[4]);  // 背景選択
+        const std::vector<std::string> order = TabOrder(t);
+        SCOPED_TRACE(testing::PrintToString(order));
+        // The tiles, then the row under them: back, 写真を選ぶ, next.
+        const size_t photo = PlaceOf(order, "SettingMenu/BGPanel/Sheet/ChoosePhoto");
+        EXPECT_GT(PlaceOf(order, "SettingMenu/BGPanel/Sheet/Back"),
+                  PlaceOf(order, "SettingMenu/BGPanel/Sheet/Tile3/Thumb"));
+        EXPECT_GT(photo, PlaceOf(order, "SettingMenu/BGPanel/Sheet/Back"));
+        EXPECT_LT(photo, PlaceOf(order, "SettingMenu/BGPanel/Sheet/Next"));
+    }
 }
 
 }  // namespace

@@ -297,6 +297,8 @@ void DesktopInput::HandleTextKey(const SDL_KeyboardEvent& e) {
     case SDLK_DELETE: edit().Delete(); break;
     case SDLK_LEFT: edit().KeyDown(Key::Left); break;
     case SDLK_RIGHT: edit().KeyDown(Key::Right); break;
+    case SDLK_HOME: edit().KeyDown(Key::Home); break;
+    case SDLK_END: edit().KeyDown(Key::End); break;
     case SDLK_TAB: edit().KeyDown((e.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab); break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: edit().KeyDown(Key::Return); break;

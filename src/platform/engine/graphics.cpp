@@ -53,9 +53,11 @@ void Image::SetNativeSize() {
     if (sprite) gameObject().rect.sizeDelta = sprite->size();
 }
 
-float Text::PreferredWidth() const { return runtime().fonts().Measure(text, fontSize, bold).x; }
+int Text::DrawnFontSize() const { return std::max(fontSize, runtime().SmallestFontSize()); }
 
-float Text::PreferredHeight() const { return runtime().fonts().Measure(text, fontSize, bold).y; }
+float Text::PreferredWidth() const { return runtime().fonts().Measure(text, DrawnFontSize(), bold).x; }
+
+float Text::PreferredHeight() const { return runtime().fonts().Measure(text, DrawnFontSize(), bold).y; }
 
 // --- InputField --------------------------------------------------------------------
 

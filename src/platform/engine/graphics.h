@@ -99,7 +99,9 @@ public:
     Color outlineColor{0, 0, 0, 0};  // alpha 0: no outline
     float outlineWidth = 0;
     float lineSpacing = 1;
-    // Natural size of the text at this font size, from the font metrics service.
+    // The size it is drawn and measured at: fontSize, or the window's smallest text.
+    int DrawnFontSize() const;
+    // Natural size of the text at its drawn size, from the font metrics service.
     float PreferredWidth() const;
     float PreferredHeight() const;
 };

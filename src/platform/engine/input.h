@@ -26,7 +26,7 @@ struct PointerEventData {
 // BackTab is Shift+Tab; Preferences is the desktop's Ctrl+, (the settings);
 // S is the letter key (snoozes a ringing alarm); Other is any other key (a
 // letter, a function key), which only the title takes, to give way.
-enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences, S, Other };
+enum class Key { Return, Escape, Up, Down, Tab, BackTab, Space, Left, Right, Preferences, S, Home, End, Other };
 
 // Components that take keys implement this. A pressed key goes to the
 // topmost handler first (the last in tree order, drawn over the others)

@@ -1,5 +1,7 @@
 #include "platform/engine/runtime.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -267,6 +269,7 @@ void Runtime::SetPaused(bool paused) {
 
 void Runtime::FitCanvasTo(Vec2 window) {
     const Vec2 shape = CanvasShapeFor(window, referenceResolution());
+    if (window.y > 0) smallestFontSize_ = int(std::ceil(kSmallestTextPixels * shape.y / window.y - 1e-3f));
     if (shape.x == root_->rect.sizeDelta.x && shape.y == root_->rect.sizeDelta.y) return;
     root_->rect.sizeDelta = shape;
     for (Component* c : AwokenComponents(*root_))

@@ -91,6 +91,11 @@ public:
     // The canvas takes the shape of a window of this size; on a change every
     // awoken component hears OnCanvasResized.
     void FitCanvasTo(Vec2 window);
+    // In a window, no text is drawn smaller than a desktop's small text (9 pt
+    // at 96 dpi); this is that size in canvas units, 0 before a window fitted
+    // the canvas (headless captures keep their sizes).
+    static constexpr float kSmallestTextPixels = 12;
+    int SmallestFontSize() const { return smallestFontSize_; }
 
     // Creation steps for everything built so far; call once after building the scene.
     void Boot();
@@ -196,6 +201,7 @@ private:
     Random random_;
     std::unique_ptr<GameObject> root_;
     bool booted_ = false;
+    int smallestFontSize_ = 0;
     int buildDepth_ = 0;  // > 0 while a template builds: creation steps wait for the whole subtree
     bool inFrame_ = false;
     bool audioDevicePulls_ = false;

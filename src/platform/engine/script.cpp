@@ -90,6 +90,7 @@ struct KeyName {
 constexpr KeyName kKeyNames[] = {
     {"return", Key::Return},     {"escape", Key::Escape}, {"up", Key::Up},     {"down", Key::Down},   {"tab", Key::Tab},
     {"shift+tab", Key::BackTab}, {"space", Key::Space},   {"left", Key::Left}, {"right", Key::Right}, {"s", Key::S},
+    {"home", Key::Home},         {"end", Key::End},
 };
 
 class LineParser {

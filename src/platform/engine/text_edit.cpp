@@ -104,6 +104,12 @@ bool TextEditSession::KeyDown(Key key, bool pressAgain) {
         selected_ = false;
         Show();
         return false;
+    case Key::Home:
+    case Key::End:
+        caret_ = key == Key::Home ? 0 : text_.size();
+        selected_ = false;
+        Show();
+        return false;
     // Keys that leave the field go on to the controls once it has let go of them.
     case Key::Return:
     case Key::Tab:
@@ -169,9 +175,9 @@ void TextEditSession::Show() {
         selectionObj_ =
             &Decoration(host, "Selection", Color{text->color.r, text->color.g, text->color.b, text->color.a * 0.25f});
     const FontMetrics& fonts = runtime_.fonts();
-    const float width = fonts.Measure(text_, text->fontSize, text->bold).x;
-    const float before = fonts.Measure(text_.substr(0, caret_), text->fontSize, text->bold).x;
-    const float height = float(text->fontSize) * 1.1f;
+    const float width = fonts.Measure(text_, text->DrawnFontSize(), text->bold).x;
+    const float before = fonts.Measure(text_.substr(0, caret_), text->DrawnFontSize(), text->bold).x;
+    const float height = float(text->DrawnFontSize()) * 1.1f;
     caretObj_->rect.sizeDelta = {kCaretWidth, height};
     caretObj_->rect.anchoredPosition = {-width / 2 + before, 0};
     caretObj_->SetActive(!selected_);

@@ -404,7 +404,7 @@ void SceneRenderer::DrawImage(const VisibleItem& item, const Mapping& map) {
 bool SceneRenderer::PlaceText(const VisibleItem& item, const Mapping& map, TextPlacement& out) {
     const Text& text = *item.text;
     float scale = map.sy;
-    int pixelSize = std::max(1, int(std::lround(float(text.fontSize) * scale)));
+    int pixelSize = std::max(1, int(std::lround(float(text.DrawnFontSize()) * scale)));
     bool wantOutline = text.outlineColor.a > 0 && text.outlineWidth > 0;
     int outlinePx = wantOutline ? std::max(1, int(std::lround(text.outlineWidth * scale))) : 0;
     out.texture = TextTextureFor(text, pixelSize, outlinePx);

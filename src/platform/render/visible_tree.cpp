@@ -164,7 +164,7 @@ void AddItem(Hasher& h, const VisibleItem& it) {
     } else if (const Text* t = it.text) {
         h.Add(std::string_view(t->text));
         h.Add(t->color);
-        h.Add(t->fontSize);
+        h.Add(t->DrawnFontSize());
         h.Add(t->alignment);
         h.Add(t->bold);
         h.Add(t->outlineColor);

@@ -161,6 +161,10 @@ TEST_F(TextEditTest, TypingReplacesTheSelectedTextAndEditsAtTheCaret) {
          },
          "x", 0, false},
         {"backspace at 0", [](TextEditSession& e) { e.Backspace(); }, "x", 0, false},
+        {"typed for End", [](TextEditSession& e) { e.Type("12"); }, "12x", 2, false},
+        {"end goes past the last", [](TextEditSession& e) { e.KeyDown(Key::End); }, "12x", 3, false},
+        {"home goes before the first", [](TextEditSession& e) { e.KeyDown(Key::Home); }, "12x", 0, false},
+        {"typed at home", [](TextEditSession& e) { e.Type("0"); }, "012x", 1, false},
     };
     ASSERT_TRUE(edit.BeginAt(centre()));
     for (const Step& step : steps) {
@@ -172,17 +176,15 @@ TEST_F(TextEditTest, TypingReplacesTheSelectedTextAndEditsAtTheCaret) {
     }
 }
 
-TEST_F(TextEditTest, ASelectionGoesWithBackspaceOrDeleteAndLeftRightDropIt) {
+TEST_F(TextEditTest, ASelectionGoesWithBackspaceOrDeleteAndLeftRightHomeEndDropIt) {
     struct Case {
         Key key;
         bool backspace, del;
         const char* text;
         size_t caret;
     } cases[] = {
-        {Key::Left, false, false, "abc", 0},
-        {Key::Right, false, false, "abc", 3},
-        {Key::Left, true, false, "", 0},
-        {Key::Left, false, true, "", 0},
+        {Key::Left, false, false, "abc", 0}, {Key::Right, false, false, "abc", 3}, {Key::Home, false, false, "abc", 0},
+        {Key::End, false, false, "abc", 3},  {Key::Left, true, false, "", 0},      {Key::Left, false, true, "", 0},
     };
     for (const Case& c : cases) {
         TextEditSession& session = rt.textEdit();
