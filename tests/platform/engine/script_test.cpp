@@ -228,8 +228,8 @@ TEST(ScriptParse, TheKeyUsageListsEveryKeyThatParses) {
         listed.push_back(list.substr(start, bar - start));
         start = bar + 1;
     }
-    const std::vector<std::string> documented = {"return",    "escape", "up",   "down",  "tab",
-                                                 "shift+tab", "space",  "left", "right", "s"};
+    const std::vector<std::string> documented = {"return", "escape", "up",    "down", "tab",  "shift+tab",
+                                                 "space",  "left",   "right", "s",    "home", "end"};
     EXPECT_EQ(listed, documented);
     for (const std::string& key : documented) {
         std::string why;
