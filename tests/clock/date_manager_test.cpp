@@ -19,6 +19,7 @@
 #include "sound/alarm_voice_manager.h"
 #include "sound/voice_manager.h"
 #include "support/test_runtime.h"
+#include "support/voice_pack_maker.h"
 
 namespace {
 
@@ -253,30 +254,11 @@ TEST_F(ClockIntervalSignalTest, TheHoldOffCountsOnlyWhileTheClockMayPlay) {
 
 // --- the alarm ----------------------------------------------------------------------------
 
-// A mono 16-bit WAV file of `samples` silent-but-for-one samples.
-std::string MonoWavBytes(uint32_t samples) {
-    std::string b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(char(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(char(v));
-        b.push_back(char(v >> 8));
-    };
-    b += "RIFF";
-    u32(36 + samples * 2);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    b += "data";
-    u32(samples * 2);
-    for (uint32_t i = 0; i < samples; ++i) u16(i % 2 ? 1000 : 0);
-    return b;
+// `count` samples of a square wave, loud enough to be heard.
+std::vector<int16_t> SquareWave(uint32_t count) {
+    std::vector<int16_t> samples(count);
+    for (uint32_t i = 0; i < count; ++i) samples[i] = i % 2 ? 1000 : 0;
+    return samples;
 }
 
 class ClockAlarmTest : public ClockFixture {
@@ -574,10 +556,9 @@ TEST_F(ClockAlarmTest, AVoiceThatCannotPlayGivesWayToAnotherAndAtLastToTheTone) 
     rt.resources().SetAssetRoot(assets.path);
     const std::string folder = assets.path + "/Voice/Char_slm/";
     std::filesystem::create_directories(folder);
-    auto write = [&](const std::string& name, const std::string& bytes) { std::ofstream(folder + name) << bytes; };
-    write("slm_alarm_02.wav", "RIFF\x10\0\0\0WAVEdamaged");
-    write("slm_alarm_04.wav", MonoWavBytes(0));  // a valid file without a sample
-    write("slm_alarm_05.wav", MonoWavBytes(800));
+    std::ofstream(folder + "slm_alarm_02.wav") << "RIFF\x10\0\0\0WAVEdamaged";
+    WriteWavFile(folder + "slm_alarm_04.wav", 8000, {});  // a valid file without a sample
+    WriteWavFile(folder + "slm_alarm_05.wav", 8000, SquareWave(800));
     StartWithAlarm(127);
     AppManager::GameChar()->SetCharNo(1);
     struct Case {
