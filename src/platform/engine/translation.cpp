@@ -26,28 +26,38 @@ std::optional<Language> LanguageOfLocaleName(std::string_view name) {
 
 }  // namespace
 
-const char* CodeOf(Language language) { return language == Language::English ? "en" : "ja"; }
+namespace {
 
-std::optional<Language> LanguageOfCode(std::string_view code) {
-    if (code == "ja") return Language::Japanese;
-    if (code == "en") return Language::English;
-    return std::nullopt;
-}
+// Each choice's code, as the language file and --language write it.
+struct LanguageChoiceCode {
+    LanguageChoice choice;
+    const char* code;
+};
+constexpr LanguageChoiceCode kLanguageChoiceCodes[] = {
+    {LanguageChoice::Auto, "auto"}, {LanguageChoice::Japanese, "ja"}, {LanguageChoice::English, "en"}};
+
+}  // namespace
 
 const char* CodeOf(LanguageChoice choice) {
-    switch (choice) {
-    case LanguageChoice::Japanese: return "ja";
-    case LanguageChoice::English: return "en";
-    case LanguageChoice::Auto: break;
-    }
+    for (const auto& c : kLanguageChoiceCodes)
+        if (c.choice == choice) return c.code;
     return "auto";
 }
 
 std::optional<LanguageChoice> LanguageChoiceOfCode(std::string_view code) {
-    if (code == "auto") return LanguageChoice::Auto;
-    if (code == "ja") return LanguageChoice::Japanese;
-    if (code == "en") return LanguageChoice::English;
+    for (const auto& c : kLanguageChoiceCodes)
+        if (code == c.code) return c.choice;
     return std::nullopt;
+}
+
+const char* CodeOf(Language language) {
+    return CodeOf(language == Language::English ? LanguageChoice::English : LanguageChoice::Japanese);
+}
+
+std::optional<Language> LanguageOfCode(std::string_view code) {
+    const std::optional<LanguageChoice> choice = LanguageChoiceOfCode(code);
+    if (!choice || *choice == LanguageChoice::Auto) return std::nullopt;
+    return *choice == LanguageChoice::English ? Language::English : Language::Japanese;
 }
 
 Language LanguageOfEnvironment(const std::function<const char*(const char*)>& getenv) {
