@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/app_manager.h"
 #include "camera/screenshot_manager.h"
@@ -102,6 +103,10 @@ void CameraManager::_cancel(const char* title, const std::string& reason, bool r
     runtime().log().Line("Camera Cancel");
     if (!reason.empty()) runtime().log().Line("Camera: " + reason);
     std::string message = Tr(title);
+    if (std::string_view(title) == NO_CAMERA) {
+        message += '\n';
+        message += Tr(NO_CAMERA_HINT);
+    }
     if (reasonShown && !reason.empty()) {
         // Appended in two steps: GCC 12 takes "\n" + text for an overlapping copy at -O3.
         message += '\n';
@@ -153,9 +158,9 @@ void CameraManager::_streamLost(const std::string& fault) {
 void CameraManager::ShowNotice(const std::string& message) {
     // Over everything, so it stands over the clock the fade uncovers.
     if (!DialogManager::Instance) return;
-    DialogManager::Instance->Create(
+    DialogManager::Instance->CreateNotice(
         runtime().root(), {0, 0}, WrapText(runtime().fonts(), Tr(message), NOTICE_FONT_SIZE, false, NOTICE_TEXT_WIDTH),
-        "OK", {}, TextAnchor::MiddleCenter, NOTICE_FONT_SIZE);
+        {}, TextAnchor::MiddleCenter, NOTICE_FONT_SIZE);
 }
 
 void CameraManager::StopCamera() {

@@ -41,6 +41,9 @@ public:
     // Shown in a box when camera mode cannot start; the second has the reason under it.
     static constexpr const char* NO_CAMERA = TrNoop("カメラが見つかりません");
     static constexpr const char* CAMERA_UNUSABLE = TrNoop("カメラを使えません");
+    // Under NO_CAMERA: what serves without one.
+    static constexpr const char* NO_CAMERA_HINT = TrNoop(
+        "自分の写真を使うには、設定の「背景変更」で「写真を選ぶ」を押すか、画像をウィンドウにドロップしてください。");
 
     State state = State::Start;
     bool bRotate = false;  // a further 180 degrees; kept for the run

@@ -9,6 +9,8 @@
 #include "platform/engine/picture_files.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/services.h"
+#include "platform/engine/text_wrap.h"
+#include "platform/engine/translated_text.h"
 #include "platform/engine/translation.h"
 #include "util/guarded_access.h"
 
@@ -194,7 +196,21 @@ void PictureChooserPanel::_showTile(int tile) {
         image.color.a = thumb.sprite ? 1.f : 0.f;
         if (thumb.sprite) image.gameObject().rect.sizeDelta = FitWithin(ThumbBounds(*t), thumb.sprite->size());
     }
-    if (t->note) t->note->gameObject().SetActive(thumb.done && !thumb.sprite);
+    if (!t->note) return;
+    const bool broken = thumb.done && !thumb.sprite;
+    t->note->gameObject().SetActive(broken);
+    if (broken) ShowTranslated(*t->note, BROKEN_TILE_NAMED, {_brokenTileName(*t, tile)});
+}
+
+// The file's name under the note, shortened in its middle to the tile's width.
+std::string PictureChooserPanel::_brokenTileName(const Tile& t, int tile) const {
+    const int index = page_ * kPageSize + tile;
+    if (!ArrayExtension::IsAccess(files_, index)) return "";
+    // Clear of the card's rounded rim.
+    constexpr float kRim = 24;
+    const float width = t.note ? t.note->gameObject().rect.sizeDelta.x - kRim : 0;
+    return ShortenToWidth(runtime().fonts(), FileName(files_[size_t(index)]), t.note ? t.note->DrawnFontSize() : 0,
+                          t.note && t.note->bold, width);
 }
 
 void PictureChooserPanel::Update() {
@@ -247,9 +263,9 @@ void PictureChooserPanel::_thumbRead(uint64_t list, int page, int tile, const st
 void PictureChooserPanel::Pick(int tile) {
     int index = page_ * kPageSize + tile;
     if (!open_ || tile < 0 || tile >= kPageSize || !ArrayExtension::IsAccess(files_, index)) return;
-    std::string path = files_[size_t(index)];
-    Close();
-    if (PictureImport::Instance) PictureImport::Instance->Open(path);
+    // The list stays until the picture shows: a file that cannot be used
+    // gets its box over the list, and another can be picked.
+    if (PictureImport::Instance) PictureImport::Instance->Open(files_[size_t(index)]);
 }
 
 bool PictureChooserPanel::OnKeyDown(Key key) {

@@ -28,6 +28,8 @@ public:
         "写真が見つかりません。\n画像フォルダ（ピクチャ）か、その中の\n「Luminabel」フォルダに画像を置いてください\n"
         "（PNG・JPEG・WebP）。\n画像をウィンドウにドロップしても開けます。");
     static constexpr const char* BROKEN_TILE = TrNoop("開けない画像");
+    // A broken tile: BROKEN_TILE over its file's name ({1}).
+    static constexpr const char* BROKEN_TILE_NAMED = TrNoop("開けない画像\n{1}");
     // Under the tiles when the folder holds more pictures than the list.
     static std::string OlderText(size_t older, size_t listed);
     static constexpr int kPageSize = 9;
@@ -83,6 +85,7 @@ private:
     PageThumbs& _pageThumbs();
     void _showTiles();
     void _showTile(int tile);
+    std::string _brokenTileName(const Tile& t, int tile) const;
     void _forgetFarPages();
     void _release();
     void _keepFocusOnAButton();

@@ -2,6 +2,7 @@
 
 #include "app/app_manager.h"
 #include "camera/camera_manager.h"
+#include "camera/picture_chooser_panel.h"
 #include "platform/engine/picture_files.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/translation.h"
@@ -71,6 +72,7 @@ void PictureImport::_show(const std::string& path, const LoadedPicture& loaded) 
                                  {"size", {loaded.picture->width, loaded.picture->height}},
                                  {"orientation", loaded.orientation}});
     rt.log().Line("Picture: " + path);
+    if (PictureChooserPanel::Instance) PictureChooserPanel::Instance->Close();
     if (SettingMenuManager::Instance && SettingMenuManager::IsOpen()) SettingMenuManager::Instance->Close();
     AppManager* app = AppManager::Instance;
     CameraManager* camera = CameraManager::Instance;

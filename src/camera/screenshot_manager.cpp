@@ -69,7 +69,7 @@ void ScreenshotManager::SaveGalleryNative() {
 void ScreenshotManager::_tellSaveFailed(const std::string& why) {
     GameObject* parent = gameObject().parent();
     if (DialogManager::Instance && parent)
-        DialogManager::Instance->Create(*parent, {0, 0}, Tr(GALLERY_FAILED_MESSAGE) + "\n" + why, "OK");
+        DialogManager::Instance->CreateNotice(*parent, {0, 0}, Tr(GALLERY_FAILED_MESSAGE) + "\n" + why);
 }
 
 void ScreenshotManager::SaveGalleryPC() {

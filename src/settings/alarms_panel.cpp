@@ -60,7 +60,7 @@ void AlarmsPanel::_changed(int id) {
     if (!clock) return;
     // Kept in memory either way; the box says the file did not take it.
     if (!clock->AddedChanged(id) && DialogManager::Instance)
-        DialogManager::Instance->Create(gameObject(), {0, 0}, Tr(kSaveFailed), "OK");
+        DialogManager::Instance->CreateNotice(gameObject(), {0, 0}, Tr(kSaveFailed));
     else if (const AddedAlarm* a = clock->added.Find(id))
         if (auto at = a->NextRing(runtime().clock().Now())) Toast::Say(RingsInText(runtime().clock().Now(), *at));
     Refresh();

@@ -26,7 +26,7 @@ void SaveButton::_onAnswer(int answer) {
     // settings would point at an old picture or at none.
     if (!ScreenshotManager::Instance->SaveCameraImage()) {
         GameObject* parent = gameObject().parent();
-        if (DialogManager::Instance && parent) DialogManager::Instance->Create(*parent, {0, 0}, FAILED_MESSAGE, "OK");
+        if (DialogManager::Instance && parent) DialogManager::Instance->CreateNotice(*parent, {0, 0}, FAILED_MESSAGE);
         return;
     }
     app->SetPhotoBG();

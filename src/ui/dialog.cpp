@@ -317,6 +317,14 @@ GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::stri
     return &dialog->gameObject();
 }
 
+GameObject* DialogManager::CreateNotice(GameObject& parrent, Vec2 pos, const std::string& message,
+                                        std::function<void(int)> onComplete, TextAnchor options, int fontSize,
+                                        int bgAlpha) {
+    // Its word has a context of its own: the settings' 閉じる reads "Close", a notice's "OK".
+    return Create(parrent, pos, message, TrC("notice", NOTICE_BUTTON), std::move(onComplete), options, fontSize,
+                  bgAlpha);
+}
+
 GameObject* DialogManager::CreateYesNo(GameObject& parrent, Vec2 pos, const std::string& message,
                                        std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                                        int bgAlpha) {

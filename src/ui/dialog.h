@@ -13,6 +13,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/tween.h"
 #include "ui/image_button.h"
 
@@ -103,6 +104,11 @@ public:
                        const std::string& select2, std::function<void(int)> onComplete = {},
                        TextAnchor options = TextAnchor::MiddleCenter, int fontSize = Dialog::FONT_SIZE_DEFAULT,
                        int bgAlpha = Dialog::BG_ALPHA_DEFAULT);
+    // A notice: one button, "閉じる" (in English "OK"), as every box that only tells something.
+    static constexpr const char* NOTICE_BUTTON = TrNoopC("notice", "閉じる");
+    GameObject* CreateNotice(GameObject& parrent, Vec2 pos, const std::string& message,
+                             std::function<void(int)> onComplete = {}, TextAnchor options = TextAnchor::MiddleCenter,
+                             int fontSize = Dialog::FONT_SIZE_DEFAULT, int bgAlpha = Dialog::BG_ALPHA_DEFAULT);
     // "いいえ" on the left, "はい" (answer 1) on the right.
     GameObject* CreateYesNo(GameObject& parrent, Vec2 pos, const std::string& message,
                             std::function<void(int)> onComplete = {}, TextAnchor options = TextAnchor::MiddleCenter,

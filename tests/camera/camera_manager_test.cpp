@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/engine/text_wrap.h"
 #include "platform/services/synthetic_camera.h"
 #include "sound/se_manager.h"
 #include "support/camera_fixture.h"
@@ -18,6 +19,12 @@ namespace {
 
 using State = CameraManager::State;
 using CameraManagerTest = CameraModeTest;
+
+// The missing camera's box: what is wrong, then what serves instead, in the box's lines.
+std::string NoCameraBox(Runtime& rt) {
+    return WrapText(rt.fonts(), std::string(CameraManager::NO_CAMERA) + "\n" + CameraManager::NO_CAMERA_HINT,
+                    CameraManager::NOTICE_FONT_SIZE, false, CameraManager::NOTICE_TEXT_WIDTH);
+}
 
 TEST_F(CameraManagerTest, StartingShowsTheLivePictureAndItsControls) {
     Enter();
@@ -185,10 +192,11 @@ TEST_F(CameraManagerTest, ARefusedOrMissingCameraGoesBackToTheClock) {
 TEST_F(CameraManagerTest, ACameraThatCannotStartSaysWhyInABoxOverTheClock) {
     struct Case {
         bool refuse, noDevice;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {false, true, "カメラが見つかりません"},
+        // With no camera at all, the box says how to use a picture of one's own instead.
+        {false, true, NoCameraBox(t.rt)},
         {true, false, "カメラを使えません\nthe camera permission was refused"},
     };
     auto openBoxes = [this] {
@@ -207,7 +215,7 @@ TEST_F(CameraManagerTest, ACameraThatCannotStartSaysWhyInABoxOverTheClock) {
         ASSERT_EQ(boxes.size(), 1u);
         ASSERT_TRUE(boxes[0]->MessageText && boxes[0]->Select1Text);
         EXPECT_EQ(boxes[0]->MessageText->text, c.message);
-        EXPECT_EQ(boxes[0]->Select1Text->text, "OK");
+        EXPECT_EQ(boxes[0]->Select1Text->text, "閉じる");
         EXPECT_FALSE(boxes[0]->Select2->activeSelf());
         t.rt.input().PressKey(Key::Return);
         t.Run(0.5f);
@@ -283,7 +291,7 @@ TEST_F(CameraFaultTest, ACameraUnpluggedWhileItShowsEndsInTheMissingCameraBoxAnd
     EXPECT_EQ(app->CurMode(), AppMode::Game);
     EXPECT_EQ(cm->state, State::Start);
     EXPECT_EQ(cm->stream(), nullptr);
-    EXPECT_EQ(BoxTexts(t.rt), std::vector<std::string>{"カメラが見つかりません"});
+    EXPECT_EQ(BoxTexts(t.rt), std::vector<std::string>{NoCameraBox(t.rt)});
     EXPECT_TRUE(Logged("Camera Cancel"));
     EXPECT_TRUE(Logged("Camera: VIDIOC_DQBUF: No such device (the camera was unplugged)"));
     std::vector<nlohmann::json> events = CameraEvents(t.trace);

@@ -222,8 +222,10 @@ TEST_F(PictureChooserTest, ThumbnailsAreReadForThePageShownAndKept) {
     EXPECT_EQ(first.sprite, firstSprite);
 }
 
+// A broken file's tile says so over its name; picked, its reason shows in a
+// box over the list, which stays for another pick.
 TEST_F(PictureChooserTest, AFileThatCannotBeReadShowsAMarkedTileAndItsReasonWhenPicked) {
-    WritePng("good.png");
+    std::string good = WritePng("good.png");
     std::string broken = Write("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
     AskFromTheBackgroundPanel();
     ASSERT_EQ(ShownTiles(), 2);
@@ -231,17 +233,43 @@ TEST_F(PictureChooserTest, AFileThatCannotBeReadShowsAMarkedTileAndItsReasonWhen
     for (int i = 0; i < 2; ++i)
         if (Tile(i).Find("Note")->activeSelf()) brokenTile = i;
     ASSERT_NE(brokenTile, -1);
-    EXPECT_EQ(Tile(brokenTile).Find("Note")->GetComponent<Text>()->text, PictureChooserPanel::BROKEN_TILE);
+    EXPECT_EQ(Tile(brokenTile).Find("Note")->GetComponent<Text>()->text, "開けない画像\nbroken.png");
     EXPECT_EQ(Tile(brokenTile).Find("Thumb")->GetComponent<Image>()->color.a, 0);
     EXPECT_FALSE(Tile(1 - brokenTile).Find("Note")->activeSelf());
     Tap(Tile(brokenTile));
     Run(0.5f);
-    EXPECT_FALSE(Obj(kList).activeSelf());
+    EXPECT_TRUE(ListShown());
     Dialog* box = rt.root().GetComponentInChildren<Dialog>(false);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->MessageText->text.rfind(PictureImport::FAILED_MESSAGE, 0), 0u);
+    EXPECT_EQ(box->MessageText->text.rfind("この画像は開けません:\n", 0), 0u) << box->MessageText->text;
     ASSERT_EQ(PictureEvents().size(), 1u);
     EXPECT_EQ(PictureEvents()[0]["file"], broken);
+    // The box takes the tap over the list, and the list is there for the next pick.
+    Tap(*box->Select1);
+    Run(0.5f);
+    EXPECT_EQ(rt.root().GetComponentInChildren<Dialog>(false), nullptr);
+    EXPECT_TRUE(ListShown());
+    Tap(Tile(1 - brokenTile));
+    Run(2);
+    EXPECT_FALSE(Obj(kList).activeSelf());
+    EXPECT_EQ(AppManager::Instance->CurMode(), AppMode::Camera);
+    ASSERT_EQ(PictureEvents().size(), 2u);
+    EXPECT_EQ(PictureEvents()[1]["file"], good);
+}
+
+// A long name is cut in its middle, so its start and its kind stay in the tile.
+TEST_F(PictureChooserTest, ABrokenTilesLongNameIsShortenedToTheTile) {
+    Write("IMG_20270104_213000_a_very_long_name_from_a_phone.jpg", {0xFF, 0xD8, 0xFF, 1, 2});
+    AskFromTheBackgroundPanel();
+    ASSERT_EQ(ShownTiles(), 1);
+    Text& note = *Tile(0).Find("Note")->GetComponent<Text>();
+    ASSERT_TRUE(note.gameObject().activeSelf());
+    const std::string name = note.text.substr(note.text.find('\n') + 1);
+    EXPECT_EQ(name.rfind("IMG_", 0), 0u) << name;
+    EXPECT_NE(name.find("…"), std::string::npos) << name;
+    EXPECT_TRUE(name.ends_with(".jpg")) << name;
+    EXPECT_LE(note.PreferredWidth(), note.gameObject().rect.sizeDelta.x);
+    EXPECT_LE(note.PreferredHeight(), note.gameObject().rect.sizeDelta.y);
 }
 
 TEST_F(PictureChooserTest, APickedTileOpensItsPictureAsTheCamerasStill) {

@@ -44,13 +44,19 @@ const std::vector<BoxCase>& Boxes() {
          "撮影した写真を削除します。\nよろしいでしょうか？",
          {"いいえ", "はい"},
          54},
-        {"the camera box over her face", {}, "", {0, 0}, CameraManager::NO_CAMERA, {"OK"}, 40},
+        {"the camera box over her face",
+         {},
+         "",
+         {0, 0},
+         std::string(CameraManager::NO_CAMERA) + "\n" + CameraManager::NO_CAMERA_HINT,
+         {DialogManager::NOTICE_BUTTON},
+         40},
         {"the picture error box over her face",
          {},
          "",
          {0, 0},
-         std::string(PictureImport::FAILED_MESSAGE) + "PNG・JPEG・WebPの画像ではありません",
-         {"OK"},
+         std::string(PictureImport::FAILED_MESSAGE) + "\nPNG・JPEG・WebPの画像ではありません",
+         {DialogManager::NOTICE_BUTTON},
          40},
     };
     return boxes;
@@ -73,11 +79,14 @@ void OpenScreen(TestRuntime& t, const BoxCase& box) {
 GameObject* OpenBox(TestRuntime& t, const BoxCase& box) {
     GameObject* parent = ParentOf(t, box);
     if (!parent) return nullptr;
-    GameObject* made = box.labels.size() == 2
-                           ? DialogManager::Instance->Create(*parent, box.pos, box.message, box.labels[0],
-                                                             box.labels[1], {}, TextAnchor::MiddleCenter, box.fontSize)
-                           : DialogManager::Instance->Create(*parent, box.pos, box.message, box.labels[0], {},
-                                                             TextAnchor::MiddleCenter, box.fontSize);
+    DialogManager& boxes = *DialogManager::Instance;
+    GameObject* made = nullptr;
+    if (box.labels.size() == 2)
+        made = boxes.Create(*parent, box.pos, box.message, box.labels[0], box.labels[1], {}, TextAnchor::MiddleCenter,
+                            box.fontSize);
+    else if (box.labels[0] == DialogManager::NOTICE_BUTTON)
+        made = boxes.CreateNotice(*parent, box.pos, box.message, {}, TextAnchor::MiddleCenter, box.fontSize);
+    else made = boxes.Create(*parent, box.pos, box.message, box.labels[0], {}, TextAnchor::MiddleCenter, box.fontSize);
     t.Run(0.5f);  // zoomed in
     return made;
 }

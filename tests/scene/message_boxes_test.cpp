@@ -59,11 +59,15 @@ std::vector<MessageCase> Messages() {
          {0, -400},
          54},
         {"keep the camera picture", SaveButton::MESSAGE, {"いいえ", "はい"}, "CameraObj/CameraControls", {0, 0}, 54},
-        {"camera picture not kept", SaveButton::FAILED_MESSAGE, {"OK"}, "CameraObj/CameraControls", {0, 0}, 54},
-        {"album picture not saved", albumFailed, {"OK"}, "", {0, 0}, 54},
+        {"camera picture not kept",
+         SaveButton::FAILED_MESSAGE,
+         {DialogManager::NOTICE_BUTTON},
+         "CameraObj/CameraControls",
+         {0, 0},
+         54},
+        {"album picture not saved", albumFailed, {DialogManager::NOTICE_BUTTON}, "", {0, 0}, 54},
         // Over everything ("": the canvas), as the clock comes back.
-        {"no camera", CameraManager::NO_CAMERA, {"OK"}, "", {0, 0}, 40},
-        {"camera unusable", unusableCamera, {"OK"}, "", {0, 0}, 40},
+        {"camera unusable", unusableCamera, {DialogManager::NOTICE_BUTTON}, "", {0, 0}, 40},
     };
 }
 
@@ -94,17 +98,32 @@ TEST_P(MessageBoxesTest, EveryMessageFitsItsBoxAndTheBoxTheCanvas) {
     std::vector<MessageCase> cases = Messages();
     std::vector<std::string> pictureNotices = PictureNotices(rt.fonts());
     for (const std::string& notice : pictureNotices)
-        cases.push_back({"picture not opened", notice, {"OK"}, "", {0, 0}, CameraManager::NOTICE_FONT_SIZE});
+        cases.push_back({"picture not opened",
+                         notice,
+                         {DialogManager::NOTICE_BUTTON},
+                         "",
+                         {0, 0},
+                         CameraManager::NOTICE_FONT_SIZE});
+    cases.push_back({"no camera",
+                     WrapText(rt.fonts(), Tr(CameraManager::NO_CAMERA) + "\n" + Tr(CameraManager::NO_CAMERA_HINT),
+                              CameraManager::NOTICE_FONT_SIZE, false, CameraManager::NOTICE_TEXT_WIDTH),
+                     {DialogManager::NOTICE_BUTTON},
+                     "",
+                     {0, 0},
+                     CameraManager::NOTICE_FONT_SIZE});
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject& parent = *c.parent ? Obj(c.parent) : rt.root();
         bool shown = parent.activeSelf();
         parent.SetActive(true);
-        GameObject* box = c.labels.size() == 2
-                              ? DialogManager::Instance->Create(parent, c.pos, c.message, c.labels[0], c.labels[1], {},
-                                                                TextAnchor::MiddleCenter, c.fontSize)
-                              : DialogManager::Instance->Create(parent, c.pos, c.message, c.labels[0], {},
-                                                                TextAnchor::MiddleCenter, c.fontSize);
+        DialogManager& boxes = *DialogManager::Instance;
+        GameObject* box = nullptr;
+        if (c.labels.size() == 2)
+            box = boxes.Create(parent, c.pos, c.message, c.labels[0], c.labels[1], {}, TextAnchor::MiddleCenter,
+                               c.fontSize);
+        else if (c.labels[0] == DialogManager::NOTICE_BUTTON)
+            box = boxes.CreateNotice(parent, c.pos, c.message, {}, TextAnchor::MiddleCenter, c.fontSize);
+        else box = boxes.Create(parent, c.pos, c.message, c.labels[0], {}, TextAnchor::MiddleCenter, c.fontSize);
         ASSERT_NE(box, nullptr);
         Run(0.3f);  // zoomed in
         Dialog& dialog = *box->GetComponent<Dialog>();

@@ -11,3 +11,7 @@
 // `text` in lines no wider than `width` at `fontSize`; kept line breaks
 // stay, a space where a line breaks goes.
 std::string WrapText(const FontMetrics& fonts, const std::string& text, int fontSize, bool bold, float width);
+
+// `text` on one line no wider than `width`: as it is when it fits, else its
+// start and its end (where a file's name tells its kind) with "…" between.
+std::string ShortenToWidth(const FontMetrics& fonts, const std::string& text, int fontSize, bool bold, float width);

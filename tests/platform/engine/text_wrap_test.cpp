@@ -28,4 +28,28 @@ TEST(TextWrap, WordsLinksAndHashtagsMoveToTheNextLineWhole) {
     for (const Case& c : cases) EXPECT_EQ(WrapText(fonts, c.text, 40, false, c.width), c.wrapped) << c.text;
 }
 
+TEST(TextWrap, AJapaneseLineFullInsideAPhraseBreaksWhereThePhraseBegan) {
+    FixedFontMetrics fonts;  // at size 40: 40 px a Japanese character, 20 px a Latin one
+    struct Case {
+        const char* text;
+        float width;
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        // Full at 画像: the line goes back to the colon rather than cut "…の画像 / ではありません".
+        {"この画像は開けません: PNG・JPEG・WebPの画像ではありません", 860,
+         "この画像は開けません:\nPNG・JPEG・WebPの画像ではありません"},
+        {"ファイルが壊れているか、途中で切れています", 400, "ファイルが壊れている\nか、途中で切れていま\nす"},
+        {"ファイルが壊れているか、途中で切れています", 520, "ファイルが壊れているか、\n途中で切れています"},
+        // An opening bracket starts its phrase.
+        {"小さすぎます（64×64ピクセル以上）", 600, "小さすぎます\n（64×64ピクセル以上）"},
+        // A comma or a stop never starts a line: the character before it comes down with it.
+        {"あいうえお、かき", 200, "あいうえ\nお、かき"},
+        {"あいうえお。", 200, "あいうえ\nお。"},
+        // A phrase end too near the line's start is no place to break.
+        {"あ、いうえおかきくけこさし", 400, "あ、いうえおかきくけ\nこさし"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapText(fonts, c.text, 40, false, c.width), c.wrapped) << c.text;
+}
+
 }  // namespace
