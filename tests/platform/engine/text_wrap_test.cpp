@@ -7,14 +7,20 @@
 
 namespace {
 
+struct WrapCase {
+    const char* text;
+    float width;
+    const char* wrapped;
+};
+
+// At size 40: 40 px a Japanese character, 20 px a Latin one.
+template<size_t N> void ExpectWrapped(const WrapCase (&cases)[N]) {
+    FixedFontMetrics fonts;
+    for (const WrapCase& c : cases) EXPECT_EQ(WrapText(fonts, c.text, 40, false, c.width), c.wrapped) << c.text;
+}
+
 TEST(TextWrap, WordsLinksAndHashtagsMoveToTheNextLineWhole) {
-    FixedFontMetrics fonts;  // at size 40: 40 px a Japanese character, 20 px a Latin one
-    struct Case {
-        const char* text;
-        float width;
-        const char* wrapped;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         {"あいう abcdefgh", 200, "あいう\nabcdefgh"},
         {"ただ今 #ミモザ工房", 240, "ただ今\n#ミモザ工房"},
         {"あいうえおかき", 200, "あいうえお\nかき"},  // Japanese breaks anywhere
@@ -25,17 +31,11 @@ TEST(TextWrap, WordsLinksAndHashtagsMoveToTheNextLineWhole) {
         {"ab\ncd ef", 100, "ab\ncd ef"},
         {"あい   うえ", 120, "あい\nうえ"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WrapText(fonts, c.text, 40, false, c.width), c.wrapped) << c.text;
+    ExpectWrapped(cases);
 }
 
 TEST(TextWrap, AJapaneseLineFullInsideAPhraseBreaksWhereThePhraseBegan) {
-    FixedFontMetrics fonts;  // at size 40: 40 px a Japanese character, 20 px a Latin one
-    struct Case {
-        const char* text;
-        float width;
-        const char* wrapped;
-    };
-    const Case cases[] = {
+    const WrapCase cases[] = {
         // Full at 画像: the line goes back to the colon rather than cut "…の画像 / ではありません".
         {"この画像は開けません: PNG・JPEG・WebPの画像ではありません", 860,
          "この画像は開けません:\nPNG・JPEG・WebPの画像ではありません"},
@@ -49,7 +49,7 @@ TEST(TextWrap, AJapaneseLineFullInsideAPhraseBreaksWhereThePhraseBegan) {
         // A phrase end too near the line's start is no place to break.
         {"あ、いうえおかきくけこさし", 400, "あ、いうえおかきくけ\nこさし"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WrapText(fonts, c.text, 40, false, c.width), c.wrapped) << c.text;
+    ExpectWrapped(cases);
 }
 
 }  // namespace
