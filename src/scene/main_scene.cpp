@@ -454,6 +454,9 @@ SpritePtr TitleEdge(Runtime& rt) {
     if (!title) return nullptr;
     const int height = int(title->size().y);
     return std::make_shared<Sprite>("UI/title#edge", 1, height, [title]() -> PicturePtr {
+        // The whole title is decoded only for this column: let it go after, or its
+        // 8 MB of pixels stay for the rest of the run.
+        const bool held = title->loaded();
         const Picture* whole = title->Pixels();
         if (!whole || !whole->Valid()) return nullptr;
         // Softened up and down, so that the clouds at the edge become a haze.
@@ -469,6 +472,7 @@ SpritePtr TitleEdge(Runtime& rt) {
                 for (int c = 0; c < 4; ++c) sum[c] += whole->rgba[size_t(k) * size_t(whole->width) * 4 + size_t(c)];
             for (int c = 0; c < 4; ++c) edge->rgba[size_t(y) * 4 + size_t(c)] = uint8_t(sum[c] / n);
         }
+        if (!held) title->ReleasePixels();
         return edge;
     });
 }
