@@ -15,6 +15,11 @@ namespace {
 using ArrayExtension::SafeGet;
 
 constexpr float kSequenceSeconds = 3.2f;
+// The wipe brightens the drawing scene to a glow, never to a screen of plain
+// white (which a window that draws only what changes would show as one
+// white frame held for its last 0.2 s), and the result comes out of the glow.
+constexpr float kWipePeakAlpha = 0.85f;
+constexpr float kWipeOutSeconds = 0.3f;
 
 // Small figures of the fortune screen by character number, as SDChar1 / SDChar2.
 constexpr const char* kFigureAtlas = "SDAtlas/SD";
@@ -254,6 +259,8 @@ Routine OmikujiManager::_omikujiCol() {
     SetShown(ResultObj, false);
     SetShown(BackArrowObj, false);
     SetShown(ShareObj, false);
+    if (wipeOut_) wipeOut_->Kill();
+    wipeOut_ = nullptr;
     if (WipeImage) {
         WipeImage->gameObject().rect.localScale = {0, 0, 1};
         WipeImage->color = {1, 1, 1, 0};
@@ -263,7 +270,7 @@ Routine OmikujiManager::_omikujiCol() {
     PlaySE("se_luck_start");
     if (WipeImage) {
         TweenSystem& tweens = runtime().tweens();
-        tweens.Fade(*WipeImage, 1, 2.5f)->SetEase(Ease::InCubic).SetDelay(0.5f);
+        tweens.Fade(*WipeImage, kWipePeakAlpha, 2.5f)->SetEase(Ease::InCubic).SetDelay(0.5f);
         tweens.ScaleTo(WipeImage->gameObject(), {40, 40, 40}, 1.5f)->SetEase(Ease::InCubic).SetDelay(1.5f);
     }
     co_await WaitSeconds{kSequenceSeconds};
@@ -273,7 +280,13 @@ Routine OmikujiManager::_omikujiCol() {
     SetShown(ResultObj, true);
     SetShown(BackArrowObj, true);
     SetShown(ShareObj, true);
-    if (WipeImage) WipeImage->gameObject().rect.localScale = {0, 0, 1};
+    if (WipeImage) {
+        Image& wipe = *WipeImage;
+        wipeOut_ = runtime().tweens().Fade(wipe, 0, kWipeOutSeconds);
+        wipeOut_->SetEase(Ease::OutQuad).SetLink(wipe.gameObject()).OnComplete([&wipe] {
+            wipe.gameObject().rect.localScale = {0, 0, 1};  // out of the drawing once clear
+        });
+    }
     _showResult();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/tween.h"
 
 class OmikujiManager : public Component {
 public:
@@ -63,6 +64,8 @@ public:
 private:
     Routine _omikujiCol();
     void _showResult();
+
+    TweenPtr wipeOut_;  // the wipe clearing off the result
 };
 
 // The sign's name as the enumeration spells it ("Leo").

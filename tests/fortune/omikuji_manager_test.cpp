@@ -227,19 +227,45 @@ TEST_F(PresentationTest, TheResultShowsAfterThreePointTwoSeconds) {
     EXPECT_FALSE(omikuji->ShareObj->activeSelf());
     t.Run(3.1f);
     EXPECT_EQ(omikuji->state, OmikujiManager::State::Start);
-    EXPECT_GT(omikuji->WipeImage->color.a, 0.9f);  // white by 3 s
+    EXPECT_GT(omikuji->WipeImage->color.a, 0.8f);  // bright by 3 s
     EXPECT_GT(omikuji->WipeImage->gameObject().rect.localScale.x, 30.f);
     t.Run(0.15f);
     EXPECT_TRUE(omikuji->IsResult());
     EXPECT_FALSE(omikuji->UnseiObj->activeSelf());
     EXPECT_TRUE(omikuji->ResultObj->activeSelf());
     EXPECT_TRUE(omikuji->BackArrowObj->activeSelf());
+    t.Run(0.4f);  // the wipe has cleared off the result
+    EXPECT_EQ(omikuji->WipeImage->color.a, 0);
     EXPECT_EQ(omikuji->WipeImage->gameObject().rect.localScale, (Vec3{0, 0, 1}));
     EXPECT_EQ(omikuji->SignText->text, "しし座");
     EXPECT_EQ(omikuji->FlavorText->text, OmikujiManager::FlavorTexts[0]);
     EXPECT_EQ(omikuji->LuckyItemText->text, OmikujiManager::LuckyItems[0]);
     ASSERT_NE(omikuji->SignImage->sprite, nullptr);
     EXPECT_EQ(omikuji->SignImage->sprite->name(), "fortune_sign_04");
+}
+
+// Every frame of the sequence as drawn: the wipe brightens the screen and the
+// result comes out of it, and no frame is a screen of plain white.
+TEST_F(PresentationTest, NoFrameOfTheSequenceIsPlainWhite) {
+    constexpr int kWidth = 108, kHeight = 192;
+    auto whiteShare = [&] {
+        PicturePtr frame = rt.Capture(kAllLayers, kWidth, kHeight);
+        if (!frame || !frame->Valid()) return -1.0;
+        size_t white = 0;
+        for (size_t i = 0; i + 3 < frame->rgba.size(); i += 4)
+            white += frame->rgba[i] >= 254 && frame->rgba[i + 1] >= 254 && frame->rgba[i + 2] >= 254;
+        return double(white) / double(size_t(kWidth) * kHeight);
+    };
+    Stored(2);
+    Visit();
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+        double share = whiteShare();
+        ASSERT_GE(share, 0) << "no picture";
+        EXPECT_LT(share, 0.5) << "frame " << frame << " (" << frame / 60.0 << " s) is white";
+        rt.Frame(TestRuntime::kFrame);
+    }
+    EXPECT_TRUE(omikuji->IsResult());
+    EXPECT_EQ(omikuji->WipeImage->color.a, 0);
 }
 
 TEST_F(PresentationTest, StarsMoodsAndSoundsFollowTheFortune) {
