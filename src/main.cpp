@@ -1,5 +1,6 @@
 // The command line: picks the backend, finds the assets and hands both the
 // options. Everything else happens in the backends.
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -32,30 +33,58 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: luminabel [options]\n"
-    "       luminabel --headless SCRIPT [options]\n"
-    "       luminabel --alarm-agent [--data-dir DIR] [--headless SCRIPT --clock ... --trace FILE]\n"
-    "\n"
-    "  --headless SCRIPT     run SCRIPT without a window at 60 virtual frames per second\n"
-    "  --script SCRIPT       drive the window with SCRIPT in real time\n"
-    "  --data-dir DIR        settings and pictures folder (default $XDG_DATA_HOME/luminabel)\n"
-    "  --clock \"YYYY-MM-DD HH:MM:SS[.mmm]\"\n"
-    "                        local clock at start (default: the real time)\n"
-    "  --from-notification   start as if opened from an alarm notification\n"
-    "  --alarm-agent         ring the alarms of the data folder while the window is closed\n"
-    "  --trace FILE          write the trace to FILE (default: standard output)\n"
-    "  --seed N              seed of the random numbers (default 1)\n"
-    "  --assets DIR          assets folder\n"
-    "  --voices DIR          offer the voice pack in DIR beside those in the data folder's voices/\n"
-    "  --check-voices DIR    list what the voice pack in DIR holds; exit 1 when it cannot be used\n"
-    "  --language auto|ja|en what the language setting's Automatic stands for (default: the\n"
-    "                        desktop's, from LANGUAGE, LC_ALL, LC_MESSAGES, LANG; headless: ja)\n"
-    "  --camera test|DEVICE  camera mode films a moving test picture, or uses DEVICE first\n"
-    "                        (a /dev/video path or a name from the list below); headless\n"
-    "                        runs always use the test picture\n"
-    "  --help                this text and the cameras found\n"
-    "  --version             the version\n";
+// The command line's help, in the language of the run. An option whose
+// words are as long as the column starts its text on the next line.
+struct OptionHelp {
+    const char* option;
+    const char* what;  // the catalog's key; '\n' continues it under the column
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {"--headless SCRIPT", TrNoop("ウィンドウを開かずに SCRIPT を毎秒60の仮想フレームで実行する")},
+    {"--script SCRIPT", TrNoop("ウィンドウを SCRIPT で実時間のまま動かす")},
+    {"--data-dir DIR", TrNoop("設定と写真のフォルダ（既定: $XDG_DATA_HOME/luminabel）")},
+    {"--clock \"YYYY-MM-DD HH:MM:SS[.mmm]\"", TrNoop("起動時の時刻（既定: 実際の時刻）")},
+    {"--from-notification", TrNoop("アラームの通知から開いたように起動する")},
+    {"--alarm-agent", TrNoop("ウィンドウを閉じている間、データフォルダのアラームを鳴らす")},
+    {"--trace FILE", TrNoop("トレースを FILE に書く（既定: 標準出力）")},
+    {"--seed N", TrNoop("乱数の種（既定: 1）")},
+    {"--assets DIR", TrNoop("素材のフォルダ")},
+    {"--voices DIR", TrNoop("データフォルダの voices/ の声に加えて DIR の声パックを選べるようにする")},
+    {"--check-voices DIR", TrNoop("DIR の声パックの中身を一覧にする。使えないときは終了コード 1")},
+    {"--language auto|ja|en", TrNoop("言語の設定の「自動」が指す言語（既定: デスクトップの言語。\n"
+                                     "LANGUAGE, LC_ALL, LC_MESSAGES, LANG の順に見る。headless では ja）")},
+    {"--camera test|DEVICE", TrNoop("カメラモードで動くテスト画像を写すか、DEVICE を先に使う\n"
+                                    "（/dev/video のパスか下の一覧の名前）。headless では\n"
+                                    "いつもテスト画像を使う")},
+    {"--help", TrNoop("この説明と見つかったカメラ")},
+    {"--version", TrNoop("バージョン")},
+};
+
+std::string Usage() {
+    constexpr size_t kColumn = 24;
+    std::string out =
+        Tr("使い方: luminabel [オプション]\n"
+           "        luminabel --headless SCRIPT [オプション]\n"
+           "        luminabel --alarm-agent [--data-dir DIR] [--headless SCRIPT --clock ... --trace FILE]\n");
+    out += "\n";
+    for (const OptionHelp& o : kOptionHelp) {
+        std::string line = "  " + std::string(o.option);
+        const std::string what = Tr(o.what);
+        size_t from = 0;
+        while (from <= what.size()) {
+            const size_t to = std::min(what.find('\n', from), what.size());
+            if (line.size() + 1 > kColumn) {
+                out += line + "\n";
+                line.clear();
+            }
+            line.resize(kColumn, ' ');
+            out += line + what.substr(from, to - from) + "\n";
+            line.clear();
+            from = to + 1;
+        }
+    }
+    return out;
+}
 
 struct CommandLine {
     AppOptions app;
@@ -240,15 +269,18 @@ int main(int argc, char** argv) {
     cl.app.programPath = ProgramPathAtStart(argc > 0 ? argv[0] : nullptr);
     std::string error;
     if (!ParseCommandLine(args, cl, &error)) {
-        std::cerr << "luminabel: " << EscapeControls(error) << "\n" << kUsage;
+        SetUpLanguage(cl);
+        std::cerr << "luminabel: " << EscapeControls(error) << "\n" << Usage();
         return 2;
     }
+    SetUpLanguage(cl);
     if (cl.help) {
-        std::cout << kUsage << "\ncameras:\n";
+        std::cout << Usage() << "\n" << Tr("カメラ:") << "\n";
         std::vector<CameraDevice> cameras = V4l2CameraService().Devices();
         for (const CameraDevice& camera : cameras)
-            std::cout << "  " << camera.name << (camera.isFrontFacing ? "  (faces the user)" : "") << "\n";
-        if (cameras.empty()) std::cout << "  none found (/dev/video*)\n";
+            std::cout << "  " << camera.name << (camera.isFrontFacing ? "  " + Tr("（ユーザーを向いている）") : "")
+                      << "\n";
+        if (cameras.empty()) std::cout << "  " << Tr("見つかりません（/dev/video*）") << "\n";
         std::cout << "  test  (" << SyntheticCameraService::kDeviceName << ")\n";
         return 0;
     }
@@ -256,7 +288,6 @@ int main(int argc, char** argv) {
         std::cout << "luminabel " << LUMINABEL_VERSION << "\n";
         return 0;
     }
-    SetUpLanguage(cl);
     cl.app.assetDir = FindAssetDir(cl.app.assetDir);
     // Without its assets the app would be a silent clock without buttons.
     if (!HoldsAssets(cl.app.assetDir)) {
@@ -273,7 +304,7 @@ int main(int argc, char** argv) {
 
     if (cl.alarmAgent) {
         if (!cl.app.scriptPath.empty() && !cl.headless) {
-            std::cerr << "luminabel: --alarm-agent runs a script only with --headless\n" << kUsage;
+            std::cerr << "luminabel: --alarm-agent runs a script only with --headless\n" << Usage();
             return 2;
         }
         return cl.headless ? RunHeadlessAlarmAgent(cl.app) : RunDesktopAlarmAgent(cl.app);

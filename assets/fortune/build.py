@@ -3,7 +3,7 @@
 cat mascot in three moods, the drawing scene, the result card, the stars,
 the two corner buttons and the sheet of the twelve zodiac signs
 ("UI/Omikuji/fortune_sign", in sign order from Aries), in the palette and
-style of assets/ui.
+style of assets/ui. The pictures with words have an English twin at en/PATH.
 
 OUT_DIR/UI/Omikuji/.stamp holds a hash of the sources; a build whose stamp
 matches and whose outputs all exist does nothing.
@@ -28,6 +28,9 @@ W, H = 1080, 1920
 OUT = "UI/Omikuji"
 SIGN = 230  # one zodiac picture
 SIGN_KANA = ["おひつじ", "おうし", "ふたご", "かに", "しし", "おとめ", "てんびん", "さそり", "いて", "やぎ", "みずがめ", "うお"]
+# The same signs for the English pictures (en/PATH), which the app shows when it speaks English.
+SIGN_ENGLISH = ["Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo", "Libra", "Scorpio", "Sagittarius", "Capricorn",
+                "Aquarius", "Pisces"]
 
 # Star patterns after the constellations, on a 0..1 grid, and which stars the lines join.
 CONSTELLATIONS = [
@@ -136,7 +139,19 @@ def cat(mood):
 
 # ---------------------------------------------------------------- drawing scene, card, stars
 
-def unsei():
+def box_label(word):
+    """The word down the box's label: kana one under another, or a Latin word in capitals letter by letter."""
+    if word.isascii():
+        letters = word.upper()
+        step = min(92, 392 / len(letters))
+        size = step * 0.9
+        top = 364 + (412 - step * len(letters)) / 2 + step * 0.8
+        return "".join(text(410, top + i * step, ch, size, "#ffffff", extra='font-weight="bold"')
+                       for i, ch in enumerate(letters))
+    return "".join(text(410, 446 + i * 92, ch, 84, "#ffffff", extra='font-weight="bold"') for i, ch in enumerate(word))
+
+
+def unsei(word="おみくじ"):
     w, h = 820, 920
     defs = (linear("wood", [(0, "#f7d9a8"), (1, "#d9a86a")], x2=1, y2=0)
             + linear("label", [(0, "#ff7a9a"), (1, "#e0406a")])
@@ -150,7 +165,7 @@ def unsei():
             f'<g filter="url(#drop)"><path d="M230,260 L590,260 L640,330 L640,800 L180,800 L180,330 Z" fill="url(#wood)" {line}/></g>'
             f'<path d="M180,330 L640,330" {line}/>'
             f'<rect x="330" y="364" width="160" height="412" rx="18" fill="url(#label)" stroke="#ffffff" stroke-width="8"/>'
-            + "".join(text(410, 446 + i * 92, ch, 84, "#ffffff", extra='font-weight="bold"') for i, ch in enumerate("おみくじ"))
+            + box_label(word)
             + sparkle(140, 180, 40, "#ffe27a") + sparkle(700, 140, 30, "#ffffff") + sparkle(720, 600, 24, "#ffe27a")
             + sparkle(100, 620, 20, "#ffffff"))
     return svg_doc(w, h, body, defs)
@@ -209,12 +224,19 @@ def glyph_back(colour, accent):
 
 # ---------------------------------------------------------------- zodiac sheet
 
-def sign_sheet():
+def sign_label_size(name):
+    """Kana as they always were; a Latin name no wider than the badge's lower chord."""
+    if name.isascii():
+        return min(30, 140 / (0.58 * len(name)))
+    return 30 if len(name) < 4 else 26
+
+
+def sign_sheet(names=SIGN_KANA):
     cols = 4
     rows = 3
     width, height = SIGN * cols, SIGN * rows
     defs, body, sprites = [], [], []
-    for i, kana in enumerate(SIGN_KANA):
+    for i, name in enumerate(names):
         x, y = (i % cols) * SIGN, (i // cols) * SIGN
         r, g, b = colorsys.hls_to_rgb((0.72 + i / 12) % 1.0, 0.72, 0.75)
         light = "#%02x%02x%02x" % (int(r * 255), int(g * 255), int(b * 255))
@@ -230,7 +252,7 @@ def sign_sheet():
         dots = "".join(sparkle(px, py, 13 if k == 0 else 9, "#ffffff") for k, (px, py) in enumerate(pts))
         body.append(f'<circle cx="{x + SIGN / 2}" cy="{y + SIGN / 2}" r="{SIGN / 2 - 8}" fill="url(#badge{i})" '
                     f'stroke="#ffffff" stroke-width="8"/>' + lines + dots
-                    + text(x + SIGN / 2, y + SIGN - 36, kana, 30 if len(kana) < 4 else 26, "#ffffff",
+                    + text(x + SIGN / 2, y + SIGN - 36, name, sign_label_size(name), "#ffffff",
                            stroke=deep, stroke_w=6, extra='font-weight="bold"'))
         sprites.append({"name": f"fortune_sign_{i:02d}", "rect": [x, y, SIGN, SIGN]})
     return svg_doc(width, height, "".join(body), "".join(defs)), width, height, {"sprites": sprites}
@@ -244,6 +266,7 @@ def pictures():
         out.append((f"{OUT}/bg_{mood}", background(mood), W, H))
         out.append((f"{OUT}/cat_{mood}", cat(mood), 340, 340))
     out.append((f"{OUT}/unsei", unsei(), 820, 920))
+    out.append((f"en/{OUT}/unsei", unsei("Fortune"), 820, 920))
     out.append((f"{OUT}/panel", card(), 960, 900))
     out.append((f"{OUT}/wipe", wipe(), 128, 128))
     out.append((f"{OUT}/star", star(True), 136, 136))
@@ -252,12 +275,16 @@ def pictures():
     out += ui.round_button_jobs(f"{OUT}/btn_share", 170, ui.glyph_share, "シェア", "#c7f0ec", "#8cbcf0")
     doc, w, h, _ = sign_sheet()
     out.append((f"{OUT}/fortune_sign", doc, w, h))
+    doc, w, h, _ = sign_sheet(SIGN_ENGLISH)
+    out.append((f"en/{OUT}/fortune_sign", doc, w, h))
     return out
 
 
 def build(out_dir, jobs):
     _, _, _, sheet = sign_sheet()
-    generate.render(out_dir, OUT, pictures(), jobs, texts={f"{OUT}/fortune_sign.sheet.json": json.dumps(sheet, indent=1)})
+    sheet_json = json.dumps(sheet, indent=1)
+    generate.render(out_dir, OUT, pictures(), jobs,
+                    texts={f"{OUT}/fortune_sign.sheet.json": sheet_json, f"en/{OUT}/fortune_sign.sheet.json": sheet_json})
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "platform/engine/translated_text.h"
 #include "settings/setting_menu_manager.h"
 #include "settings/top_panel.h"
+#include "ui/dialog.h"
 
 LanguageChoice LanguageSetting::Load(Runtime& rt) {
     std::optional<nlohmann::json> json = SideFile::Read(rt, LanguageFile::FILE_NAME);
@@ -25,6 +26,9 @@ bool LanguageSetting::Choose(Runtime& rt, LanguageChoice choice) {
 
 void LanguageSetting::RefreshShown(Runtime& rt) {
     RetranslateTree(rt.root(), rt.resources());
+    std::vector<Dialog*> boxes;
+    rt.root().GetComponentsInChildren(boxes, false);
+    for (Dialog* box : boxes) box->Relayout();
     if (SwitchButton* toggle = AppManager::SwitchBtn()) toggle->LoadPictures(rt.resources());
     // What the managers compose from the settings (times, days, dates).
     if (DateManager::Instance) DateManager::Instance->SettingsToDisp();

@@ -127,7 +127,7 @@ void AppManager::NotSaved(const std::string& what) {
     rt.WakeAfter(kSaveRetrySeconds);
     if (app.notSavedBoxShown_ || !DialogManager::Instance) return;
     app.notSavedBoxShown_ = true;
-    DialogManager::Instance->CreateNotice(rt.root(), {0, 0}, Tr(NOT_SAVED_MESSAGE));
+    DialogManager::Instance->CreateNotice(rt.root(), {0, 0}, NOT_SAVED_MESSAGE);
 }
 
 void AppManager::_sayIfReadOnly() {
@@ -137,7 +137,7 @@ void AppManager::_sayIfReadOnly() {
                   " is read-only: nothing can be saved until it can be written again");
     // The box that a failed save would show says no more than this one.
     notSavedBoxShown_ = true;
-    if (DialogManager::Instance) DialogManager::Instance->CreateNotice(rt.root(), {0, 0}, Tr(READ_ONLY_MESSAGE));
+    if (DialogManager::Instance) DialogManager::Instance->CreateNotice(rt.root(), {0, 0}, READ_ONLY_MESSAGE);
 }
 
 // Once a minute while something is owed; the alarm's schedule is made to

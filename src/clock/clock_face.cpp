@@ -59,6 +59,8 @@ std::string ClockDateText(const DateTime& dt) {
                                              std::to_string(dt.day), TrC("month", monthName)});
 }
 
+bool DayHalfAfterTime() { return Tr("午前 {1}").starts_with("{1}"); }
+
 int ClockDisplayHour(int hour, bool hour12) {
     if (!hour12) return hour;
     const int h = hour % 12;
@@ -72,6 +74,7 @@ void ClockFace::ShowTime(const DateTime& now, bool hour12) {
     SetText(day, ClockDateText(now));
     SetText(hour, std::to_string(ClockDisplayHour(now.hour, hour12)));
     SetText(ampm, hour12 ? (now.hour < 12 ? Tr("午前") : Tr("午後")) : std::string());
+    if (ampm) ampm->gameObject().rect.anchoredPosition = DayHalfAfterTime() ? ampmAfterTime : ampmBeforeHour;
     SetText(min, TwoDigits(now.minute));
     SetText(sec, TwoDigits(now.second));
 }

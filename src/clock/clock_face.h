@@ -31,10 +31,13 @@ struct ClockFace {
     Text* min = nullptr;
     Text* col2 = nullptr;
     Text* sec = nullptr;
-    Image* sound = nullptr;           // shown while a time-signal interval is set
-    Text* soundTxt = nullptr;         // the interval beside it
-    Image* alarm = nullptr;           // shown while an alarm is on
-    Text* ampm = nullptr;             // 午前 or 午後 beside the hour, on the 12-hour dial only
+    Image* sound = nullptr;    // shown while a time-signal interval is set
+    Text* soundTxt = nullptr;  // the interval beside it
+    Image* alarm = nullptr;    // shown while an alarm is on
+    Text* ampm = nullptr;      // 午前 or 午後 beside the hour, on the 12-hour dial only
+    // Where ampm stands: before the hour, or after the seconds in a language
+    // that writes the half of the day after the time ("7:05 AM").
+    Vec2 ampmBeforeHour{}, ampmAfterTime{};
     GameObject* nextAlarm = nullptr;  // the next alarm's line ("月 7:05") beside the alarm mark
     Text* nextAlarmText = nullptr;
 
@@ -60,5 +63,7 @@ private:
 
 // The date line of the clock face: "2024年03月15日(金)".
 std::string ClockDateText(const DateTime& dt);
+// True where the language writes 午前/午後 after the time, as English does.
+bool DayHalfAfterTime();
 // The hour as shown: 0-23, or 1-12 on a 12-hour dial (0 and 12 both show 12).
 int ClockDisplayHour(int hour, bool hour12);

@@ -5,6 +5,7 @@
 #include "app/app_manager.h"
 #include "character/char_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translated_text.h"
 #include "platform/engine/translation.h"
 #include "sound/se_manager.h"
 #include "sound/voice_manager.h"
@@ -303,7 +304,7 @@ void OmikujiManager::_showResult() {
         SetSprite(SDChar2, res.LoadFromSheet(kFigureAtlas, kFigures[size_t(charNo)][1]));
     }
     int sign = int(save.GetSign());
-    SetSprite(SignImage, SafeGet(res.LoadSpriteSheet(kSignSheet), sign, SpritePtr{}));
+    SetSprite(SignImage, SafeGet(LoadTranslatedSpriteSheet(res, kSignSheet), sign, SpritePtr{}));
     if (SignText) SignText->text = FillIn(Tr("{1}座"), {Tr(SafeGet(SignTexts, sign, ""))});
     if (FlavorText) FlavorText->text = Tr(SafeGet(FlavorTexts, save.FlavorNo, ""));
     if (LuckyItemText) LuckyItemText->text = Tr(SafeGet(LuckyItems, save.LuckyNo, ""));

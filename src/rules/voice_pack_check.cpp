@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/resources.h"
+#include "platform/engine/translation.h"
 #include "platform/engine/utf8.h"
 
 namespace {
@@ -68,8 +69,8 @@ VoicePackCheck CheckVoicePack(const std::string& packDir, const std::string& ass
             }
             const double limit = MaxVoiceClipSeconds(stem);
             if (decoded->length > limit) {
-                heroine.tooLong.push_back(
-                    {fs::path(file).filename().string(), Seconds(decoded->length) + ", at most " + Seconds(limit)});
+                heroine.tooLong.push_back({fs::path(file).filename().string(),
+                                           FillIn(Tr("{1}、最長 {2}"), {Seconds(decoded->length), Seconds(limit)})});
                 continue;
             }
             heroine.found.push_back(fs::path(file).filename().string());
@@ -77,29 +78,32 @@ VoicePackCheck CheckVoicePack(const std::string& packDir, const std::string& ass
         }
         check.heroines.push_back(std::move(heroine));
     }
-    if (playable == 0) check.error = packDir + ": not one clip of the pack can be played";
+    if (playable == 0) check.error = FillIn(Tr("{1}: 再生できる声がひとつもありません"), {packDir});
     return check;
 }
 
 std::string FormatVoicePackCheck(const VoicePackCheck& check) {
     // Names and reasons come from the pack's files: nothing in them reaches the terminal raw.
     std::string out;
-    auto line = [&out](const std::string& text) { out += EscapeControls(text) + "\n"; };
+    auto line = [&out](const char* pattern, std::initializer_list<std::string_view> values) {
+        out += EscapeControls(FillIn(Tr(pattern), values)) + "\n";
+    };
+    auto count = [](const auto& list) { return std::to_string(list.size()); };
     if (!check.pack.dir.empty()) {
-        line("pack: " + check.pack.name + " by " + (check.pack.author.empty() ? "?" : check.pack.author) +
-             ", licence " + (check.pack.licence.empty() ? "?" : check.pack.licence) + ", in " + check.pack.dir);
+        line(TrNoop("パック: {1}（作: {2}、ライセンス: {3}）、場所: {4}"),
+             {check.pack.name, check.pack.author.empty() ? "?" : check.pack.author,
+              check.pack.licence.empty() ? "?" : check.pack.licence, check.pack.dir});
     }
     for (const auto& h : check.heroines) {
-        line(h.code + ": " + std::to_string(h.found.size()) + " found, " + std::to_string(h.missing.size()) +
-             " missing (built-in used), " + std::to_string(h.unreadable.size()) + " unreadable, " +
-             std::to_string(h.tooLong.size()) + " too long, " + std::to_string(h.silent.size()) + " silent");
-        for (const auto& name : h.found) line("  found       " + name);
-        for (const auto& name : h.missing) line("  missing     " + name + " (built-in used)");
-        for (const auto& p : h.unreadable) line("  unreadable  " + p.clip + ": " + p.why);
-        for (const auto& p : h.tooLong) line("  too long    " + p.clip + ": " + p.why);
-        for (const auto& p : h.silent) line("  silent      " + p.clip + ": " + p.why + " (built-in used)");
+        line(TrNoop("{1}: あり {2}、なし {3}（内蔵の声を使用）、読めない {4}、長すぎる {5}、無音 {6}"),
+             {h.code, count(h.found), count(h.missing), count(h.unreadable), count(h.tooLong), count(h.silent)});
+        for (const auto& name : h.found) line(TrNoop("  あり        {1}"), {name});
+        for (const auto& name : h.missing) line(TrNoop("  なし        {1}（内蔵の声を使用）"), {name});
+        for (const auto& p : h.unreadable) line(TrNoop("  読めない    {1}: {2}"), {p.clip, p.why});
+        for (const auto& p : h.tooLong) line(TrNoop("  長すぎる    {1}: {2}"), {p.clip, p.why});
+        for (const auto& p : h.silent) line(TrNoop("  無音        {1}: {2}（内蔵の声を使用）"), {p.clip, p.why});
     }
-    for (const auto& name : check.unknown) line("  not a clip name, left out: " + name);
-    if (!check.usable()) line("cannot be used: " + check.error);
+    for (const auto& name : check.unknown) line(TrNoop("  声の名前ではないので使わない: {1}"), {name});
+    if (!check.usable()) line(TrNoop("使えません: {1}"), {check.error});
     return out;
 }

@@ -230,8 +230,10 @@ void BuildClockFace(Runtime& rt, GameObject& clock) {
     // A child of the icon, so that it hides with it.
     dm.soundTxt = &text(dm.sound->gameObject(), "soundTxt", {85, 0}, {90, 80}, 52, TextAnchor::MiddleLeft, "");
     dm.alarm = &icon(face, "alarm", {110, -170}, "UI/Clock/icon_alarm");
-    // 午前 / 午後 before the hour, low, on the seconds' side of the line.
-    dm.ampm = &text(face, "ampm", {-420, -60}, {120, 80}, 50, TextAnchor::MiddleCenter, "");
+    // 午前 / 午後 before the hour, low, on the seconds' line; "AM" / "PM" after the seconds.
+    dm.ampmBeforeHour = {-420, -60};
+    dm.ampmAfterTime = {455, -60};
+    dm.ampm = &text(face, "ampm", dm.ampmBeforeHour, {120, 80}, 50, TextAnchor::MiddleCenter, "");
     // The next alarm after its mark; a tap opens the alarm settings.
     GameObject& next = face.AddChild("NextAlarm");
     next.rect.anchoredPosition = {310, -170};

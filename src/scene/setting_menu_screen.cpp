@@ -39,8 +39,8 @@ using PanelButton = SettingPanelButtons::Type;
 
 // A row of the top panel: an icon, a label and a chevron, the whole row a button.
 void AddPanelRow(Runtime& rt, GameObject& parent, const char* name, const char* icon, PanelButton type,
-                 const char* label, float y) {
-    auto& row = AddButton<SettingPanelButtons>(rt, parent, name, "UI/Setting/row", {0, y}, {860, 150});
+                 const char* label, float y, float height = 150) {
+    auto& row = AddButton<SettingPanelButtons>(rt, parent, name, "UI/Setting/row", {0, y}, {860, height});
     row.type = type;
     GameObject& iconObj = row.gameObject().AddChild("Icon");
     iconObj.rect.anchoredPosition = {-340, 7};
@@ -102,20 +102,32 @@ Switch& AddSwitch(Runtime& rt, GameObject& row, int id) {
     return sw;
 }
 
+// Where a row of marks puts its name and its marks.
+struct MarksLayout {
+    float height = 230;
+    Vec2 titlePos{-120, 70};
+    float titleWidth = 600;
+    float marksLeft = -410, marksWidth = 820, marksY = -10;
+};
+// The name at the left and the marks beside it, for a row of few marks on a full page.
+constexpr MarksLayout kMarksBesideTheName{150, {-310, 0}, 220, -190, 620, 28};
+
 // A row of marks, one of which is chosen; mark n carries firstId + n.
 template<class Mark> CheckMarkGroup& AddMarks(Runtime& rt, GameObject& page, const char* name, const char* title,
                                               float y, const std::vector<std::string>& labels, int firstId,
-                                              const char* base, const char* fill) {
-    GameObject& row = AddControlRow(rt, page, name, title, y, 230);
-    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 70};
+                                              const char* base, const char* fill, const MarksLayout& layout = {}) {
+    GameObject& row = AddControlRow(rt, page, name, title, y, layout.height);
+    GameObject& titleObj = row.GetComponentInChildren<Text>()->gameObject();
+    titleObj.rect.anchoredPosition = layout.titlePos;
+    titleObj.rect.sizeDelta.x = layout.titleWidth;
     CheckMarkGroup& group = row.AddComponent<CheckMarkGroup>();
     group.onSelect = [](int ID) {
         if (TopPanel* top = MenuTopPanel()) top->SelectCheckMark(ID);
     };
-    float step = 820.f / float(labels.size());
+    float step = layout.marksWidth / float(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         GameObject& o = row.AddChild("Mark" + std::to_string(i));
-        o.rect.anchoredPosition = {-410 + step * (float(i) + 0.5f), -10};
+        o.rect.anchoredPosition = {layout.marksLeft + step * (float(i) + 0.5f), layout.marksY};
         o.rect.sizeDelta = {80, 80};
         AddPicture(rt, o, base);
         Mark& mark = o.AddComponent<Mark>();
@@ -127,7 +139,8 @@ template<class Mark> CheckMarkGroup& AddMarks(Runtime& rt, GameObject& page, con
         image.filled = true;
         image.fillAmount = 0;
         mark.CheckMarkImg = &image;
-        if (!labels[i].empty()) AddLabel(o, "Label", labels[i], {0, -66}, {150, 50}, 32, kRowInk);
+        if (!labels[i].empty())
+            AddLabel(o, "Label", labels[i], {0, -66}, {std::clamp(step, 150.f, 200.f), 50}, 32, kRowInk);
         group.Marks.push_back(&mark);
     }
     return group;
@@ -142,10 +155,10 @@ Text& AddPickerButton(Runtime& rt, GameObject& row, PanelButton type) {
 
 TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, const char* title, float y,
                            TopPanel::SliderType type) {
-    GameObject& row = AddControlRow(rt, page, name, title, y, 210);
-    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 55};
+    GameObject& row = AddControlRow(rt, page, name, title, y, 180);
+    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 52};
     GameObject& o = row.AddChild("Slider");
-    o.rect.anchoredPosition = {0, -30};
+    o.rect.anchoredPosition = {0, -16};
     o.rect.sizeDelta = {560, 90};
     AddPicture(rt, o, "UI/touch_guard").raycastTarget = true;  // the whole strip takes the finger
     GameObject& track = o.AddChild("Track");
@@ -171,7 +184,7 @@ TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, cons
     // The values sit under the track, where the handle stops for each.
     for (int v = 0; v <= SaveData::VOL_MAX; ++v)
         AddLabel(o, ("Tick" + std::to_string(v)).c_str(), std::to_string(v),
-                 {-280 + 560.f * float(v) / float(SaveData::VOL_MAX), -62}, {60, 40}, 28, kRowInk);
+                 {-280 + 560.f * float(v) / float(SaveData::VOL_MAX), -56}, {60, 40}, 28, kRowInk);
     auto& volume = o.AddComponent<TopPanel_Slider>();
     volume.Type = type;
     volume.slider = &slider;
@@ -205,13 +218,6 @@ void BuildScreenPage(Runtime& rt, GameObject& page, TopPanel& top) {
     top.UIFadeSwitch = &AddSwitch(rt, AddControlRow(rt, page, "UIFade", TrNoop("ボタンを自動で隠す"), 130), 20);
     top.AccDisableSwitch =
         &AddSwitch(rt, AddControlRow(rt, page, "AccDisable", TrNoop("傾きでキャラを揺らさない"), -20), 40);
-    // Each language is named in its own words, so that a user lost in the other one finds theirs.
-    const std::vector<std::string> languages = {TrNoop("自動"),
-                                                "日本語",  // untranslated: the language's own name
-                                                "English"};
-    top.LanguageCheckGroup =
-        &AddMarks<CheckCircle>(rt, page, "LanguageCheckGroup", TrNoop("言語"), -210, languages,
-                               TopPanel::kLanguageFirstId, "UI/Controls/check_circle", "UI/Controls/check_circle_fill");
 }
 
 // Tab visits a row's controls as they stand, left to right (none overlap,
@@ -275,17 +281,24 @@ void BuildClockPage(Runtime& rt, GameObject& page, TopPanel& top) {
 
 void BuildAppPage(Runtime& rt, GameObject& page, TopPanel& top) {
     top.AlarmVolSlider =
-        &AddVolume(rt, page, "AlarmVol", TrNoop("アラーム・時報の音量"), 450, TopPanel::SliderType::アラーム_時刻音量);
+        &AddVolume(rt, page, "AlarmVol", TrNoop("アラーム・時報の音量"), 460, TopPanel::SliderType::アラーム_時刻音量);
     top.VoiceVolSlider =
-        &AddVolume(rt, page, "VoiceVol", TrNoop("キャラボイスの音量"), 220, TopPanel::SliderType::キャラボイス音量);
-    top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", TrNoop("占いの音量"), -10, TopPanel::SliderType::占い音量);
+        &AddVolume(rt, page, "VoiceVol", TrNoop("キャラボイスの音量"), 272, TopPanel::SliderType::キャラボイス音量);
+    top.UranaiVolSlider = &AddVolume(rt, page, "UranaiVol", TrNoop("占いの音量"), 84, TopPanel::SliderType::占い音量);
+    // Each language is named in its own words, so that a user lost in the other one finds theirs.
+    const std::vector<std::string> languages = {TrNoop("自動"),
+                                                "日本語",  // untranslated: the language's own name
+                                                "English"};
+    top.LanguageCheckGroup = &AddMarks<CheckCircle>(rt, page, "LanguageCheckGroup", TrNoop("言語"), -90, languages,
+                                                    TopPanel::kLanguageFirstId, "UI/Controls/check_circle",
+                                                    "UI/Controls/check_circle_fill", kMarksBesideTheName);
     AddPanelRow(rt, page, "PhotoResetBtn", "UI/Setting/icon_photo_reset", PanelButton::アプリ設定_Photoリセット,
-                TrNoop("撮影した写真を削除"), -220);
+                TrNoop("撮影した写真を削除"), -232, 130);
     // A row per heroine: the voice pack she speaks with. Narrow rows, so that
     // the four fit above the close button.
     for (int i = 0; i < int(CharManager::charName.size()); ++i) {
         const std::string code = ArrayExtension::SafeGet(kVoiceCodes, i, static_cast<const char*>(""));
-        GameObject& row = AddControlRow(rt, page, ("VoicePack_" + code).c_str(), "", -335 - 95 * float(i), 88);
+        GameObject& row = AddControlRow(rt, page, ("VoicePack_" + code).c_str(), "", -347 - 92 * float(i), 84);
         ShowTranslated(*row.GetComponentInChildren<Text>(), TrNoop("{1}の声"),
                        {std::string(CharManager::charName[size_t(i)])});
         auto& button = AddButton<VoicePackButton>(rt, row, "Pack", "UI/Controls/number_field", {200, 0}, {400, 74});

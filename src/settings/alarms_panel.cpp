@@ -60,7 +60,7 @@ void AlarmsPanel::_changed(int id) {
     if (!clock) return;
     // Kept in memory either way; the box says the file did not take it.
     if (!clock->AddedChanged(id) && DialogManager::Instance)
-        DialogManager::Instance->CreateNotice(gameObject(), {0, 0}, Tr(kSaveFailed));
+        DialogManager::Instance->CreateNotice(gameObject(), {0, 0}, kSaveFailed);
     else if (const AddedAlarm* a = clock->added.Find(id))
         if (auto at = a->NextRing(runtime().clock().Now())) Toast::Say(RingsInText(runtime().clock().Now(), *at));
     Refresh();
@@ -105,7 +105,7 @@ void AlarmsPanel::AskDelete(size_t row) {
     const AddedAlarm* a = _alarmAt(row);
     if (!a || !DialogManager::Instance) return;
     asking_ = a->Id;
-    DialogManager::Instance->CreateYesNo(gameObject(), {0, -200}, Tr(DELETE_MESSAGE), [this](int answer) {
+    DialogManager::Instance->CreateYesNo(gameObject(), {0, -200}, DELETE_MESSAGE, [this](int answer) {
         DateManager* clock = Clock();
         if (answer != 1 || !clock || !clock->added.Remove(asking_)) return;
         _changed(0);

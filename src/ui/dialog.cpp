@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/runtime.h"
+#include "platform/engine/translated_text.h"
 #include "platform/engine/translation.h"
 
 namespace {
@@ -71,24 +72,27 @@ void DialogBlocker::OnDestroy() {
 
 void Dialog::Open(const std::string& message, const std::string& select, std::function<void(int)> onComplete,
                   TextAnchor options, int fontSize, int bgAlpha) {
-    if (Select1Text) Select1Text->text = Tr(select);
+    if (Select1Text) ShowTranslated(*Select1Text, select);
     _open(message, std::move(onComplete), options, fontSize, bgAlpha, false);
 }
 
 void Dialog::Open(const std::string& message, const std::string& select1, const std::string& select2,
                   std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha) {
-    if (Select1Text) Select1Text->text = Tr(select1);
-    if (Select2Text) Select2Text->text = Tr(select2);
+    if (Select1Text) ShowTranslated(*Select1Text, select1);
+    if (Select2Text) ShowTranslated(*Select2Text, select2);
     _open(message, std::move(onComplete), options, fontSize, bgAlpha, true);
 }
 
 void Dialog::_open(const std::string& message, std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                    int bgAlpha, bool twoButtons) {
-    // Callers hand in the Japanese; a message made of parts comes translated already.
-    const std::string shown = Tr(message);
+    // Callers hand in the Japanese, which a new language redoes; a message made
+    // of parts comes translated already and stays as it is.
+    fontSize_ = fontSize;
+    std::string shown = Tr(message);
     if (MessageText) {
         MessageText->fontSize = fontSize;
-        MessageText->text = shown;
+        ShowTranslated(*MessageText, message);
+        shown = MessageText->text;
     }
     OnComplete = std::move(onComplete);
     if (MessageText) MessageText->alignment = options;
@@ -110,6 +114,12 @@ void Dialog::_open(const std::string& message, std::function<void(int)> onComple
     if (Select1Text) labels.push_back(Select1Text->text);
     if (twoButtons && Select2Text) labels.push_back(Select2Text->text);
     runtime().trace().Event("dialog", {{"state", "open"}, {"message", shown}, {"labels", labels}});
+}
+
+void Dialog::Relayout() {
+    if (MessageText) MessageText->fontSize = fontSize_;
+    _setTextRect();
+    _keepOnCanvas();
 }
 
 void Dialog::_setBackAlpha(int alpha) {

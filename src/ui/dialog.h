@@ -54,6 +54,8 @@ public:
     // Puts the box's top `gap` units under `other`, so the control that asked stays in
     // sight; still on the canvas.
     void PlaceBelow(const GameObject& other, float gap);
+    // Sizes and places the box again for texts redone in a new language.
+    void Relayout();
     void Complete(int answer);
     void Close();
     bool IsClosing() const { return closing_; }
@@ -76,6 +78,7 @@ private:
     TweenPtr zoom_;
     bool closing_ = false;
     bool twoButtons_ = false;
+    int fontSize_ = FONT_SIZE_DEFAULT;  // as asked, before a fit to the canvas
 };
 
 class DialogButton : public ImageButton {

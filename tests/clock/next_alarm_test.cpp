@@ -9,6 +9,7 @@
 
 #include "clock_fixture.h"
 #include "settings/top_panel.h"
+#include "support/language.h"
 
 namespace {
 
@@ -132,5 +133,49 @@ TEST_F(NextAlarmLineTest, SwitchingAnAlarmOnSaysWhenItRings) {
     Run(3.5);
     EXPECT_FALSE(rt.root().Find("Toast")->activeSelf());  // gone by itself
 }
+
+}  // namespace
+
+namespace {
+
+// English writes the half of the day after the time ("6:30 AM"): on the
+// clock face, the next-alarm line and every alarm time; Japanese before it.
+struct DayHalfCase {
+    Language language;
+    const char* line;
+    const char* alarmTime;
+    const char* ampm;
+    bool afterTheSeconds;
+};
+
+class DayHalfTest : public NextAlarmLineTest, public ::testing::WithParamInterface<DayHalfCase> {};
+
+TEST_P(DayHalfTest, TheHalfOfTheDayStandsWhereTheLanguageWritesIt) {
+    const DayHalfCase& c = GetParam();
+    ScopedLanguage language(c.language);
+    StartAt6();
+    DateSave& s = Settings();
+    s.Hour12Enable = true;
+    s.AlarmEnable = true;
+    s.AlarmHou = 6;
+    s.AlarmMin = 30;
+    s.AlarmDow = 127;
+    dm->SettingsToDisp();
+    Run(1.1);
+    EXPECT_EQ(LineText(), c.line);
+    EXPECT_EQ(DateManager::AlarmTimeText(13, 5, true), c.alarmTime);
+    EXPECT_EQ(dm->ampm->text, c.ampm);
+    const float ampmX = dm->ampm->gameObject().WorldCenter().x;
+    if (c.afterTheSeconds) {
+        EXPECT_GT(ampmX, dm->sec->gameObject().WorldCenter().x);
+    } else {
+        EXPECT_LT(ampmX, dm->hour->gameObject().WorldCenter().x);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InEachLanguage, DayHalfTest,
+                         ::testing::Values(DayHalfCase{Language::Japanese, "金 午前 6:30", "午後 1:05", "午前", false},
+                                           DayHalfCase{Language::English, "Fri 6:30 AM", "1:05 PM", "AM", true}),
+                         [](const auto& info) { return std::string(CodeOf(info.param.language)); });
 
 }  // namespace

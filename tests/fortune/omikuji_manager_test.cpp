@@ -16,6 +16,7 @@
 #include "fortune/omikuji_buttons.h"
 #include "scene/main_scene.h"
 #include "support/char_fixture.h"
+#include "support/language.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -364,6 +365,37 @@ TEST_F(PresentationTest, ASecondVisitShowsTheSameResult) {
     EXPECT_EQ(omikuji->FlavorText->text, flavor);
     EXPECT_EQ(StarsShown(), stars);
     EXPECT_EQ(t.log.lines.size(), logs);
+}
+
+}  // namespace
+
+namespace {
+
+// In English the pictures with words are the English ones: the drawing box
+// says FORTUNE and the zodiac badge carries the sign's English name.
+struct InEnglish {
+    ScopedLanguage language{Language::English};
+};
+class EnglishPresentationTest : public InEnglish, public PresentationTest {};
+
+TEST_F(EnglishPresentationTest, TheBoxAndTheSignBadgeAreTheEnglishPictures) {
+    Resources& res = rt.resources();
+    const SpritePtr englishBox = res.LoadSprite("en/UI/Omikuji/unsei");
+    const std::vector<SpritePtr> englishSigns = res.LoadSpriteSheet("en/UI/Omikuji/fortune_sign");
+    const std::vector<SpritePtr> japaneseSigns = res.LoadSpriteSheet("UI/Omikuji/fortune_sign");
+    ASSERT_NE(englishBox, nullptr);
+    ASSERT_EQ(englishSigns.size(), 12u);
+    ASSERT_EQ(japaneseSigns.size(), 12u);
+    Stored(2);
+    Visit();
+    const Image* box = Obj("OmikujiObj/UnseiObj/Box").GetComponent<Image>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->sprite, englishBox);
+    t.Run(3.3f);
+    ASSERT_TRUE(omikuji->IsResult());
+    EXPECT_EQ(omikuji->SignText->text, "Leo");
+    EXPECT_EQ(omikuji->SignImage->sprite, englishSigns[4]);
+    EXPECT_NE(omikuji->SignImage->sprite, japaneseSigns[4]);
 }
 
 }  // namespace

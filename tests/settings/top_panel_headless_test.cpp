@@ -105,7 +105,6 @@ key tab       # 8  キャラクター変更
 key tab       # 9  背景変更
 key tab       # 10 ボタンを自動で隠す
 key tab       # 11 傾きでキャラを揺らさない
-key tab       # 11 言語, at its chosen mark
 key tab       # 12 時計設定
 key space     # 13 the clock page
 wait 0.3

@@ -88,7 +88,7 @@ TEST(VoicePackHeadless, CheckVoicesReportsASamplePackAndRefusesOneThatCannotBeUs
     ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_02.mp3", 44100, 0.5));
     ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_time_20.opus", 48000, 4.0));
     std::ofstream(pack + "/Char_tlk/tlk_alarm_01.ogg") << "OggS and no more";
-    AppRun run = RunApp({"--check-voices", pack}, folder.path);
+    AppRun run = RunApp({"--check-voices", pack, "--language", "en"}, folder.path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const std::string& line :
          {std::string("pack: 見本 by テスト, licence CC0, in ") + pack, std::string("tlk: 1 found, "),
@@ -98,7 +98,7 @@ TEST(VoicePackHeadless, CheckVoicesReportsASamplePackAndRefusesOneThatCannotBeUs
           std::string("too long    tlk_time_20.opus: 4.0 s, at most 3.0 s")})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 
-    AppRun none = RunApp({"--check-voices", folder.path + "/nowhere"}, folder.path);
+    AppRun none = RunApp({"--check-voices", folder.path + "/nowhere", "--language", "en"}, folder.path);
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.err.find("cannot be used: " + folder.path + "/nowhere: no readable pack.json"), std::string::npos)
         << none.err;
@@ -116,7 +116,7 @@ TEST(VoicePackHeadless, CheckVoicesEscapesControlCharactersOfThePack) {
     const std::string pack = folder.path + "/hostile";
     WritePackJson(pack, std::string("evil\x1b]0;owned\x07\rpack: fine\nnul\0end", 33), {"vne"});
     ASSERT_TRUE(MakeToneFile(pack + "/Char_vne/vne_touch_01.flac", 44100, 0.5));
-    AppRun run = RunApp({"--check-voices", pack}, folder.path);
+    AppRun run = RunApp({"--check-voices", pack, "--language", "en"}, folder.path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("pack: evil\\x1b]0;owned\\x07\\x0dpack: fine\\x0anul\\x00end by"), std::string::npos)
         << run.out;
@@ -130,7 +130,7 @@ TEST(VoicePackHeadless, CheckVoicesReportsSilentClips) {
     WritePackJson(pack, "静か", {"tlk"});
     WriteWavFile(pack + "/Char_tlk/tlk_alarm_02.wav", 22050, std::vector<int16_t>(22050));
     ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_01.flac", 44100, 1.0, -80));
-    AppRun quiet = RunApp({"--check-voices", pack}, folder.path);
+    AppRun quiet = RunApp({"--check-voices", pack, "--language", "en"}, folder.path);
     EXPECT_EQ(quiet.exitCode, 1);
     for (const std::string& line : {std::string("tlk: 0 found, "), std::string(", 2 silent"),
                                     std::string("silent      tlk_alarm_02.wav: holds only silence (built-in used)"),
@@ -138,9 +138,42 @@ TEST(VoicePackHeadless, CheckVoicesReportsSilentClips) {
         EXPECT_NE(quiet.err.find(line), std::string::npos) << line << "\n" << quiet.err;
 
     ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_alarm_01.flac", 44100, 1.0));
-    AppRun usable = RunApp({"--check-voices", pack}, folder.path);
+    AppRun usable = RunApp({"--check-voices", pack, "--language", "en"}, folder.path);
     EXPECT_EQ(usable.exitCode, 0) << usable.err;
     EXPECT_NE(usable.out.find("tlk: 1 found, "), std::string::npos) << usable.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The report reads in the language of the run: Japanese under ja, English otherwise.
+TEST(VoicePackHeadless, CheckVoicesSpeaksTheLanguageOfTheRun) {
+    TempFolder folder;
+    const std::string pack = folder.path + "/sample";
+    WritePackJson(pack, "見本", {"tlk"});
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_02.mp3", 44100, 0.5));
+    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_time_20.opus", 48000, 4.0));
+    const struct {
+        const char* language;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"ja",
+         {"パック: 見本（作: テスト、ライセンス: CC0）、場所: " + pack, "tlk: あり 1、",
+          "  あり        tlk_touch_02.mp3", "  長すぎる    tlk_time_20.opus: 4.0 s、最長 3.0 s", "（内蔵の声を使用）"}},
+        {"en",
+         {"pack: 見本 by テスト, licence CC0, in " + pack, "tlk: 1 found, ", "  found       tlk_touch_02.mp3",
+          "  too long    tlk_time_20.opus: 4.0 s, at most 3.0 s", "(built-in used)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        AppRun run = RunApp({"--check-voices", pack, "--language", c.language}, folder.path);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    }
+    AppRun none = RunApp({"--check-voices", folder.path + "/nowhere"}, folder.path);
+    EXPECT_EQ(none.err.rfind("使えません: ", 0), 0u) << none.err;
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(VoicePackTest, AClipNoOneWouldHearIsSilentAndGivesWayAsADamagedOne) {
         }
         EXPECT_EQ(silent, (std::vector<std::string>{"slm_alarm_01.wav", "slm_time_01.wav", "slm_touch_01.wav"}));
         EXPECT_TRUE(check.heroines[0].found.empty());
-        EXPECT_NE(FormatVoicePackCheck(check).find("silent      slm_alarm_01.wav: "), std::string::npos)
+        EXPECT_NE(FormatVoicePackCheck(check).find("無音        slm_alarm_01.wav: "), std::string::npos)
             << FormatVoicePackCheck(check);
 
         TestRuntime run(assets.path);

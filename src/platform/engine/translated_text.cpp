@@ -20,6 +20,10 @@ template<class T> T& ComponentOn(GameObject& o) {
     return o.AddComponent<T>();
 }
 
+std::string InCurrentLanguage(const std::string& path) {
+    return std::string(CodeOf(Translation::Current())) + "/" + path;
+}
+
 }  // namespace
 
 void ShowTranslated(Text& text, const std::string& source, std::vector<std::string> values,
@@ -34,9 +38,16 @@ void ShowTranslated(Text& text, const std::string& source, std::vector<std::stri
 
 SpritePtr LoadTranslatedSprite(Resources& resources, const std::string& path) {
     if (Translation::Current() != Language::Japanese) {
-        if (SpritePtr own = resources.LoadSprite(std::string(CodeOf(Translation::Current())) + "/" + path)) return own;
+        if (SpritePtr own = resources.LoadSprite(InCurrentLanguage(path))) return own;
     }
     return resources.LoadSprite(path);
+}
+
+std::vector<SpritePtr> LoadTranslatedSpriteSheet(Resources& resources, const std::string& path) {
+    if (Translation::Current() != Language::Japanese) {
+        if (std::vector<SpritePtr> own = resources.LoadSpriteSheet(InCurrentLanguage(path)); !own.empty()) return own;
+    }
+    return resources.LoadSpriteSheet(path);
 }
 
 void ShowTranslatedPicture(Resources& resources, Image& image, const std::string& path) {

@@ -30,6 +30,8 @@ void ShowTranslated(Text& text, const std::string& source, std::vector<std::stri
                     const std::string& context = "");
 // The picture of `path` for the current language; none when neither exists.
 SpritePtr LoadTranslatedSprite(Resources& resources, const std::string& path);
+// The sprite sheet of `path` for the current language, as LoadTranslatedSprite picks.
+std::vector<SpritePtr> LoadTranslatedSpriteSheet(Resources& resources, const std::string& path);
 // Shows `path` on `image` in the current language and keeps it for RetranslateTree.
 void ShowTranslatedPicture(Resources& resources, Image& image, const std::string& path);
 // Redoes every translated text and picture under `root` (inactive ones too).

@@ -244,6 +244,43 @@ TEST_F(HeadlessCliTest, VersionAndHelp) {
     EXPECT_NE(h.out.find("--headless SCRIPT"), std::string::npos);
 }
 
+// --help speaks the desktop's language, or the one --language gives; its
+// texts start in one column, a long option's on the line below it.
+TEST_F(HeadlessCliTest, HelpSpeaksTheLanguageOfTheRun) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        bool japanese;
+    } cases[] = {
+        {{"--help"}, {"LANGUAGE=", "LC_ALL=ja_JP.UTF-8"}, true},
+        {{"--help"}, {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"}, false},
+        {{"--help"}, {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG=C"}, false},
+        {{"--help", "--language", "en"}, {"LANGUAGE=", "LC_ALL=ja_JP.UTF-8"}, false},
+        {{"--help", "--language=ja"}, {"LANGUAGE=", "LC_ALL=C"}, true},
+        {{"--no-such-option"}, {"LANGUAGE=", "LC_ALL=ja_JP.UTF-8"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") + " " + c.env[1] + " " + c.env.back());
+        std::vector<std::string> program = {AppBinary()};
+        program.insert(program.end(), c.args.begin(), c.args.end());
+        Outcome o = RunProgram(program, dir.string(), c.env);
+        const std::string& text = c.args[0] == "--help" ? o.out : o.err;
+        EXPECT_EQ(o.exitCode, c.args[0] == "--help" ? 0 : 2);
+        const std::vector<std::string> lines =
+            c.japanese
+                ? std::vector<
+                      std::string>{"使い方: luminabel [オプション]", "  --seed N              乱数の種（既定: 1）",
+                                   "  --clock \"YYYY-MM-DD HH:MM:SS[.mmm]\"\n                        起動時の時刻"}
+                : std::vector<std::string>{
+                      "usage: luminabel [options]", "  --seed N              seed of the random numbers (default 1)",
+                      "  --clock \"YYYY-MM-DD HH:MM:SS[.mmm]\"\n                        local clock"};
+        for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        if (c.args[0] == "--help") {
+            EXPECT_NE(o.out.find(c.japanese ? "\nカメラ:\n" : "\ncameras:\n"), std::string::npos) << o.out;
+        }
+    }
+}
+
 }  // namespace
 
 // --- hostile sources -------------------------------------------------------------------------
