@@ -81,12 +81,18 @@ TEST(VoicePackHeadless, APackChosenInTheSettingsIsHeardAtTheNextAlarmAndTimeSign
     EXPECT_NE(files[1].get<std::string>().find("/Voice/Char_vne/vne_time_09."), std::string::npos) << files;
 }
 
-TEST(VoicePackHeadless, CheckVoicesReportsASamplePackAndRefusesOneThatCannotBeUsed) {
-    TempFolder folder;
+// A pack of Tilka's with one clip that plays and one too long; its folder.
+std::string WriteSamplePack(const TempFolder& folder) {
     const std::string pack = folder.path + "/sample";
     WritePackJson(pack, "見本", {"tlk"});
-    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_02.mp3", 44100, 0.5));
-    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_time_20.opus", 48000, 4.0));
+    EXPECT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_02.mp3", 44100, 0.5));
+    EXPECT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_time_20.opus", 48000, 4.0));
+    return pack;
+}
+
+TEST(VoicePackHeadless, CheckVoicesReportsASamplePackAndRefusesOneThatCannotBeUsed) {
+    TempFolder folder;
+    const std::string pack = WriteSamplePack(folder);
     std::ofstream(pack + "/Char_tlk/tlk_alarm_01.ogg") << "OggS and no more";
     AppRun run = RunApp({"--check-voices", pack, "--language", "en"}, folder.path);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -150,10 +156,7 @@ namespace {
 // The report reads in the language of the run: Japanese under ja, English otherwise.
 TEST(VoicePackHeadless, CheckVoicesSpeaksTheLanguageOfTheRun) {
     TempFolder folder;
-    const std::string pack = folder.path + "/sample";
-    WritePackJson(pack, "見本", {"tlk"});
-    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_touch_02.mp3", 44100, 0.5));
-    ASSERT_TRUE(MakeToneFile(pack + "/Char_tlk/tlk_time_20.opus", 48000, 4.0));
+    const std::string pack = WriteSamplePack(folder);
     const struct {
         const char* language;
         std::vector<std::string> lines;
