@@ -14,9 +14,6 @@ constexpr float kFrameBorder = 72;
 constexpr Vec2 kButtonSize{400, 120};
 constexpr int kLabelSize = 48;
 constexpr Color kTextShade{0.12f, 0.07f, 0.25f, 0.4f};
-// The labels' ink, deep enough to read on the light button and, as the
-// yes button's outline, round its white label on the pink one.
-constexpr Color kAnswerInk{0.306f, 0.204f, 0.588f, 1};
 
 Image& AddPicture(GameObject& o, const std::string& path) {
     Image& image = o.AddComponent<Image>();
@@ -73,10 +70,10 @@ void BuildDialog(GameObject& box) {
 
     // No on the left, yes (answer 1) on the right.
     dialog.Select1 = &AddButton(box, "Select1", "UI/Dialog/btn_no", 0).gameObject();
-    dialog.Select1Text = &AddLabel(*dialog.Select1, kAnswerInk);
+    dialog.Select1Text = &AddLabel(*dialog.Select1, kButtonInk);
     dialog.Select2 = &AddButton(box, "Select2", "UI/Dialog/btn_yes", 1).gameObject();
     Text& yes = AddLabel(*dialog.Select2, Color::White());
-    yes.outlineColor = kAnswerInk;
+    yes.outlineColor = kButtonInk;
     yes.outlineWidth = 3;
     dialog.Select2Text = &yes;
 }

@@ -13,13 +13,15 @@ class SettingPanelButtons;
 
 constexpr int kBackgroundCount = 4;  // BG/bg_00 .. BG/bg_03
 
-// Violet labels on the light buttons of the boxes and the time picker, and their outline.
-inline const Color kButtonInk{0.416f, 0.310f, 0.722f, 1};
-inline const Color kButtonInkOutline{0.482f, 0.384f, 0.788f, 1};
-// White titles with a violet outline, and the violet of the settings' rows.
+// Violet labels on the light buttons of the boxes and the time picker, and
+// the outline of a white label on a pink button: deep enough to read (AA).
+inline constexpr Color kButtonInk{0.306f, 0.204f, 0.588f, 1};
+inline constexpr Color kButtonInkOutline = kButtonInk;
+// White titles with a violet outline, and the violet of the settings' rows;
+// each reads at AA over the light panels.
 inline constexpr Color kTitleInk{1, 1, 1, 1};
-inline constexpr Color kTitleOutline{0.42f, 0.30f, 0.72f, 0.9f};
-inline constexpr Color kRowInk{0.33f, 0.24f, 0.52f, 1};
+inline constexpr Color kTitleOutline{0.34f, 0.23f, 0.62f, 1};
+inline constexpr Color kRowInk{0.29f, 0.20f, 0.47f, 1};
 
 // A child filling `parent`, in `layer`.
 GameObject& FullScreen(GameObject& parent, const std::string& name, Layer layer);

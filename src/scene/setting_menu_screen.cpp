@@ -81,11 +81,13 @@ Switch& AddSwitch(Runtime& rt, GameObject& row, int id) {
     o.rect.anchoredPosition = {320, 0};
     o.rect.sizeDelta = {200, 96};
     AddPicture(rt, o, "UI/Controls/switch_on");
-    AddLabel(o, "On", "ON", {-38, 2}, {100, 60}, 32, Color::White());
+    // Each side's word in a deep ink that reads on its light track (AA).
+    constexpr Color kOnInk{0.42f, 0.02f, 0.22f, 1};
+    AddLabel(o, "On", "ON", {-38, 2}, {100, 60}, 32, kOnInk);
     GameObject& off = o.AddChild("Off");
     off.rect.Stretch();
     AddPicture(rt, off, "UI/Controls/switch_off").raycastTarget = false;
-    AddLabel(off, "Label", "OFF", {40, 2}, {100, 60}, 32, Color::White());
+    AddLabel(off, "Label", "OFF", {40, 2}, {100, 60}, 32, kRowInk);
     GameObject& knob = o.AddChild("Knob");
     knob.rect.anchoredPosition = {-52, 0};  // the off place; on is mirrored
     knob.rect.sizeDelta = {84, 84};
@@ -181,10 +183,12 @@ TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, cons
     slider.wholeNumbers = true;
     slider.handleRect = &handle;
     slider.fillImage = &fillImage;
-    // The values sit under the track, where the handle stops for each.
+    // The values sit under the track, where the handle stops for each; small,
+    // so a deeper ink than the rows' keeps them legible (AA).
+    constexpr Color kTickInk{0.20f, 0.13f, 0.34f, 1};
     for (int v = 0; v <= SaveData::VOL_MAX; ++v)
         AddLabel(o, ("Tick" + std::to_string(v)).c_str(), std::to_string(v),
-                 {-280 + 560.f * float(v) / float(SaveData::VOL_MAX), -56}, {60, 40}, 28, kRowInk);
+                 {-280 + 560.f * float(v) / float(SaveData::VOL_MAX), -56}, {60, 40}, 28, kTickInk);
     auto& volume = o.AddComponent<TopPanel_Slider>();
     volume.Type = type;
     volume.slider = &slider;
@@ -348,6 +352,8 @@ void BuildTopPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
         tab.TabText = &AddLabel(tab.gameObject(), "Label", e.label, {0, 2}, {290, 110}, 44, kTitleInk);
         tab.TabText->outlineColor = kTitleOutline;
         tab.TabText->outlineWidth = 4;
+        // The tabs not shown say so by their greyed card; their names stay light on their outline.
+        tab.DisableTextColor = {0.97f, 0.96f, 1, 1};
         tab.EnableImageColor = {1, 0.78f, 0.90f, 1};  // the shown tab in the app's pink
         tab.DisableImageColor = {0.80f, 0.76f, 0.92f, 1};
         tab.Type = e.type;

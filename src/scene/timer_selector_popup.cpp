@@ -16,8 +16,9 @@ using Type = TimerSelectorRepeatButtons::Type;
 
 // Nine-slice border of "UI/Controls/panel" (assets/controls/build.py).
 constexpr float kPanelBorder = 72;
-const Color kSunday{0.91f, 0.36f, 0.52f, 1};
-const Color kSaturday{0.33f, 0.55f, 0.90f, 1};
+// Deep enough to read on the light panel (AA).
+const Color kSunday{0.68f, 0.08f, 0.27f, 1};
+const Color kSaturday{0.13f, 0.33f, 0.72f, 1};
 constexpr float kColumnX = 210;  // the two numbers sit this far left and right of the centre
 
 GameObject& Child(GameObject& parent, const char* name, Vec2 pos, Vec2 size) {

@@ -7,39 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "scene/main_scene_at_clock.h"
+#include "support/screen_tour.h"
 #include "support/test_runtime.h"
 
 namespace {
 
 constexpr float kSmallTextPixels = 12;
-
-struct LabelScreen {
-    const char* name;
-    std::vector<const char*> taps;
-};
-
-const std::vector<LabelScreen>& LabelScreens() {
-    static const std::vector<LabelScreen> screens = {
-        {"the clock", {}},
-        {"the side menu", {"UIFadeGroup/SideMenu/Panel/Tab"}},
-        {"画面設定", {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting"}},
-        {"時計設定",
-         {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting",
-          "SettingMenu/TopPanel/Frame/ClockTab"}},
-        {"アプリ設定",
-         {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting",
-          "SettingMenu/TopPanel/Frame/AppTab"}},
-        {"背景選択",
-         {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting",
-          "SettingMenu/TopPanel/Frame/ScreenPage/BGBtn"}},
-        {"キャラクター選択",
-         {"UIFadeGroup/SideMenu/Panel/Tab", "UIFadeGroup/SideMenu/Panel/Buttons/Setting",
-          "SettingMenu/TopPanel/Frame/ScreenPage/CharaBtn"}},
-        {"photo mode", {"UIFadeGroup/SwitchBtn"}},
-    };
-    return screens;
-}
 
 // The label's letters in window pixels: its size, every scale above it, the window's.
 float DrawnPixels(const Text& text, float windowPerCanvas) {
@@ -48,18 +21,11 @@ float DrawnPixels(const Text& text, float windowPerCanvas) {
 }
 
 TEST(LabelSize, NoLabelIsSmallerThanSmallTextIn360x640) {
-    for (const LabelScreen& screen : LabelScreens()) {
+    for (const TourScreen& screen : TourScreens()) {
         SCOPED_TRACE(screen.name);
         TestRuntime t{LUMINABEL_ASSET_DIR};
         t.rt.FitCanvasTo({360, 640});
-        OpenMainSceneAtClock(t);
-        for (const char* path : screen.taps) {
-            GameObject* o = t.rt.root().Find(path);
-            ASSERT_NE(o, nullptr) << path;
-            t.Tap(o->WorldCenter());
-            t.Run(0.8f);
-        }
-        t.Run(1);
+        if (!OpenTourScreen(t, screen)) continue;
         const float windowPerCanvas = 640 / t.rt.canvasSize().y;
         std::vector<Text*> texts;
         t.rt.root().GetComponentsInChildren<Text>(texts, false);

@@ -2,7 +2,8 @@
 // translucent frame: the contrast between the glyphs and what is behind
 // them, measured on the drawn pixels, passes WCAG AA (4.5) for the message
 // and the buttons' labels, over the screen each box opens on and over a
-// white wall (the worst that can show through).
+// white wall (the worst that can show through). So does every label of the
+// settings pages and panels, over what each shows behind it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +11,8 @@
 
 #include "camera/camera_manager.h"
 #include "camera/picture_import.h"
-#include "scene/main_scene_at_clock.h"
 #include "support/legibility.h"
+#include "support/screen_tour.h"
 #include "support/test_runtime.h"
 #include "ui/dialog.h"
 
@@ -66,15 +67,7 @@ GameObject* ParentOf(TestRuntime& t, const BoxCase& box) {
     return *box.parent ? t.rt.root().Find(box.parent) : &t.rt.root();
 }
 
-void OpenScreen(TestRuntime& t, const BoxCase& box) {
-    OpenMainSceneAtClock(t);
-    for (const char* path : box.taps) {
-        GameObject* o = t.rt.root().Find(path);
-        ASSERT_NE(o, nullptr) << path;
-        t.Tap(o->WorldCenter());
-        t.Run(0.8f);
-    }
-}
+void OpenScreen(TestRuntime& t, const BoxCase& box) { OpenTourScreen(t, {box.name, box.taps}); }
 
 GameObject* OpenBox(TestRuntime& t, const BoxCase& box) {
     GameObject* parent = ParentOf(t, box);
@@ -122,6 +115,20 @@ TEST(Legibility, TextOnEveryBoxPassesAAOverAWhiteWall) {
         GameObject* dialog = OpenBox(t, box);
         ASSERT_NE(dialog, nullptr) << box.name;
         ExpectLegible(t, *dialog, std::string(box.name) + ", over white");
+    }
+}
+
+// The labels of every settings page and panel, the side menu, the time
+// picker, the picture list and photo mode's hint, over what each shows behind them.
+TEST(Legibility, TextOnEverySettingsPageAndPanelPassesAA) {
+    for (const TourScreen& screen : TourScreens()) {
+        if (!*screen.root) continue;  // the clock's own colours are the user's choice
+        SCOPED_TRACE(screen.name);
+        TestRuntime t{LUMINABEL_ASSET_DIR};
+        if (!OpenTourScreen(t, screen)) continue;
+        GameObject* root = t.rt.root().Find(screen.root);
+        ASSERT_NE(root, nullptr) << screen.root;
+        ExpectLegible(t, *root, screen.name);
     }
 }
 

@@ -32,6 +32,23 @@ uint8_t Channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 
 constexpr int kInkGap = 12;
 constexpr int kFullPixelGap = 40;
 
+// Whether the label shows at all where it is: drawn in a loud colour, does it
+// change a pixel? One under another control (a switch's hidden side) does not.
+bool LeavesAMark(Runtime& rt, Text& text, int width, int height) {
+    const Color fill = text.color, outline = text.outlineColor;
+    text.color = {1, 0, 1, 1};
+    text.outlineColor.a = 0;
+    PicturePtr loud = rt.Capture(kAllLayers, width, height);
+    text.color.a = 0;
+    PicturePtr bare = rt.Capture(kAllLayers, width, height);
+    text.color = fill;
+    text.outlineColor = outline;
+    if (!loud || !bare || !loud->Valid() || !bare->Valid()) return true;
+    for (size_t i = 0; i + 3 < loud->rgba.size(); i += 4)
+        if (ChannelGap(*loud, *bare, i) >= kInkGap) return true;
+    return false;
+}
+
 }  // namespace
 
 double DrawnContrast(Runtime& rt, Text& text, int width, int height) {
@@ -70,6 +87,7 @@ std::vector<IllegibleLabel> IllegibleLabels(Runtime& rt, GameObject& root, int w
     for (Text* text : texts) {
         if (text->text.empty() || text->color.a <= 0) continue;
         const double contrast = DrawnContrast(rt, *text, width, height);
+        if (contrast <= 1 && !LeavesAMark(rt, *text, width, height)) continue;  // hidden, not illegible
         if (contrast < least) out.push_back({text->gameObject().Path(), text->text, contrast});
     }
     return out;

@@ -24,6 +24,7 @@ struct IllegibleLabel {
     std::string path, text;
     double contrast;
 };
-// The labels shown under `root` whose drawn contrast is under `least`.
+// The labels shown under `root` whose drawn contrast is under `least`; a
+// label that another control hides wholly is not counted.
 std::vector<IllegibleLabel> IllegibleLabels(Runtime& rt, GameObject& root, int width, int height,
                                             double least = kContrastAA);
