@@ -32,18 +32,42 @@ uint8_t Channel(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 
 constexpr int kInkGap = 12;
 constexpr int kFullPixelGap = 40;
 
+// Captures of the screen with the label's colours changed, each put back after.
+class LabelCaptures {
+public:
+    LabelCaptures(Runtime& rt, Text& text, int width, int height)
+        : rt_(rt), text_(text), width_(width), height_(height), fill_(text.color), outline_(text.outlineColor) {}
+    ~LabelCaptures() {
+        text_.color = fill_;
+        text_.outlineColor = outline_;
+    }
+    LabelCaptures(const LabelCaptures&) = delete;
+    LabelCaptures& operator=(const LabelCaptures&) = delete;
+
+    PicturePtr With(Color fill, float outlineAlpha) {
+        text_.color = fill;
+        text_.outlineColor.a = outlineAlpha;
+        PicturePtr p = rt_.Capture(kAllLayers, width_, height_);
+        return p && p->Valid() ? p : nullptr;
+    }
+    Color Fill() const { return fill_; }
+    Color Gone() const { return {fill_.r, fill_.g, fill_.b, 0}; }
+    float Outline() const { return outline_.a; }
+
+private:
+    Runtime& rt_;
+    Text& text_;
+    int width_, height_;
+    Color fill_, outline_;
+};
+
 // Whether the label shows at all where it is: drawn in a loud colour, does it
 // change a pixel? One under another control (a switch's hidden side) does not.
 bool LeavesAMark(Runtime& rt, Text& text, int width, int height) {
-    const Color fill = text.color, outline = text.outlineColor;
-    text.color = {1, 0, 1, 1};
-    text.outlineColor.a = 0;
-    PicturePtr loud = rt.Capture(kAllLayers, width, height);
-    text.color.a = 0;
-    PicturePtr bare = rt.Capture(kAllLayers, width, height);
-    text.color = fill;
-    text.outlineColor = outline;
-    if (!loud || !bare || !loud->Valid() || !bare->Valid()) return true;
+    LabelCaptures captures(rt, text, width, height);
+    PicturePtr loud = captures.With({1, 0, 1, 1}, 0);
+    PicturePtr bare = captures.With(captures.Gone(), 0);
+    if (!loud || !bare) return true;
     for (size_t i = 0; i + 3 < loud->rgba.size(); i += 4)
         if (ChannelGap(*loud, *bare, i) >= kInkGap) return true;
     return false;
@@ -52,17 +76,14 @@ bool LeavesAMark(Runtime& rt, Text& text, int width, int height) {
 }  // namespace
 
 double DrawnContrast(Runtime& rt, Text& text, int width, int height) {
-    const Color fill = text.color, outline = text.outlineColor;
-    PicturePtr drawn = rt.Capture(kAllLayers, width, height);
+    LabelCaptures captures(rt, text, width, height);
+    const Color fill = captures.Fill();
+    PicturePtr drawn = captures.With(fill, captures.Outline());
     // Behind the glyphs: what shows there with the label's own colour gone,
     // its outline (a halo) kept; bare: without the label at all.
-    text.color.a = 0;
-    PicturePtr behind = rt.Capture(kAllLayers, width, height);
-    text.outlineColor.a = 0;
-    PicturePtr bare = rt.Capture(kAllLayers, width, height);
-    text.color = fill;
-    text.outlineColor = outline;
-    if (!drawn || !behind || !bare || !drawn->Valid() || !behind->Valid() || !bare->Valid()) return 1;
+    PicturePtr behind = captures.With(captures.Gone(), captures.Outline());
+    PicturePtr bare = captures.With(captures.Gone(), 0);
+    if (!drawn || !behind || !bare) return 1;
     const uint8_t ink[3] = {Channel(fill.r), Channel(fill.g), Channel(fill.b)};
     double least = 21;
     bool any = false;
