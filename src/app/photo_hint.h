@@ -9,9 +9,9 @@
 class PhotoHint : public Component {
 public:
     static constexpr const char* TEXT_MOUSE =
-        TrNoop("自分の写真を背景にできます\nここをクリックして選ぶか、画像をウィンドウにドロップ");
+        TrNoop("自分の写真を背景にできます\nここをクリックして選ぶか、\n画像をウィンドウにドロップ");
     static constexpr const char* TEXT_TOUCH =
-        TrNoop("自分の写真を背景にできます\nここをタップして選ぶか、画像をウィンドウにドロップ");
+        TrNoop("自分の写真を背景にできます\nここをタップして選ぶか、\n画像をウィンドウにドロップ");
 
     // --- set by the scene ---------------------------------------------------
     GameObject* Hint = nullptr;  // the button that shows it

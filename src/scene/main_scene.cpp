@@ -322,12 +322,13 @@ void BuildShareBtn(Runtime& rt, GameObject& group, AppManager& app) {
 void BuildPhotoHint(Runtime& rt, GameObject& group) {
     GameObject& holder = FullScreen(group, "PhotoHint", Layer::UI);
     PhotoHint& hint = holder.AddComponent<PhotoHint>();
-    GameObject& card = Pinned(holder, "Button", {0.5f, 0}, {0, 250}, {980, 150});
+    // Three short lines, clear of the card's rim.
+    GameObject& card = Pinned(holder, "Button", {0.5f, 0}, {0, 250}, {980, 200});
     Image& frame = AddPicture(rt, card, "UI/Setting/tile");
     frame.sliced = true;
     frame.border = {40, 40, 40, 40};
     card.AddComponent<PictureChooserButtons>().type = PictureChooserButtons::Type::写真を選ぶ;
-    hint.Label = &AddLabel(card, "Label", PhotoHint::TEXT_TOUCH, {0, 0}, {940, 130}, 36, kRowInk);
+    hint.Label = &AddLabel(card, "Label", PhotoHint::TEXT_TOUCH, {0, 0}, {900, 180}, 36, kRowInk);
     hint.Hint = &card;
     card.SetActive(false);
 }
