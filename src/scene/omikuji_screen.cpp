@@ -11,9 +11,10 @@
 namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kInk{0.33f, 0.22f, 0.55f, 1};      // deep violet of the card's texts
-constexpr Color kCaption{0.90f, 0.42f, 0.62f, 1};  // pink captions
-constexpr Color kOutline{0.42f, 0.30f, 0.72f, 0.9f};
+constexpr Color kInk{0.33f, 0.22f, 0.55f, 1};  // deep violet of the card's texts
+// Pink captions and the titles' violet outline, deep enough to read (AA).
+constexpr Color kCaption{0.60f, 0.09f, 0.33f, 1};
+constexpr Color kOutline = kTitleOutline;
 
 GameObject& Place(GameObject& parent, const char* name, Vec2 pos, Vec2 size) {
     GameObject& o = parent.AddChild(name);

@@ -35,6 +35,7 @@ const std::vector<TourScreen>& TourScreens() {
          {kTab, kSettings, "SettingMenu/TopPanel/Frame/ScreenPage/BGBtn", "SettingMenu/BGPanel/Sheet/ChoosePhoto"},
          "PictureChooser"},
         {"photo mode", {"UIFadeGroup/SwitchBtn"}, "UIFadeGroup/PhotoHint"},
+        {"the fortune", {kTab, "UIFadeGroup/SideMenu/Panel/Buttons/Omikuji"}, "OmikujiObj", 5},
     };
     return screens;
 }
@@ -48,6 +49,6 @@ bool OpenTourScreen(TestRuntime& t, const TourScreen& screen) {
         t.Tap(o->WorldCenter());
         t.Run(0.8f);
     }
-    t.Run(1);
+    t.Run(screen.settle);
     return true;
 }

@@ -10,10 +10,11 @@ struct TourScreen {
     const char* name;
     std::vector<const char*> taps;  // from the clock, each given 0.8 s
     const char* root = "";          // what the screen itself shows ("": all of it)
+    float settle = 1;               // seconds after the last tap, for what it starts to end
 };
 
 // The clock, the side menu, every settings page and panel, the time picker,
-// the picture list and photo mode.
+// the picture list, photo mode and the fortune's result.
 const std::vector<TourScreen>& TourScreens();
 
 // The real main scene at the clock, then the screen's taps; false (with a
