@@ -52,7 +52,7 @@ VAlign Vertical(TextAnchor a) {
 // horizontal alignment inside the widest line. `grow` is the outline's
 // extra size on every side of a line surface.
 SDL_Surface* RenderBlock(TTF_Font* font, const std::vector<std::string>& lines, const std::vector<int>& widths,
-                         int blockWidth, int lineSkip, int blockHeight, HAlign align, int grow) {
+                         int blockWidth, int lineSkip, int blockHeight, HAlign align, int grow, DigitGlyphs& digits) {
     SDL_Surface* block =
         SDL_CreateRGBSurfaceWithFormat(0, blockWidth + 2 * grow, blockHeight + 2 * grow, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!block) return nullptr;
@@ -61,7 +61,8 @@ SDL_Surface* RenderBlock(TTF_Font* font, const std::vector<std::string>& lines, 
     const SDL_Color white{255, 255, 255, 255};
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        SDL_Surface* line = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
+        SDL_Surface* line = digits.Render(font, lines[i], grow);
+        if (!line) line = TTF_RenderUTF8_Blended(font, lines[i].c_str(), white);
         if (!line) continue;
         int x = align == HAlign::Left    ? 0
                 : align == HAlign::Right ? blockWidth - widths[i]
@@ -589,7 +590,8 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     int blockWidth = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         int h = 0;
-        if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
+        if (auto w = digits_.Width(font, lines[i])) widths[i] = *w;
+        else if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
         blockWidth = std::max(blockWidth, widths[i]);
     }
     if (blockWidth <= 0) return nullptr;
@@ -599,7 +601,7 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     TextTexture entry;
     entry.width = blockWidth;
     entry.height = blockHeight;
-    if (SDL_Surface* s = RenderBlock(font, lines, widths, blockWidth, lineSkip, blockHeight, ha, 0)) {
+    if (SDL_Surface* s = RenderBlock(font, lines, widths, blockWidth, lineSkip, blockHeight, ha, 0, digits_)) {
         entry.fill = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
     }
@@ -609,7 +611,7 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     if (outlinePx > 0) {
         if (TTF_Font* outlined = fonts_.Get(pixelSize, text.bold, outlinePx)) {
             if (SDL_Surface* s =
-                    RenderBlock(outlined, lines, widths, blockWidth, lineSkip, blockHeight, ha, outlinePx)) {
+                    RenderBlock(outlined, lines, widths, blockWidth, lineSkip, blockHeight, ha, outlinePx, digits_)) {
                 entry.outline = SDL_CreateTextureFromSurface(renderer_, s);
                 SDL_FreeSurface(s);
             }

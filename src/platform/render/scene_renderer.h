@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/digit_glyphs.h"
 #include "platform/render/font_library.h"
 #include "platform/render/image_mesh.h"
 #include "platform/render/scaled_copies.h"
@@ -130,6 +131,7 @@ private:
     std::unordered_map<std::string, TextTexture> texts_;
     std::list<std::string> textLru_;  // most recent first
     size_t textBytes_ = 0;
+    DigitGlyphs digits_;  // a ticking clock's new strings, without SDL_ttf shaping them
     std::optional<ScaledCopies> scaled_;
     std::vector<MeshPoint> mesh_;
     std::vector<SDL_Vertex> verts_;
