@@ -588,10 +588,15 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     std::vector<std::string> lines = SplitLines(text.text);
     std::vector<int> widths(lines.size(), 0);
     int blockWidth = 0;
+    bool fromGlyphs = true;
     for (size_t i = 0; i < lines.size(); ++i) {
         int h = 0;
-        if (auto w = digits_.Width(font, lines[i])) widths[i] = *w;
-        else if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
+        if (auto w = digits_.Width(font, lines[i])) {
+            widths[i] = *w;
+        } else {
+            fromGlyphs = false;
+            if (!lines[i].empty()) TTF_SizeUTF8(font, lines[i].c_str(), &widths[i], &h);
+        }
         blockWidth = std::max(blockWidth, widths[i]);
     }
     if (blockWidth <= 0) return nullptr;
@@ -601,6 +606,7 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     TextTexture entry;
     entry.width = blockWidth;
     entry.height = blockHeight;
+    entry.fromGlyphs = fromGlyphs;
     if (SDL_Surface* s = RenderBlock(font, lines, widths, blockWidth, lineSkip, blockHeight, ha, 0, digits_)) {
         entry.fill = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
@@ -625,6 +631,7 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
     textLru_.push_front(key);
     entry.lru = textLru_.begin();
     textBytes_ += entry.bytes;
+    glyphTexts_ += entry.fromGlyphs;
     auto [pos, inserted] = texts_.emplace(std::move(key), entry);
     (void)inserted;
     const TextTexture* result = &pos->second;
@@ -633,14 +640,26 @@ const SceneRenderer::TextTexture* SceneRenderer::TextTextureFor(const Text& text
 }
 
 // Drops the least recently drawn texts beyond the budget; the newest one stays.
+// Texts made from kept digit glyphs are made again in microseconds: only the
+// last few of them stay, not a minute of seconds.
 void SceneRenderer::EvictTexts() {
-    while ((textBytes_ > kTextCacheBytes || textLru_.size() > kTextCacheEntries) && textLru_.size() > 1) {
-        auto it = texts_.find(textLru_.back());
-        textLru_.pop_back();
-        if (it == texts_.end()) continue;
+    while ((textBytes_ > kTextCacheBytes || textLru_.size() > kTextCacheEntries) && textLru_.size() > 1)
+        DropText(std::prev(textLru_.end()));
+    for (auto at = textLru_.end(); glyphTexts_ > kGlyphTextEntries && at != std::next(textLru_.begin());) {
+        --at;
+        auto found = texts_.find(*at);
+        if (found == texts_.end() || !found->second.fromGlyphs) continue;
+        at = DropText(at);
+    }
+}
+
+std::list<std::string>::iterator SceneRenderer::DropText(std::list<std::string>::iterator at) {
+    if (auto it = texts_.find(*at); it != texts_.end()) {
         DestroyTexture(it->second.fill);
         DestroyTexture(it->second.outline);
         textBytes_ -= it->second.bytes;
+        glyphTexts_ -= it->second.fromGlyphs;
         texts_.erase(it);
     }
+    return textLru_.erase(at);
 }

@@ -72,6 +72,8 @@ public:
     size_t pictureBytes() const;
     static constexpr size_t kTextCacheBytes = 48u << 20;
     static constexpr size_t kTextCacheEntries = 256;
+    static constexpr size_t kGlyphTextEntries = 16;  // of them, made from digit glyphs
+    size_t glyphTextCount() const { return glyphTexts_; }
 
 private:
     struct SpriteTexture {
@@ -94,6 +96,7 @@ private:
         SDL_Texture* outline = nullptr;  // white, `outlinePx` larger on every side
         int width = 0, height = 0, outlinePx = 0;
         size_t bytes = 0;
+        bool fromGlyphs = false;  // every line put together from kept digit glyphs
         std::list<std::string>::iterator lru;
     };
     struct Mapping {  // canvas -> target pixels
@@ -120,7 +123,8 @@ private:
     void DropSprite(SpriteTexture& entry);  // its texture and copies
     const TextTexture* TextTextureFor(const Text& text, int pixelSize, int outlinePx);
     void EvictTexts();
-    void DestroyTexture(SDL_Texture* texture);  // and any scaled copies of it
+    std::list<std::string>::iterator DropText(std::list<std::string>::iterator at);  // the next in the list
+    void DestroyTexture(SDL_Texture* texture);                                       // and any scaled copies of it
     void ForgetDeadSprites();
 
     SDL_Renderer* renderer_;
@@ -131,7 +135,8 @@ private:
     std::unordered_map<std::string, TextTexture> texts_;
     std::list<std::string> textLru_;  // most recent first
     size_t textBytes_ = 0;
-    DigitGlyphs digits_;  // a ticking clock's new strings, without SDL_ttf shaping them
+    size_t glyphTexts_ = 0;  // entries with fromGlyphs
+    DigitGlyphs digits_;     // a ticking clock's new strings, without SDL_ttf shaping them
     std::optional<ScaledCopies> scaled_;
     std::vector<MeshPoint> mesh_;
     std::vector<SDL_Vertex> verts_;

@@ -81,13 +81,15 @@ TEST_P(DigitGlyphsTest, ALineOfKeptGlyphsIsTheLineSdlTtfRenders) {
     }
 }
 
-// Sizes of the seconds, the hour and the ring card's time in windows from
-// 360 x 640 to 4K, with and without their outlines (regular digits are
-// checked too, where they are made here at all).
+// The seconds (110 canvas pixels, outline 5) and the hour (200) in windows
+// of 360 x 640 (a third), 540 x 960 (half) and 1080 x 1920 or 4K (whole
+// and double), the ring card's time; regular digits too, checked where they
+// are made here at all.
 INSTANTIATE_TEST_SUITE_P(ClockSizes, DigitGlyphsTest,
-                         ::testing::Values(GlyphCase{12, false, 0}, GlyphCase{24, true, 0}, GlyphCase{36, true, 2},
-                                           GlyphCase{57, true, 3}, GlyphCase{85, true, 3}, GlyphCase{150, true, 5},
-                                           GlyphCase{300, true, 10}, GlyphCase{40, false, 2}));
+                         ::testing::Values(GlyphCase{37, true, 2}, GlyphCase{67, true, 2}, GlyphCase{55, true, 3},
+                                           GlyphCase{100, true, 3}, GlyphCase{110, true, 5}, GlyphCase{200, true, 5},
+                                           GlyphCase{400, true, 10}, GlyphCase{85, true, 3}, GlyphCase{24, true, 0},
+                                           GlyphCase{12, false, 0}, GlyphCase{40, false, 2}));
 
 TEST(DigitGlyphs, ANewSecondIsMadeWithoutSdlTtfRenderingAgain) {
     FontLibrary fonts;
