@@ -2,6 +2,7 @@
 
 #include "app/app_manager.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translated_text.h"
 
 bool PhotoHint::Wanted() {
     return AppManager::Instance && AppManager::Instance->CurMode() == AppMode::Photo &&
@@ -13,5 +14,9 @@ void PhotoHint::Update() {
     const bool wanted = Wanted();
     if (Hint && Hint->activeSelf() != wanted) Hint->SetActive(wanted);
     const char* text = runtime().input().pointerIsMouse() ? TEXT_MOUSE : TEXT_TOUCH;
-    if (Label && Label->text != text) Label->text = text;
+    // Translated, and so redone with the rest when the language changes.
+    if (Label && (shown_ != text || Label->text.empty())) {
+        ShowTranslated(*Label, text);
+        shown_ = text;
+    }
 }

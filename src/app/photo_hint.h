@@ -20,4 +20,7 @@ public:
     // Photo mode while no picture is kept.
     static bool Wanted();
     void Update() override;
+
+private:
+    const char* shown_ = nullptr;  // which of the two texts the label shows, in the current language
 };

@@ -10,6 +10,7 @@
 #include "character/char_manager.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/text_wrap.h"
+#include "platform/engine/translated_text.h"
 #include "platform/engine/translation.h"
 #include "sound/se_manager.h"
 #include "ui/dialog.h"
@@ -351,7 +352,7 @@ void CameraManager::ShowShotButton(bool bShow) { SetShown(ShotButton, bShow); }
 
 void CameraManager::ShowHelp(bool bShow) {
     Text* caution = Caution ? Caution->GetComponent<Text>() : nullptr;
-    if (bShow && caution) caution->text = runtime().input().pointerIsMouse() ? CAUTION_MOUSE : CAUTION_TOUCH;
+    if (bShow && caution) ShowTranslated(*caution, runtime().input().pointerIsMouse() ? CAUTION_MOUSE : CAUTION_TOUCH);
     SetShown(YubiButton, bShow);
     SetShown(Caution, bShow);
 }

@@ -107,8 +107,8 @@ Switch& AddSwitch(Runtime& rt, GameObject& row, int id) {
 // Where a row of marks puts its name and its marks.
 struct MarksLayout {
     float height = 230;
-    Vec2 titlePos{-120, 70};
-    float titleWidth = 600;
+    Vec2 titlePos{-20, 70};  // above the marks, the row's whole width
+    float titleWidth = 800;
     float marksLeft = -410, marksWidth = 820, marksY = -10;
 };
 // The name at the left and the marks beside it, for a row of few marks on a full page.
@@ -158,7 +158,10 @@ Text& AddPickerButton(Runtime& rt, GameObject& row, PanelButton type) {
 TopPanel_Slider& AddVolume(Runtime& rt, GameObject& page, const char* name, const char* title, float y,
                            TopPanel::SliderType type) {
     GameObject& row = AddControlRow(rt, page, name, title, y, 180);
-    row.GetComponentInChildren<Text>()->gameObject().rect.anchoredPosition = {-120, 52};
+    // Above the slider, the row's whole width.
+    GameObject& label = row.GetComponentInChildren<Text>()->gameObject();
+    label.rect.anchoredPosition = {-20, 52};
+    label.rect.sizeDelta.x = 800;
     GameObject& o = row.AddChild("Slider");
     o.rect.anchoredPosition = {0, -16};
     o.rect.sizeDelta = {560, 90};
@@ -430,9 +433,11 @@ void BuildBGPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
         AddTile(rt, panel, sheet, "Tile" + std::to_string(i), {kStep * (i - (kBackgroundCount - 1) / 2.f), 10},
                 {220, 390}, "BG/thumb_0" + std::to_string(i));
     // Between back and next: a picture of the user's own, through the camera's still.
-    AddPanelButton<PictureChooserButtons>(rt, sheet, "ChoosePhoto", "UI/Setting/btn_close",
-                                          PictureChooserButtons::Type::写真を選ぶ, PictureChooserPanel::TITLE,
-                                          {0, -300}, {260, 104}, 0, 40);
+    auto& choose = AddPanelButton<PictureChooserButtons>(rt, sheet, "ChoosePhoto", "UI/Setting/btn_close",
+                                                         PictureChooserButtons::Type::写真を選ぶ,
+                                                         PictureChooserPanel::TITLE, {0, -300}, {260, 104}, 0, 40);
+    // The button is narrower than the chooser's title: a shorter word of its own in English.
+    ShowTranslated(*choose.gameObject().GetComponentInChildren<Text>(), TrNoopC("button", "写真を選ぶ"), {}, "button");
     // Tab goes through the tiles, then the row under them as it stands: back, 写真を選ぶ, next.
     for (const char* name : {"Back", "ChoosePhoto", "Next"})
         if (GameObject* o = sheet.Find(name)) o->SetSiblingIndex(sheet.childCount() - 1);
@@ -556,7 +561,7 @@ void AddBackToTop(Runtime& rt, GameObject& sheet) {
 void BuildAlarmsPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) {
     AlarmsPanel& panel = AddPanel<AlarmsPanel>(menu, "AlarmsPanel");
     GameObject& sheet = AddFrame(rt, panel.gameObject(), "Sheet", TrNoop("追加したアラーム"), 66);
-    panel.Note = &AddLabel(sheet, "Note", "", {0, 650}, {880, 80}, 34, kRowInk);
+    panel.Note = &AddLabel(sheet, "Note", "", {0, 632}, {880, 96}, 34, kRowInk);  // two lines between title and rows
     constexpr float kTop = 545, kStep = 116;
     for (size_t i = 0; i < panel.Rows.size(); ++i) {
         GameObject& row = sheet.AddChild("Row" + std::to_string(i));
@@ -619,8 +624,8 @@ void BuildRingPanel(Runtime& rt, GameObject& menu, SettingMenuManager& manager) 
     GameObject& gentle = AddControlRow(rt, sheet, "Gentle", TrNoop("だんだん大きく鳴らす"), 30);
     panel.GentleSwitch = &AddSwitch(rt, gentle, 0);
     panel.GentleSwitch->onSend = [&panel](int, bool on) { panel.OnGentle(on); };
-    AddLabel(sheet, "GentleNote", TrNoop("最初の30秒で、音量の1/4から設定した音量まで上がります"), {0, -75}, {880, 60},
-             30, kRowInk);
+    AddLabel(sheet, "GentleNote", TrNoop("最初の30秒で、\n音量の1/4から設定した音量まで上がります"), {0, -95},
+             {880, 110}, 30, kRowInk);
     AddBackToTop(rt, sheet);
     manager.Panels.push_back(&panel);
 }

@@ -31,7 +31,7 @@ public:
     static constexpr const char* DELETE_MESSAGE = TrNoop("このアラームを削除しますか？");
     static constexpr const char* ONCE_TEXT = TrNoop("1回だけ");
     static constexpr const char* FULL_TEXT = TrNoop("アラームは10個まで追加できます");
-    static constexpr const char* EMPTY_TEXT = TrNoop("「＋ アラームを追加」で、メインのほかにも鳴らせます");
+    static constexpr const char* EMPTY_TEXT = TrNoop("「＋ アラームを追加」で、\nメインのほかにも鳴らせます");
 
     struct Row {
         GameObject* root = nullptr;

@@ -11,7 +11,8 @@
 
 #include "platform/render/capture.h"
 
-Vec2 FixedFontMetrics::Measure(const std::string& utf8, int fontSize, bool /*bold*/) const {
+Vec2 FixedFontMetrics::Measure(const std::string& utf8, int fontSize, bool bold) const {
+    if (real) return real->Measure(utf8, fontSize, bold);
     float widest = 0, line = 0;
     int lines = 1;
     for (unsigned char c : utf8) {

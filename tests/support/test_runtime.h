@@ -40,9 +40,11 @@ struct RecordingTrace : Trace {
 };
 
 // Width: fontSize/2 per ASCII character, fontSize per other code point, of the
-// longest line; height: 1.2 * fontSize per line.
+// longest line; height: 1.2 * fontSize per line. With `real` set (before the
+// scene is built), that font's measures instead, for a test of what fits.
 struct FixedFontMetrics : FontMetrics {
     Vec2 Measure(const std::string& utf8, int fontSize, bool bold) const override;
+    const FontMetrics* real = nullptr;
 };
 
 // A fresh folder under the system temp folder, removed with everything in it.
