@@ -30,40 +30,34 @@ struct FitScreen {
 constexpr const char* kSideTab = "UIFadeGroup/SideMenu/Panel/Tab";
 constexpr const char* kSettings = "UIFadeGroup/SideMenu/Panel/Buttons/Setting";
 
+// The settings open on 画面設定, then `more`.
+std::vector<FitStep> InSettings(std::vector<FitStep> more = {}) {
+    std::vector<FitStep> steps = {{kSideTab, 0.5f}, {kSettings, 1}};
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+// The settings on 時計設定, then a tap on its control `control` (a path under ClockPage).
+std::vector<FitStep> OnTheClockPage(const char* control = nullptr, float wait = 0) {
+    std::vector<FitStep> steps = InSettings({{"SettingMenu/TopPanel/Frame/ClockTab", 0.5f}});
+    if (control) steps.push_back({control, wait});
+    return steps;
+}
+
 const std::vector<FitScreen>& FitScreens() {
     static const std::vector<FitScreen> screens = {
         {"the clock", {}},
         {"the side menu", {{kSideTab, 0.5f}}},
-        {"画面設定", {{kSideTab, 0.5f}, {kSettings, 1}}},
-        {"時計設定", {{kSideTab, 0.5f}, {kSettings, 1}, {"SettingMenu/TopPanel/Frame/ClockTab", 0.5f}}},
-        {"アプリ設定", {{kSideTab, 0.5f}, {kSettings, 1}, {"SettingMenu/TopPanel/Frame/AppTab", 0.5f}}},
-        {"the time picker",
-         {{kSideTab, 0.5f},
-          {kSettings, 1},
-          {"SettingMenu/TopPanel/Frame/ClockTab", 0.5f},
-          {"SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker", 0.5f}}},
-        {"the day picker",
-         {{kSideTab, 0.5f},
-          {kSettings, 1},
-          {"SettingMenu/TopPanel/Frame/ClockTab", 0.5f},
-          {"SettingMenu/TopPanel/Frame/ClockPage/Birthday/Picker", 0.5f}}},
-        {"the added alarms",
-         {{kSideTab, 0.5f},
-          {kSettings, 1},
-          {"SettingMenu/TopPanel/Frame/ClockTab", 0.5f},
-          {"SettingMenu/TopPanel/Frame/ClockPage/Alarm/More", 1}}},
-        {"how alarms ring",
-         {{kSideTab, 0.5f},
-          {kSettings, 1},
-          {"SettingMenu/TopPanel/Frame/ClockTab", 0.5f},
-          {"SettingMenu/TopPanel/Frame/ClockPage/RingBtn", 1}}},
-        {"a message box",
-         {{kSideTab, 0.5f},
-          {kSettings, 1},
-          {"SettingMenu/TopPanel/Frame/AppTab", 0.5f},
-          {"SettingMenu/TopPanel/Frame/AppPage/PhotoResetBtn", 0.5f}}},
-        {"背景選択", {{kSideTab, 0.5f}, {kSettings, 1}, {"SettingMenu/TopPanel/Frame/ScreenPage/BGBtn", 1}}},
-        {"キャラクター選択", {{kSideTab, 0.5f}, {kSettings, 1}, {"SettingMenu/TopPanel/Frame/ScreenPage/CharaBtn", 1}}},
+        {"画面設定", InSettings()},
+        {"時計設定", OnTheClockPage()},
+        {"アプリ設定", InSettings({{"SettingMenu/TopPanel/Frame/AppTab", 0.5f}})},
+        {"the time picker", OnTheClockPage("SettingMenu/TopPanel/Frame/ClockPage/Alarm/Picker", 0.5f)},
+        {"the day picker", OnTheClockPage("SettingMenu/TopPanel/Frame/ClockPage/Birthday/Picker", 0.5f)},
+        {"the added alarms", OnTheClockPage("SettingMenu/TopPanel/Frame/ClockPage/Alarm/More", 1)},
+        {"how alarms ring", OnTheClockPage("SettingMenu/TopPanel/Frame/ClockPage/RingBtn", 1)},
+        {"a message box", InSettings({{"SettingMenu/TopPanel/Frame/AppTab", 0.5f},
+                                      {"SettingMenu/TopPanel/Frame/AppPage/PhotoResetBtn", 0.5f}})},
+        {"背景選択", InSettings({{"SettingMenu/TopPanel/Frame/ScreenPage/BGBtn", 1}})},
+        {"キャラクター選択", InSettings({{"SettingMenu/TopPanel/Frame/ScreenPage/CharaBtn", 1}})},
         {"photo mode", {{"UIFadeGroup/SwitchBtn", 2.5f}}},
         {"camera mode", {{kSideTab, 0.5f}, {"UIFadeGroup/SideMenu/Panel/Buttons/Camera", 3}}},
         {"photo mode with a mouse", {{"UIFadeGroup/SwitchBtn", 2.5f}}, true},
