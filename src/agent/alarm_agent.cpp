@@ -134,6 +134,42 @@ void AlarmAgent::Tick(const DateTime& nowExact) {
     for (int key : s_.Keys()) _tickAlarm(key, now);
 }
 
+namespace {
+// Whether the schedule's main alarm is the one wanted (none: no alarm).
+bool AlarmAgrees(const AlarmSchedule& s, const std::optional<ScheduledNotification>& wanted) {
+    return wanted ? s.alarm && RingsAs(*s.alarm, *wanted, false) : !s.alarm;
+}
+}  // namespace
+
+void AlarmAgent::FollowSettings(const AlarmSettings& settings, const DateTime& nowExact) {
+    _at(Whole(nowExact));
+    _sync();
+    if (settings.hour < 0 || settings.hour > 23 || settings.minute < 0 || settings.minute > 59) {
+        fx_.Log("the settings file's alarm time " + std::to_string(settings.hour) + ":" +
+                std::to_string(settings.minute) + " is no time of day; the schedule is left as it is");
+        return;
+    }
+    const std::optional<ScheduledNotification> wanted = SettingsAlarm(settings, now_);
+    if (AlarmAgrees(s_, wanted)) return;
+    if (!wanted) fx_.Log("the alarm is off in the settings file; it no longer rings");
+    else
+        fx_.Log(std::string(s_.alarm ? "the schedule does not agree with the settings file"
+                                     : "no alarm is scheduled for the alarm the settings file has on") +
+                "; it is scheduled: " + wanted->title + " at " + ShortTimeText(wanted->fireTime) + " (" +
+                wanted->intentData + ", " + wanted->channelId + ")");
+    _change([wanted](AlarmSchedule& f) {
+        if (AlarmAgrees(f, wanted)) return;
+        if (!wanted) {
+            f.alarm.reset();
+            if (f.snoozeOf == 0) f.snooze.reset();
+            return;
+        }
+        ScheduledNotification n = *wanted;
+        n.id = f.TakeId();
+        f.alarm = n;
+    });
+}
+
 void AlarmAgent::_tickAlarm(int key, const DateTime& now) {
     auto due = _dueOf(key);
     if (!due || Seconds(*due) > Seconds(now)) return;

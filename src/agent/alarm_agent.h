@@ -16,6 +16,7 @@
 
 #include "agent/alarm_schedule.h"
 #include "platform/engine/translation.h"
+#include "rules/alarm_notification.h"
 
 // The answers a notification offers: a ringing alarm all three, a quiet
 // notice only the first (opening the app, also a click on the bubble).
@@ -65,6 +66,11 @@ public:
     void Reload(const DateTime& now);
     // Handles whatever is due at `now` (also after a sleep or a clock change).
     void Tick(const DateTime& now);
+    // Makes the main alarm agree with the settings file's, while no window
+    // runs to do it (the caller knows): scheduled when it is on and missing
+    // or different (her, her voice, the time, the weekdays), gone when it is
+    // off. A snooze that waits for it stays, but not once it is off.
+    void FollowSettings(const AlarmSettings& settings, const DateTime& now);
     void OnAnswer(int id, Answer answer, const DateTime& now);
     // The next moment Tick has work; none: only the file or an answer can start any.
     std::optional<DateTime> NextWake() const;

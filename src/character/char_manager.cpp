@@ -9,6 +9,7 @@
 #include "character/char_parts.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/runtime.h"
+#include "rules/alarm_notification.h"
 #include "util/guarded_access.h"
 
 using ArrayExtension::IsAccess;
@@ -51,7 +52,7 @@ std::string CharManager::GetAlarmImage() const {
 }
 
 std::string CharManager::GetAlarmSubTitle() const {
-    return FillIn(Tr("時間{1}～"), {SafeGet(charGobi, charSetting.character, kDefaultGobi)});
+    return AlarmSubTitleWith(SafeGet(charGobi, charSetting.character, kDefaultGobi));
 }
 
 // --- display hierarchy -------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/translation.h"
 #include "platform/engine/tween.h"
+#include "rules/heroines.h"
 
 class CharAnim;
 class CharParts;
@@ -52,19 +53,12 @@ public:
     // Voice folder and file prefix: "Voice/" + prefix + "_" + name.
     static constexpr std::array<std::string_view, CharMax> charPreFix{"Char_vne/vne", "Char_slm/slm", "Char_tlk/tlk",
                                                                       "Char_yrn/yrn"};
-    static constexpr std::array<std::string_view, CharMax> charName{TrNoop("ヴィオネ"), TrNoop("セルマ"),
-                                                                    TrNoop("ティルカ"), TrNoop("ユルネ")};
+    static_assert(CharMax == kHeroineCount);
+    static constexpr std::array<std::string_view, CharMax> charName = kHeroineNames;
     // Sentence endings of the clock's texts.
-    // untranslated: the Japanese texts' own endings, which English leaves out
-    static constexpr std::array<std::string_view, CharMax> charGobi{"だぞ", "だよ", "だね", "よ"};
-    static constexpr std::array<std::array<std::string_view, 6>, CharMax> charAlarmVoice{{
-        {"vne_alarm_01", "vne_alarm_02", "vne_alarm_03", "vne_alarm_04", "vne_alarm_05", "vne_alarm_06"},
-        {"slm_alarm_01", "slm_alarm_02", "slm_alarm_03", "slm_alarm_04", "slm_alarm_05", "slm_alarm_06"},
-        {"tlk_alarm_01", "tlk_alarm_02", "tlk_alarm_03", "tlk_alarm_04", "tlk_alarm_05", "tlk_alarm_06"},
-        {"yrn_alarm_01", "yrn_alarm_02", "yrn_alarm_03", "yrn_alarm_04", "yrn_alarm_05", "yrn_alarm_06"},
-    }};
-    static constexpr std::array<std::string_view, CharMax> charAlarmImage{"large_icon_vne", "large_icon_slm",
-                                                                          "large_icon_tlk", "large_icon_yrn"};
+    static constexpr std::array<std::string_view, CharMax> charGobi = kHeroineGobi;
+    static constexpr std::array<std::array<std::string_view, 6>, CharMax> charAlarmVoice = kHeroineAlarmVoices;
+    static constexpr std::array<std::string_view, CharMax> charAlarmImage = kHeroineLargeIcons;
     // Highest allowed facialOption / addOption; only Yurne has options.
     static constexpr std::array<int, CharMax> facialOptionMax{0, 0, 0, 1};
     static constexpr std::array<int, CharMax> addOptionMax{0, 0, 0, 1};

@@ -6,6 +6,7 @@
 #include "clock/local_notification_manager.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/translation.h"
+#include "rules/alarm_notification.h"
 
 namespace {
 
@@ -22,38 +23,19 @@ constexpr int kAlarmVoicesWithChannel = 5;  // the sixth, the birthday voice, ha
 // --- pure rules -------------------------------------------------------------------------
 
 DateTime AndroidAlarmUtility::FireTime(const DateTime& now, int hour, int minute, int second) {
-    DateTime midnight{now.year, now.month, now.day, 0, 0, 0, 0};
-    int64_t fire = midnight.ToSerialSeconds() + int64_t(hour) * 3600 + int64_t(minute) * 60 + second;
-    const int64_t nowMillis = now.ToSerialSeconds() * 1000 + now.millisecond;
-    if (fire * 1000 <= nowMillis + 1000) fire += 86400;
-    return DateTime::FromSerialMillis(fire * 1000);
+    return AlarmFireTime(now, hour, minute, second);
 }
 
-std::string AndroidAlarmUtility::WeekIntent(int weekDay) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Week:0x%02X", unsigned(weekDay) & 0xFFu);
-    return text;
-}
+std::string AndroidAlarmUtility::WeekIntent(int weekDay) { return AlarmWeekIntent(weekDay); }
 
 std::string AndroidAlarmUtility::_cannelId2LargeIcon(const std::string& cannelId) {
-    for (const char* prefix : {"vne", "slm", "tlk", "yrn"})
-        if (cannelId.starts_with(std::string(prefix) + "_")) return std::string("large_icon_") + prefix;
-    return "large_icon";
+    return LargeIconOfChannel(cannelId);
 }
 
 ScheduledNotification AndroidAlarmUtility::MakeNotification(const std::string& title, const std::string& message,
                                                             const DateTime& fire, int weekDay,
                                                             const std::string& cannelId) {
-    ScheduledNotification n;
-    n.channelId = cannelId;
-    n.title = title;
-    n.text = message;
-    n.smallIcon = SMALL_ICON;
-    n.largeIcon = _cannelId2LargeIcon(cannelId);
-    n.fireTime = fire;
-    n.number = 1;
-    n.intentData = WeekIntent(weekDay);
-    return n;
+    return AlarmNotificationOf(title, message, fire, weekDay, cannelId);
 }
 
 NotificationChannel AndroidAlarmUtility::MakeChannel(const std::string& cannelId, const std::string& title,

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/engine/services.h"
+#include "rules/alarm_notification.h"
 
 class AndroidAlarmUtility {
 public:
-    static constexpr const char* SMALL_ICON = "small_icon";
+    static constexpr const char* SMALL_ICON = kAlarmSmallIcon;
 
     // Character 0 voices 01-05, then characters 1, 2 and 3 likewise.
     static void InitChannel();

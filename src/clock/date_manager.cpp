@@ -272,8 +272,8 @@ void DateManager::ApplyAdded() {
     for (const AddedAlarm& a : added.list) {
         if (!a.Enable || (a.once() && !a.OnceAt)) continue;
         const DateTime fire = a.once() ? *a.OnceAt : AndroidAlarmUtility::FireTime(now, a.Hou, a.Min, 0);
-        ScheduledNotification n = AndroidAlarmUtility::MakeNotification(AlarmNameOf(a.Id), active->GetAlarmSubTitle(),
-                                                                        fire, a.Dow, _alarmChannel(*active));
+        ScheduledNotification n = AndroidAlarmUtility::MakeNotification(
+            AlarmNameOf(a.Id), AlarmSubTitleOf(active->CharNo()), fire, a.Dow, _alarmChannel(*active));
         if (a.once()) n.intentData = "Once";
         alarms.push_back({a.Id, n, a.once()});
     }
@@ -287,8 +287,7 @@ std::string DateManager::AlarmNameOf(int key) {
 }
 
 std::string DateManager::_alarmName() const {
-    return AppManager::ActiveChar ? FillIn(Tr("{1}のアラーム"), {AppManager::ActiveChar->GetCharName()})
-                                  : Tr("アラーム");
+    return AppManager::ActiveChar ? AlarmTitleOf(AppManager::ActiveChar->CharNo()) : Tr("アラーム");
 }
 
 void DateManager::_checkBirthday(const DateTime& now) {
@@ -396,8 +395,12 @@ void DateManager::ApplyAlarmVoice() {
 
 // A voice outside the five (a damaged file) rings the first one, so it schedules on that channel.
 std::string DateManager::_alarmChannel(const CharManager& active) const {
-    const int voice = static_cast<int>(Settings().PlyAlarmVoice);
-    return active.GetAlarmVoice(voice >= 0 && voice <= 4 ? voice : 0);
+    return AlarmChannelOf(active.CharNo(), static_cast<int>(Settings().PlyAlarmVoice));
+}
+
+AlarmSettings DateManager::_alarmSettings(const CharManager& active) const {
+    const DateSave& s = Settings();
+    return {s.AlarmEnable, s.AlarmHou, s.AlarmMin, s.AlarmDow, static_cast<int>(s.PlyAlarmVoice), active.CharNo()};
 }
 
 void DateManager::EnsureNotification() {
@@ -410,11 +413,8 @@ void DateManager::EnsureNotification() {
         if (scheduled && !settings.AlarmEnable) ApplyNotification();
         return;
     }
-    const bool agrees = scheduled && scheduled->channelId == _alarmChannel(*active) &&
-                        scheduled->title == _alarmName() && scheduled->text == active->GetAlarmSubTitle() &&
-                        scheduled->intentData == AndroidAlarmUtility::WeekIntent(settings.AlarmDow) &&
-                        scheduled->fireTime.hour == settings.AlarmHou &&
-                        scheduled->fireTime.minute == settings.AlarmMin;
+    const std::optional<ScheduledNotification> wanted = SettingsAlarm(_alarmSettings(*active), runtime().clock().Now());
+    const bool agrees = scheduled && wanted && RingsAs(*scheduled, *wanted, true);
     if (agrees) return;
     runtime().log().Line(scheduled ? "Alarm: the schedule does not match the settings; it is made again"
                                    : "Alarm: no alarm is scheduled for the alarm that is on; it is scheduled");
@@ -432,7 +432,7 @@ void DateManager::ApplyNotification() {
     }
     const CharManager* active = AppManager::ActiveChar;
     if (!active) return;
-    const int id = AndroidAlarmUtility::RequestTime(_alarmName(), active->GetAlarmSubTitle(), settings.AlarmHou,
+    const int id = AndroidAlarmUtility::RequestTime(_alarmName(), AlarmSubTitleOf(active->CharNo()), settings.AlarmHou,
                                                     settings.AlarmMin, 0, settings.AlarmDow, _alarmChannel(*active));
     // The switch shows ON: without a schedule the alarm would not ring with the window closed.
     if (id < 0 && settings.AlarmDow != 0 && AndroidAlarmUtility::AlarmSupported())

@@ -16,6 +16,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/math.h"
 #include "platform/engine/services.h"
+#include "rules/alarm_notification.h"
 #include "rules/alarm_rules.h"
 #include "ui/image_button.h"
 
@@ -121,6 +122,8 @@ private:
     void _checkSnooze(const DateTime& now);
     std::string _alarmName() const;
     void _dismissAlarm();
+    // What of the settings the alarm is made of, with her the clock shows.
+    AlarmSettings _alarmSettings(const CharManager& active) const;
     std::string _alarmChannel(const CharManager& active) const;
     void _keepAwakeWhileRinging();
     std::string _playableAlarmClip(int number);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +59,13 @@ void ScheduleDaily(AlarmScheduleFile& file, const AlarmOf& a, const DateTime& fi
         s.alarm = n;
     });
 }
+void ScheduleDaily(const std::string& data, const AlarmOf& a, const DateTime& fire) {
+    FileStorage storage(data);
+    MemoryLog log;
+    AlarmScheduleFile file(storage, log, data + "/SaveData/");
+    ScheduleDaily(file, a, fire);
+}
+constexpr AlarmOf kVioneDaily{"vne_alarm_01", "vne_alarm_01", "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"};
 
 class AlarmAgentSession : public ::testing::Test {
 protected:
@@ -67,14 +76,17 @@ protected:
     }
 
     // The agent or the app under a private bus and the test's notification server.
-    // `binary`: the program to run there (the built app by default).
+    // `binary`: the program to run there (the built app by default); `home`:
+    // where the session keeps the server's log and the program its own log
+    // (empty: the test's folder).
     AppRun InSession(const std::vector<std::string>& serverArgs, const std::vector<std::string>& command,
-                     int timeoutSeconds, const std::string& binary = LUMINABEL_BINARY) {
+                     int timeoutSeconds, const std::string& binary = LUMINABEL_BINARY, const std::string& home = "") {
+        const std::string at = home.empty() ? dir : home;
         std::vector<std::string> program = wrapper;
         const std::vector<std::string> session = {
             kDbusRunSession, "--",
             kPython,         std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/notification_session.py",
-            "--log",         log};
+            "--log",         at + "/server.jsonl"};
         program.insert(program.end(), session.begin(), session.end());
         program.insert(program.end(), serverArgs.begin(), serverArgs.end());
         program.push_back("--");
@@ -82,16 +94,56 @@ protected:
         program.insert(program.end(), command.begin(), command.end());
         // The machine's own system bus is never asked; the stand-in logind serves where it is on.
         return RunProgram(program, dir,
-                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state",
-                           "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + dir + "/no-system-bus"},
+                          {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + at + "/state",
+                           "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + at + "/no-system-bus"},
                           timeoutSeconds);
     }
 
-    std::vector<nlohmann::json> Server(const std::string& ev) {
+    // A server that ends after `count` notifications (or `timeout` seconds), answering each with `answer`.
+    static std::vector<std::string> Answered(const std::string& answer, int timeout = 20, int count = 1) {
+        return {"--notifications", std::to_string(count), "--timeout", std::to_string(timeout), "--answer", answer};
+    }
+    // One start of the real agent, in a session of its own.
+    struct AgentStart {
+        std::string data;  // its data folder; empty: the test's folder
+        std::vector<std::string> server = Answered("snooze");
+        std::string assets = LUMINABEL_ASSET_DIR;
+        std::string binary = LUMINABEL_BINARY;
+        std::string home;  // the session's logs and the agent's trace ("agent.jsonl"); empty: the test's folder
+        int timeoutSeconds = 60;
+        AgentStart& Data(std::string d) { return data = std::move(d), *this; }
+        AgentStart& Server(std::vector<std::string> args) { return server = std::move(args), *this; }
+        AgentStart& Assets(std::string a) { return assets = std::move(a), *this; }
+        AgentStart& Binary(std::string b) { return binary = std::move(b), *this; }
+        AgentStart& Home(std::string h) { return home = std::move(h), *this; }
+        AgentStart& Timeout(int seconds) { return timeoutSeconds = seconds, *this; }
+    };
+    // The agent's trace events ("ev": "agent") of the run.
+    std::vector<nlohmann::json> RunAgent(const AgentStart& a) {
+        const std::string home = a.home.empty() ? dir : a.home, trace = home + "/agent.jsonl";
+        AppRun run = InSession(
+            a.server,
+            {"--alarm-agent", "--data-dir", a.data.empty() ? dir : a.data, "--assets", a.assets, "--trace", trace},
+            a.timeoutSeconds, a.binary, home);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return EventsNamed(ParseTraceLines(ReadWholeFile(trace)), "agent");
+    }
+    static std::vector<nlohmann::json> Ops(const std::vector<nlohmann::json>& agent, const std::string& op) {
         std::vector<nlohmann::json> out;
-        for (const auto& e : ParseTraceLines(ReadWholeFile(log)))
-            if (e.value("ev", "") == ev) out.push_back(e);
+        for (const auto& e : agent)
+            if (e.value("op", "") == op) out.push_back(e);
         return out;
+    }
+    // The sounds the agent started.
+    static std::vector<nlohmann::json> SoundsOn(const std::vector<nlohmann::json>& agent) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : Ops(agent, "sound"))
+            if (e.value("on", false)) out.push_back(e);
+        return out;
+    }
+
+    std::vector<nlohmann::json> Server(const std::string& ev, const std::string& home = "") {
+        return EventsNamed(ParseTraceLines(ReadWholeFile((home.empty() ? dir : home) + "/server.jsonl")), ev);
     }
 
     TempFolder folder;
@@ -106,13 +158,10 @@ TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
     AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
     const DateTime fire = Plus(SystemLocalTime(), 2);
     ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"}, fire);
-    const std::string trace = dir + "/agent.jsonl";
-    AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
-                           {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace}, 60);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto agent = RunAgent(AgentStart());
 
     auto notes = Server("notify");
-    ASSERT_EQ(notes.size(), 1u) << ReadWholeFile(log) << run.err;
+    ASSERT_EQ(notes.size(), 1u) << ReadWholeFile(log);
     const auto& n = notes[0];
     EXPECT_EQ(n.value("summary", ""), "ティルカのアラーム");
     EXPECT_EQ(n.value("body", ""), "時間だね～");
@@ -128,8 +177,7 @@ TEST_F(AlarmAgentSession, TheAlarmArrivesWithItsAnswersAndTheVoicePlays) {
 
     bool soundOn = false, soundOff = false;
     std::string shownAt;
-    for (const auto& e : ParseTraceLines(ReadWholeFile(trace))) {
-        if (e.value("ev", "") != "agent") continue;
+    for (const auto& e : agent) {
         const std::string op = e.value("op", "");
         if (op == "show") shownAt = e.value("clock", "");
         if (op == "sound" && e.value("on", false)) {
@@ -174,20 +222,12 @@ TEST_F(AlarmAgentSession, AnAddedAlarmRingsByItsNameAndItsSnoozeIsKeptForIt) {
         a.content.fireTime = DateTime{fire.year, fire.month, fire.day, fire.hour, fire.minute, fire.second, 0};
         s.added = MergeAddedAlarms(s, {a});
     });
-    const std::string trace = dir + "/agent.jsonl";
-    AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
-                           {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace}, 60);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto sounds = SoundsOn(RunAgent(AgentStart()));
     auto notes = Server("notify");
-    ASSERT_EQ(notes.size(), 1u) << ReadWholeFile(log) << run.err;
+    ASSERT_EQ(notes.size(), 1u) << ReadWholeFile(log);
     EXPECT_EQ(notes[0].value("summary", ""), "ジム");
-    bool soundOn = false;
-    for (const auto& e : ParseTraceLines(ReadWholeFile(trace)))
-        if (e.value("ev", "") == "agent" && e.value("op", "") == "sound" && e.value("on", false)) {
-            soundOn = true;
-            EXPECT_EQ(e.value("clip", ""), "Voice/Char_tlk/tlk_alarm_04");
-        }
-    EXPECT_TRUE(soundOn);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].value("clip", ""), "Voice/Char_tlk/tlk_alarm_04");
     const AlarmSchedule s = file.Read();
     ASSERT_TRUE(s.snooze);
     EXPECT_EQ(s.snoozeOf, 3);
@@ -242,23 +282,12 @@ TEST_F(AlarmAgentSession, ADamagedVoiceRingsWithAnotherOrTheBuiltInTone) {
         std::ofstream(assets + "/Voice/Char_vne/vne_alarm_01.opus") << "OggS but not really";
         std::filesystem::copy_file(std::string(LUMINABEL_ASSET_DIR) + "/Voice/Char_vne/vne_alarm_02.opus",
                                    assets + "/Voice/Char_vne/vne_alarm_02.opus");
-        FileStorage storage(data);
-        MemoryLog memoryLog;
-        AlarmScheduleFile file(storage, memoryLog, data + "/SaveData/");
-        ScheduleDaily(file, {"vne_alarm", c.sound, "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
+        ScheduleDaily(data, {"vne_alarm", c.sound, "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
                       Plus(SystemLocalTime(), 2));
-        const std::string trace = caseFolder.path + "/agent.jsonl";
-        AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", "snooze"},
-                               {"--alarm-agent", "--data-dir", data, "--assets", assets, "--trace", trace}, 60);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        int sounds = 0;
-        for (const auto& e : ParseTraceLines(ReadWholeFile(trace))) {
-            if (e.value("ev", "") != "agent" || e.value("op", "") != "sound" || !e.value("on", false)) continue;
-            ++sounds;
-            EXPECT_EQ(e.value("clip", ""), c.clip);
-            EXPECT_TRUE(e.value("loaded", false)) << "a silent ring";
-        }
-        EXPECT_EQ(sounds, 1) << ReadWholeFile(trace) << run.err;
+        const auto sounds = SoundsOn(RunAgent(AgentStart().Data(data).Assets(assets).Home(caseFolder.path)));
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].value("clip", ""), c.clip);
+        EXPECT_TRUE(sounds[0].value("loaded", false)) << "a silent ring";
     }
 }
 
@@ -297,14 +326,8 @@ protected:
     }
     // The agent rings the alarm of `fire` and the notification is answered with `answer`.
     void AgentRingsAndIsAnswered(const DateTime& fire, const std::string& answer) {
-        FileStorage storage(dir);
-        MemoryLog memoryLog;
-        AlarmScheduleFile file(storage, memoryLog, dir + "/SaveData/");
-        ScheduleDaily(file, {"vne_alarm_01", "vne_alarm_01", "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
-                      fire);
-        AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", answer},
-                               {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ScheduleDaily(dir, kVioneDaily, fire);
+        RunAgent(AgentStart().Server(Answered(answer)));
         ASSERT_EQ(Server("notify").size(), 1u) << ReadWholeFile(log);
     }
     AlarmSchedule Schedule() {
@@ -375,8 +398,7 @@ protected:
         const DateTime fire = Plus(SystemLocalTime(), seconds);
         ScheduleDaily(file, {"tlk_alarm_04", "tlk_alarm_04", "ティルカのアラーム", "時間だね～", "large_icon_tlk"},
                       fire);
-        AppRun run = InSession(sessionArgs, {"--alarm-agent", "--data-dir", dir, "--assets", LUMINABEL_ASSET_DIR}, 60);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
+        RunAgent(AgentStart().Server(sessionArgs));
         return fire;
     }
     FileStorage storage{dir};
@@ -491,23 +513,21 @@ class AgentAsTheWindowTest : public AlarmAgentSession {
 protected:
     // The agent rings the alarm 2 s from now, answered with `answer`; the
     // agent's "sound" trace events.
+    // `settings`: the settings file's text; one the window wrote (a JSON
+    // object) has the alarm on at that minute, as the window scheduled it.
     std::vector<nlohmann::json> Ring(const std::string& data, const std::string& answer = "snooze",
-                                     const std::string& binary = LUMINABEL_BINARY) {
-        FileStorage storage(data);
-        MemoryLog memoryLog;
-        AlarmScheduleFile file(storage, memoryLog, data + "/SaveData/");
-        ScheduleDaily(file, {"vne_alarm_01", "vne_alarm_01", "ヴィオネのアラーム", "時間だぞ～", "large_icon_vne"},
-                      Plus(SystemLocalTime(), 2));
-        const std::string trace = data + "-agent.jsonl";  // beside: the folder may be read-only
-        AppRun run = InSession({"--notifications", "1", "--timeout", "20", "--answer", answer},
-                               {"--alarm-agent", "--data-dir", data, "--assets", LUMINABEL_ASSET_DIR, "--trace", trace},
-                               60, binary);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        std::vector<nlohmann::json> sounds;
-        for (const auto& e : ParseTraceLines(ReadWholeFile(trace)))
-            if (e.value("ev", "") == "agent" && e.value("op", "") == "sound" && e.value("on", false))
-                sounds.push_back(e);
-        return sounds;
+                                     const std::string& binary = LUMINABEL_BINARY, const char* settings = nullptr) {
+        const DateTime fire = Plus(SystemLocalTime(), 2);
+        if (settings) {
+            nlohmann::json written = nlohmann::json::parse(settings, nullptr, false);
+            if (written.is_object())
+                written["DateSettings"] = {
+                    {"AlarmEnable", true}, {"AlarmHou", fire.hour}, {"AlarmMin", fire.minute}, {"AlarmDow", 127}};
+            std::ofstream(data + "/SaveData/settings.json") << (written.is_object() ? written.dump() : settings);
+        }
+        ScheduleDaily(data, kVioneDaily, fire);
+        // The session's logs stay in the test's folder: the data folder may be read-only.
+        return SoundsOn(RunAgent(AgentStart().Data(data).Server(Answered(answer)).Binary(binary)));
     }
     std::string AgentLog() const { return ReadWholeFile(dir + "/state/luminabel/alarm-agent.log"); }
 };
@@ -531,8 +551,7 @@ TEST_F(AgentAsTheWindowTest, TheAgentRingsAtTheAlarmVolumeOfTheSettings) {
         TempFolder caseFolder;
         const std::string data = caseFolder.path + "/data";
         std::filesystem::create_directories(data + "/SaveData");
-        if (c.settings) std::ofstream(data + "/SaveData/settings.json") << c.settings;
-        const auto sounds = Ring(data);
+        const auto sounds = Ring(data, "snooze", LUMINABEL_BINARY, c.settings);
         ASSERT_EQ(sounds.size(), 1u);
         EXPECT_FLOAT_EQ(sounds[0].value("gain", -1.0f), c.gain);
     }
@@ -644,7 +663,6 @@ TEST_F(AgentAsTheWindowTest, OpenAfterAnUpgradeStartsTheProgramNowInstalled) {
 TEST_F(AgentAsTheWindowTest, AReadOnlyDataFolderStillRingsAndTheWindowStarts) {
     const std::string data = dir + "/data";
     std::filesystem::create_directories(data + "/SaveData");
-    std::ofstream(data + "/SaveData/settings.json") << R"({"VolAlarm":4,"AlarmAlert":true})";
     const std::string readOnly = std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/read_only_run.py";
     AppRun probe = RunProgram({kPython, readOnly, data, "--", "/usr/bin/true"}, dir);
     if (probe.exitCode == 77) GTEST_SKIP() << "no mount namespace here: " << probe.err;
@@ -653,7 +671,7 @@ TEST_F(AgentAsTheWindowTest, AReadOnlyDataFolderStillRingsAndTheWindowStarts) {
     wrapper = {kPython, readOnly, data, "--"};
     // Its lock file is there from before, as on any machine that ran it.
     std::ofstream(data + "/" + InstanceLock::kAgentFileName) << "";
-    const auto sounds = Ring(data);
+    const auto sounds = Ring(data, "snooze", LUMINABEL_BINARY, R"({"VolAlarm":4,"AlarmAlert":true})");
     EXPECT_EQ(sounds.size(), 1u) << AgentLog();
     size_t said = 0;
     for (size_t at = AgentLog().find("is read-only: nothing can be saved"); at != std::string::npos;
@@ -703,6 +721,142 @@ TEST_F(AgentAsTheWindowTest, ALockHeldByAnotherUserDoesNotStopTheAgent) {
     const auto sounds = Ring(data);
     EXPECT_EQ(sounds.size(), 1u) << AgentLog();
     EXPECT_NE(AgentLog().find("held by another user"), std::string::npos) << AgentLog();
+}
+
+}  // namespace
+
+namespace {
+
+// --- the agent's schedule agrees with the settings file --------------------------------------------
+
+// With no window running, the agent makes its schedule what settings.json
+// says when it starts and whenever the file changes: a missing, damaged or
+// different schedule is made again, so that it rings with the heroine, voice,
+// time and volume the window shows; a file deleted costs no alarm.
+class AgentFollowsTheSettingsTest : public AlarmAgentSession {
+protected:
+    // The settings file as the window writes it, with the alarm at `at` every day.
+    static std::string SettingsText(bool on, const DateTime& at, int heroine, int voice, int volume = 3) {
+        return nlohmann::json{{"DateSettings",
+                               {{"AlarmEnable", on},
+                                {"AlarmHou", at.hour},
+                                {"AlarmMin", at.minute},
+                                {"AlarmDow", 127},
+                                {"CurAlarmVoice", voice},
+                                {"PlyAlarmVoice", voice}}},
+                              {"GameCharSetting", {{"character", heroine}}},
+                              {"VolAlarm", volume}}
+            .dump();
+    }
+    // Replaced as the window replaces it: written beside, then renamed.
+    static void WriteSettings(const std::string& data, const std::string& text) {
+        std::filesystem::create_directories(data + "/SaveData");
+        std::ofstream(data + "/SaveData/settings.json.new") << text;
+        std::filesystem::rename(data + "/SaveData/settings.json.new", data + "/SaveData/settings.json");
+    }
+};
+
+TEST_F(AgentFollowsTheSettingsTest, TheAgentRingsWhatTheSettingsFileSays) {
+    // One minute for every case: they run side by side, each in a session of its own.
+    const DateTime soon = Plus(SystemLocalTime(), 8);
+    const DateTime minute = Plus(DateTime{soon.year, soon.month, soon.day, soon.hour, soon.minute, 0, 0}, 60);
+    const int untilMinute = int(minute.ToSerialSeconds() - SystemLocalTime().ToSerialSeconds());
+    enum class Schedule { None, Damaged, VioneLater, VioneThen };
+    struct Case {
+        const char* name;
+        std::string settings;  // empty: no file
+        Schedule schedule;
+        std::function<void(const std::string& data)> whileRunning;
+        const char* summary;  // null: no ring
+        const char* clip;
+        float gain;
+    };
+    const std::vector<Case> cases = {
+        {"no schedule", SettingsText(true, minute, 1, 2, 1), Schedule::None, nullptr, "セルマのアラーム",
+         "Voice/Char_slm/slm_alarm_03", 0.2f},
+        {"damaged schedule", SettingsText(true, minute, 2, 0), Schedule::Damaged, nullptr, "ティルカのアラーム",
+         "Voice/Char_tlk/tlk_alarm_01", 0.6f},
+        {"another heroine, time and volume", SettingsText(true, minute, 3, 4, 5), Schedule::VioneLater, nullptr,
+         "ユルネのアラーム", "Voice/Char_yrn/yrn_alarm_05", 1.0f},
+        {"switched off", SettingsText(false, minute, 0, 0), Schedule::VioneThen, nullptr, nullptr, nullptr, 0},
+        {"deleted while running", SettingsText(true, minute, 0, 0), Schedule::VioneThen,
+         [](const std::string& data) { std::filesystem::remove(data + "/SaveData/settings.json"); },
+         "ヴィオネのアラーム", "Voice/Char_vne/vne_alarm_01", 0.6f},
+        {"deleted, then saved again with another heroine", SettingsText(true, minute, 0, 0), Schedule::VioneThen,
+         [minute](const std::string& data) {
+             std::filesystem::remove(data + "/SaveData/settings.json");
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             WriteSettings(data, SettingsText(true, minute, 1, 0, 4));
+         },
+         "セルマのアラーム", "Voice/Char_slm/slm_alarm_01", 0.8f},
+    };
+    std::vector<std::unique_ptr<TempFolder>> homes;
+    std::vector<std::vector<nlohmann::json>> agents(cases.size());
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string home = homes.emplace_back(std::make_unique<TempFolder>())->path, data = home + "/data";
+        std::filesystem::create_directories(data + "/SaveData");
+        if (!c.settings.empty()) WriteSettings(data, c.settings);
+        if (c.schedule == Schedule::Damaged) std::ofstream(data + "/SaveData/alarm_schedule.json") << R"({"alarm":)";
+        if (c.schedule == Schedule::VioneLater) ScheduleDaily(data, kVioneDaily, Plus(minute, 3 * 3600));
+        if (c.schedule == Schedule::VioneThen) ScheduleDaily(data, kVioneDaily, minute);
+        runs.emplace_back([&, i, home, data] {
+            agents[i] = RunAgent(AgentStart()
+                                     .Data(data)
+                                     .Server(Answered("dismiss", untilMinute + (cases[i].summary ? 30 : 6)))
+                                     .Home(home)
+                                     .Timeout(untilMinute + 60));
+        });
+        if (c.whileRunning) {
+            for (int t = 0; t < 500 && !InstanceLock::IsHeld(data, InstanceLock::kAgentFileName); ++t)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past its first look at the files
+            c.whileRunning(data);
+        }
+    }
+    for (std::thread& run : runs) run.join();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string home = homes[i]->path;
+        const auto notes = Server("notify", home);
+        const auto sounds = SoundsOn(agents[i]);
+        const std::string agentLog = ReadWholeFile(home + "/state/luminabel/alarm-agent.log");
+        if (!c.summary) {
+            EXPECT_TRUE(notes.empty()) << notes.front().dump();
+            EXPECT_TRUE(sounds.empty());
+            FileStorage storage(home + "/data");
+            MemoryLog memoryLog;
+            EXPECT_FALSE(AlarmScheduleFile(storage, memoryLog, home + "/data/SaveData/").Read().alarm);
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 1u) << agentLog;
+        EXPECT_EQ(notes[0].value("summary", ""), c.summary);
+        ASSERT_EQ(sounds.size(), 1u);
+        EXPECT_EQ(sounds[0].value("clip", ""), c.clip);
+        EXPECT_FLOAT_EQ(sounds[0].value("gain", -1.0f), c.gain);
+        // It rang at the settings' minute.
+        const auto shown = Ops(agents[i], "show");
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].value("clock", "").substr(0, 16), NotificationTimeText(minute).substr(0, 16));
+        if (c.schedule == Schedule::Damaged) {
+            EXPECT_TRUE(std::filesystem::exists(home + "/data/SaveData/alarm_schedule.json.broken"));
+        }
+    }
+}
+
+// While the window runs, it schedules what it shows (also what it could not
+// save yet): the agent leaves the schedule to it.
+TEST_F(AgentFollowsTheSettingsTest, WhileTheWindowRunsTheAgentLeavesTheScheduleToIt) {
+    const DateTime fire = Plus(SystemLocalTime(), 2);
+    std::filesystem::create_directories(dir + "/SaveData");
+    WriteSettings(dir, SettingsText(false, fire, 0, 0));
+    ScheduleDaily(dir, kVioneDaily, fire);
+    InstanceLock window;
+    ASSERT_EQ(window.Acquire(dir, nullptr), InstanceLock::Result::Acquired);
+    const auto sounds = SoundsOn(RunAgent(AgentStart().Server(Answered("dismiss"))));
+    EXPECT_EQ(sounds.size(), 1u) << ReadWholeFile(dir + "/state/luminabel/alarm-agent.log");
 }
 
 }  // namespace

@@ -905,3 +905,133 @@ TEST(AlarmScheduleFile, AddedAlarmsThatFailTheirChecksAreDropped) {
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *s);
 }
+
+// --- the schedule made to agree with the settings file ------------------------------------------
+
+// With no window to do it, the agent makes the main alarm what the settings
+// file says: missing, damaged or different, it is scheduled again; off, it
+// goes. One that already rings as the settings say is left alone, in
+// whatever language its texts are.
+enum class Before { NoSchedule, Damaged, TilkaAtSeven, TilkaAtSevenInEnglish };
+struct FollowCase {
+    const char* name;
+    Before before;  // the schedule as it stands
+    AlarmSettings settings;
+    std::vector<std::string> rings;  // from Saturday 2024-03-16 6:00 to Monday 12:00
+    bool rewritten;                  // the schedule file was written for it
+};
+
+class FollowSettingsTest : public AlarmAgentTest, public ::testing::WithParamInterface<FollowCase> {
+protected:
+    void Given(Before before) {
+        if (before == Before::Damaged) {
+            std::filesystem::create_directories(folder.path + "/SaveData");
+            std::ofstream(file.path()) << "{\"alarm\": {\"id\": ";
+        }
+        if (before == Before::TilkaAtSeven || before == Before::TilkaAtSevenInEnglish)
+            Schedule(At(2024, 3, 16, 7, 0), 0x7F);
+        if (before == Before::TilkaAtSevenInEnglish)
+            file.Update([](AlarmSchedule& s) { s.alarm->title = "Tilka's alarm"; });
+    }
+};
+
+TEST_P(FollowSettingsTest, TheMainAlarmAgreesWithTheSettingsFile) {
+    const FollowCase& c = GetParam();
+    Given(c.before);
+    const int writes = storage.writes;
+    fx.now = At(2024, 3, 16, 6, 0);
+    agent.FollowSettings(c.settings, fx.now);
+    EXPECT_EQ(storage.writes > writes, c.rewritten);
+    Start(fx.now);
+    RunUntil(At(2024, 3, 18, 12, 0));
+    EXPECT_EQ(Rings(), c.rings);
+    // Made once: following the same settings again writes nothing.
+    const int after = storage.writes;
+    agent.FollowSettings(c.settings, fx.now);
+    EXPECT_EQ(storage.writes, after);
+}
+
+constexpr int kTilka = 2, kTilkasFourthVoice = 3;  // the fixture's schedule: tlk_alarm_04
+using B = Before;
+INSTANTIATE_TEST_SUITE_P(
+    AlarmAgent, FollowSettingsTest,
+    ::testing::Values(
+        FollowCase{"NoSchedule",
+                   B::NoSchedule,
+                   {true, 7, 30, 0x7F, 2, 1},
+                   {"03-16 07:30 セルマのアラーム", "03-17 07:30 セルマのアラーム", "03-18 07:30 セルマのアラーム"},
+                   true},
+        FollowCase{"DamagedSchedule",
+                   B::Damaged,
+                   {true, 7, 0, 0x7F, 0, 3},
+                   {"03-16 07:00 ユルネのアラーム", "03-17 07:00 ユルネのアラーム", "03-18 07:00 ユルネのアラーム"},
+                   true},
+        FollowCase{
+            "AnotherTime",
+            B::TilkaAtSeven,
+            {true, 8, 15, 0x7F, kTilkasFourthVoice, kTilka},
+            {"03-16 08:15 ティルカのアラーム", "03-17 08:15 ティルカのアラーム", "03-18 08:15 ティルカのアラーム"},
+            true},
+        FollowCase{
+            "AnotherHeroine",
+            B::TilkaAtSeven,
+            {true, 7, 0, 0x7F, 0, 0},
+            {"03-16 07:00 ヴィオネのアラーム", "03-17 07:00 ヴィオネのアラーム", "03-18 07:00 ヴィオネのアラーム"},
+            true},
+        FollowCase{"WeekdaysOnly",
+                   B::TilkaAtSeven,
+                   {true, 7, 0, 0x3E, kTilkasFourthVoice, kTilka},
+                   {"03-18 07:00 ティルカのアラーム"},
+                   true},
+        FollowCase{"SwitchedOff", B::TilkaAtSeven, {false, 7, 0, 0x7F, kTilkasFourthVoice, kTilka}, {}, true},
+        FollowCase{"OnNoWeekday", B::TilkaAtSeven, {true, 7, 0, 0, kTilkasFourthVoice, kTilka}, {}, true},
+        FollowCase{"OffAndNothingScheduled", B::NoSchedule, {false, 7, 0, 0x7F, 0, 0}, {}, false},
+        FollowCase{
+            "Agrees",
+            B::TilkaAtSeven,
+            {true, 7, 0, 0x7F, kTilkasFourthVoice, kTilka},
+            {"03-16 07:00 ティルカのアラーム", "03-17 07:00 ティルカのアラーム", "03-18 07:00 ティルカのアラーム"},
+            false},
+        FollowCase{"AgreesInEnglish",
+                   B::TilkaAtSevenInEnglish,
+                   {true, 7, 0, 0x7F, kTilkasFourthVoice, kTilka},
+                   {"03-16 07:00 Tilka's alarm", "03-17 07:00 Tilka's alarm", "03-18 07:00 Tilka's alarm"},
+                   false},
+        FollowCase{
+            "NoTimeOfDay",
+            B::TilkaAtSeven,
+            {true, 25, 0, 0x7F, 0, 0},
+            {"03-16 07:00 ティルカのアラーム", "03-17 07:00 ティルカのアラーム", "03-18 07:00 ティルカのアラーム"},
+            false},
+        FollowCase{
+            "StrayHeroineAndVoice",
+            B::NoSchedule,
+            {true, 7, 0, 0x7F, 9, -4},
+            {"03-16 07:00 ヴィオネのアラーム", "03-17 07:00 ヴィオネのアラーム", "03-18 07:00 ヴィオネのアラーム"},
+            true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// A snooze that waits keeps waiting when the alarm is made again, and goes with an alarm switched off.
+TEST_F(AlarmAgentTest, FollowingTheSettingsKeepsTheSnoozeOfAnAlarmStillOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "made again" : "switched off");
+        Schedule(At(2024, 3, 16, 7, 0), 0x7F);
+        file.Update([](AlarmSchedule& s) { s.snooze = At(2024, 3, 16, 6, 10); });
+        fx.now = At(2024, 3, 16, 6, 0);
+        agent.FollowSettings({on, 9, 0, 0x7F, 0, 1}, fx.now);
+        EXPECT_EQ(file.Read().snooze.has_value(), on);
+        EXPECT_EQ(file.Read().alarm.has_value(), on);
+    }
+}
+
+// The agent's sound is her voice's channel.
+TEST_F(AlarmAgentTest, AnAlarmMadeFromTheSettingsRingsHerVoice) {
+    fx.now = At(2024, 3, 16, 6, 0);
+    agent.FollowSettings({true, 7, 0, 0x7F, 4, 3}, fx.now);
+    Start(fx.now);
+    RunUntil(At(2024, 3, 16, 7, 1));
+    ASSERT_EQ(fx.Times("sound-on").size(), 1u);
+    auto on = std::find_if(fx.done.begin(), fx.done.end(), [](const Effect& e) { return e.what == "sound-on"; });
+    EXPECT_EQ(on->text, "yrn_alarm_05");
+    EXPECT_EQ(file.Read().alarm->largeIcon, "large_icon_yrn");
+    EXPECT_EQ(file.Read().alarm->text, "時間よ～");
+}

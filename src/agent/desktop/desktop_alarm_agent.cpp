@@ -119,6 +119,7 @@ private:
     void OnTimer();
     void OnFolderChange();
     void FollowLanguage();
+    void FollowSettings();
     void OnZoneChange();
     // Calls `handler` on the main loop each time `fd` can be read.
     template<void (DesktopAgent::*handler)()> void WhenReadable(int fd) {
@@ -387,9 +388,19 @@ void DesktopAgent::FollowLanguage() {
     Translation::Choose(LanguageFile::Read(options_.dataDir + "/SaveData/" + LanguageFile::FILE_NAME));
 }
 
+// Without a window, nobody else makes the schedule agree with the settings
+// file (restored from a backup, a new machine, a schedule gone or set aside
+// as damaged); while one runs it schedules what it shows, also what it could
+// not save yet.
+void DesktopAgent::FollowSettings() {
+    if (InstanceLock::IsHeld(options_.dataDir)) return;
+    const AgentSettings settings = ReadAgentSettings(storage_, options_.dataDir + "/SaveData/", log_);
+    if (settings.alarm) agent_.FollowSettings(*settings.alarm, Now());
+}
+
 void DesktopAgent::OnFolderChange() {
     alignas(inotify_event) char buffer[4096];
-    bool schedule = false, zone = false, folderGone = false, language = false;
+    bool schedule = false, zone = false, folderGone = false, language = false, settings = false;
     for (;;) {
         const ssize_t n = read(inotify_, buffer, sizeof buffer);
         if (n <= 0) break;
@@ -398,6 +409,7 @@ void DesktopAgent::OnFolderChange() {
             const std::string name = e->len ? e->name : "";
             schedule |= name == kAlarmScheduleFile;
             language |= name == LanguageFile::FILE_NAME;
+            settings |= name == kAgentSettingsFile;
             folderGone |= e->wd == saveWatch_ && (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0;
             zone |= name == "localtime" || name == "timezone";
             at += ssize_t(sizeof(inotify_event) + e->len);
@@ -415,7 +427,8 @@ void DesktopAgent::OnFolderChange() {
         tzset();
         Event("clock", {{"zone", true}});
     }
-    if (schedule) agent_.Reload(Now());
+    if (settings || schedule) FollowSettings();
+    if (settings || schedule) agent_.Reload(Now());
     else if (zone) agent_.Tick(Now());
     Arm();
 }
@@ -467,6 +480,7 @@ int DesktopAgent::Run() {
         log_.Line("alarm agent: cannot hear when the machine goes to sleep: " + watchError);
     log_.Line("alarm agent: waiting for the alarms of " + options_.dataDir);
     Event("start", {{"pid", int(getpid())}});
+    FollowSettings();
     agent_.Reload(Now());
     Arm();
     g_main_loop_run(loop_);

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "agent/agent_settings.h"
 #include "agent/alarm_agent.h"
 #include "platform/engine/trace_writer.h"
 #include "platform/engine/utf8.h"
@@ -132,6 +133,10 @@ int RunHeadlessAlarmAgent(const AppOptions& options) {
     TracedEffects effects(trace, clock);
     AlarmAgent agent(file, effects, [&elapsed] { return elapsed; });  // a clock command moves no virtual time
     file.RemoveLeftovers();
+    // No window runs beside a headless agent: the settings file's alarm is the one to ring.
+    if (const AgentSettings settings = ReadAgentSettings(storage, storage.DataFolder() + "/SaveData/", log);
+        settings.alarm)
+        agent.FollowSettings(*settings.alarm, clock.Now());
     agent.Reload(clock.Now());
 
     for (const Command& command : *script) {
