@@ -538,46 +538,6 @@ TEST_F(RenderTest, TextTexturesStayBoundedWhileTheTextKeepsChanging) {
     SDL_FreeSurface(surface);
 }
 
-// A minute of seconds made from kept digit glyphs leaves the textures of
-// only the last few of them (each is made again in microseconds), and the
-// clock's other texts keep theirs; the second on screen is drawn.
-TEST_F(RenderTest, AMinuteOfSecondsKeepsOnlyTheLastFewOfTheirTextures) {
-    ASSERT_TRUE(fonts.ok()) << fonts.error();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_TRUE(surface);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_TRUE(renderer);
-    {
-        SceneRenderer scene(renderer, fonts);
-        Text& date = Box(t.rt.root(), "date", 0, 1500, 1080, 200).AddComponent<Text>();
-        date.text = "3月15日(金)";
-        date.fontSize = 64;
-        Text& seconds = Box(t.rt.root(), "seconds", 0, 0, 1080, 400).AddComponent<Text>();
-        seconds.fontSize = 110;
-        seconds.bold = true;
-        seconds.outlineColor = {0, 0, 0, 1};
-        seconds.outlineWidth = 5;
-        std::vector<VisibleItem> items;
-        SDL_Rect all{0, 0, 540, 960};
-        for (int s = 0; s < 60; ++s) {
-            seconds.text = std::string(1, char('0' + s / 10)) + char('0' + s % 10);
-            CollectVisible(t.rt.root(), kAllLayers, items);
-            scene.Draw(items, all, t.rt.referenceResolution());
-            ASSERT_LE(scene.glyphTextCount(), SceneRenderer::kGlyphTextEntries) << seconds.text;
-        }
-        EXPECT_GT(scene.glyphTextCount(), 0u) << "the seconds were made from glyphs";
-        EXPECT_EQ(scene.textCacheCount(), scene.glyphTextCount() + 1) << "the date stays";
-        // Drawn whole: some of the seconds' white pixels show in the lower part of the window.
-        int white = 0;
-        for (int y = 700; y < 960; ++y)
-            for (int x = 0; x < 540; ++x)
-                white += static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4] > 200;
-        EXPECT_GT(white, 100);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-}
-
 // A software renderer over a window-sized picture, with scaled copies as the window has them.
 struct SoftwareTarget {
     SoftwareTarget(int w, int h)
@@ -596,6 +556,40 @@ struct SoftwareTarget {
     SDL_Renderer* renderer;
     SDL_Rect all;
 };
+
+// A minute of seconds made from kept digit glyphs leaves the textures of
+// only the last few of them (each is made again in microseconds), and the
+// clock's other texts keep theirs; the second on screen is drawn.
+TEST_F(RenderTest, AMinuteOfSecondsKeepsOnlyTheLastFewOfTheirTextures) {
+    ASSERT_TRUE(fonts.ok()) << fonts.error();
+    SoftwareTarget target(540, 960);
+    ASSERT_TRUE(target.renderer);
+    {
+        SceneRenderer scene(target.renderer, fonts);
+        Text& date = Box(t.rt.root(), "date", 0, 1500, 1080, 200).AddComponent<Text>();
+        date.text = "3月15日(金)";
+        date.fontSize = 64;
+        Text& seconds = Box(t.rt.root(), "seconds", 0, 0, 1080, 400).AddComponent<Text>();
+        seconds.fontSize = 110;
+        seconds.bold = true;
+        seconds.outlineColor = {0, 0, 0, 1};
+        seconds.outlineWidth = 5;
+        std::vector<VisibleItem> items;
+        for (int s = 0; s < 60; ++s) {
+            seconds.text = std::string(1, char('0' + s / 10)) + char('0' + s % 10);
+            CollectVisible(t.rt.root(), kAllLayers, items);
+            scene.Draw(items, target.all, t.rt.referenceResolution());
+            ASSERT_LE(scene.glyphTextCount(), SceneRenderer::kGlyphTextEntries) << seconds.text;
+        }
+        EXPECT_GT(scene.glyphTextCount(), 0u) << "the seconds were made from glyphs";
+        EXPECT_EQ(scene.textCacheCount(), scene.glyphTextCount() + 1) << "the date stays";
+        // Drawn whole: some of the seconds' white pixels show in the lower part of the window.
+        int white = 0;
+        for (int y = 700; y < 960; ++y)
+            for (int x = 0; x < 540; ++x) white += target.Pixel(x, y).r > 200;
+        EXPECT_GT(white, 100);
+    }
+}
 
 SpritePtr OneColourSprite(int w, int h, std::array<uint8_t, 4> rgba) {
     auto p = std::make_shared<Picture>();
