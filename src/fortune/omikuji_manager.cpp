@@ -291,6 +291,20 @@ Routine OmikujiManager::_omikujiCol() {
     _showResult();
 }
 
+void OmikujiManager::RetranslateResult() {
+    if (IsResult()) _showResultWords();
+}
+
+// The sign's badge and the card's texts, in the current language.
+void OmikujiManager::_showResultWords() {
+    const ::SaveData& save = AppManager::SaveData;
+    const int sign = int(save.GetSign());
+    SetSprite(SignImage, SafeGet(LoadTranslatedSpriteSheet(runtime().resources(), kSignSheet), sign, SpritePtr{}));
+    if (SignText) SignText->text = FillIn(Tr("{1}座"), {Tr(SafeGet(SignTexts, sign, ""))});
+    if (FlavorText) FlavorText->text = Tr(SafeGet(FlavorTexts, save.FlavorNo, ""));
+    if (LuckyItemText) LuckyItemText->text = Tr(SafeGet(LuckyItems, save.LuckyNo, ""));
+}
+
 void OmikujiManager::_showResult() {
     const ::SaveData& save = AppManager::SaveData;
     const int fortune = save.Fortune;
@@ -303,11 +317,7 @@ void OmikujiManager::_showResult() {
         SetSprite(SDChar1, res.LoadFromSheet(kFigureAtlas, kFigures[size_t(charNo)][0]));
         SetSprite(SDChar2, res.LoadFromSheet(kFigureAtlas, kFigures[size_t(charNo)][1]));
     }
-    int sign = int(save.GetSign());
-    SetSprite(SignImage, SafeGet(LoadTranslatedSpriteSheet(res, kSignSheet), sign, SpritePtr{}));
-    if (SignText) SignText->text = FillIn(Tr("{1}座"), {Tr(SafeGet(SignTexts, sign, ""))});
-    if (FlavorText) FlavorText->text = Tr(SafeGet(FlavorTexts, save.FlavorNo, ""));
-    if (LuckyItemText) LuckyItemText->text = Tr(SafeGet(LuckyItems, save.LuckyNo, ""));
+    _showResultWords();
 
     if (StarsObj)
         for (size_t i = 0; i < StarsObj->childCount(); ++i) SetShown(StarsObj->child(i), int(i) < fortune + 1);

@@ -46,6 +46,8 @@ public:
     void StartOmikuji();
     void StopOmikuji() { state = State::Wait; }
     bool IsResult() const { return state == State::Result; }
+    // A result on show says it again in the current language.
+    void RetranslateResult();
     // "Voice/" + the active character's prefix + "_" + name, with the touch guard.
     void PlayVoice(const std::string& name, std::function<void()> onFinish);
     void PlaySE(const std::string& name);
@@ -64,6 +66,7 @@ public:
 private:
     Routine _omikujiCol();
     void _showResult();
+    void _showResultWords();
 
     TweenPtr wipeOut_;  // the wipe clearing off the result
 };

@@ -2,6 +2,7 @@
 
 #include "platform/engine/graphics.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/translated_text.h"
 #include "platform/engine/translation.h"
 #include "rules/voice_packs.h"
 #include "sound/voice_pack_choice.h"
@@ -31,5 +32,10 @@ void VoicePackButton::Exec() {
 
 void VoicePackButton::_show() {
     const std::string code = _code();
-    if (valueText && !code.empty()) valueText->text = Tr(VoicePackChoice::ChosenName(runtime(), code));
+    if (!valueText || code.empty()) return;
+    // Only the built-in voices' name is the app's own, and redone in a new
+    // language; a pack's name is its maker's and shows as it is.
+    const std::string name = VoicePackChoice::ChosenName(runtime(), code);
+    if (name == VoicePackChoice::BUILT_IN_NAME) ShowTranslated(*valueText, name);
+    else valueText->text = name;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_manager.h"
+#include "app/language_setting.h"
 #include "character/char_manager.h"
 #include "fortune/omikuji_buttons.h"
 #include "scene/main_scene.h"
@@ -396,6 +397,33 @@ TEST_F(EnglishPresentationTest, TheBoxAndTheSignBadgeAreTheEnglishPictures) {
     EXPECT_EQ(omikuji->SignText->text, "Leo");
     EXPECT_EQ(omikuji->SignImage->sprite, englishSigns[4]);
     EXPECT_NE(omikuji->SignImage->sprite, japaneseSigns[4]);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings open over the fortune (Ctrl+,): a new language there redoes
+// the result on show, its badge too.
+struct InJapanese {
+    ScopedLanguage language{Language::Japanese};
+};
+class RetranslatedResultTest : public InJapanese, public PresentationTest {};
+
+TEST_F(RetranslatedResultTest, ANewLanguageRedoesTheResultOnShow) {
+    Stored(2);
+    Visit();
+    t.Run(3.3f);
+    ASSERT_TRUE(omikuji->IsResult());
+    ASSERT_EQ(omikuji->SignText->text, "しし座");
+    LanguageSetting::Choose(rt, LanguageChoice::English);
+    EXPECT_EQ(omikuji->SignText->text, "Leo");
+    EXPECT_EQ(omikuji->FlavorText->text, Tr(OmikujiManager::FlavorTexts[0]));
+    EXPECT_NE(omikuji->FlavorText->text, OmikujiManager::FlavorTexts[0]);
+    EXPECT_EQ(omikuji->SignImage->sprite, rt.resources().LoadSpriteSheet("en/UI/Omikuji/fortune_sign")[4]);
+    LanguageSetting::Choose(rt, LanguageChoice::Japanese);
+    EXPECT_EQ(omikuji->SignText->text, "しし座");
+    EXPECT_EQ(omikuji->SignImage->sprite, rt.resources().LoadSpriteSheet("UI/Omikuji/fortune_sign")[4]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/setting_panel_buttons.h"
 #include "support/box_layout.h"
@@ -56,6 +57,30 @@ TEST_F(LanguageRowTest, TheRowIsOnTheAppPageAndAChoiceIsUsedAtOnce) {
     Run(0.2f);
     EXPECT_EQ(TextOf("SettingMenu/TopPanel/Frame/Title"), "設定");
     EXPECT_NE(LanguageFile().find("\"ja\""), std::string::npos) << LanguageFile();
+}
+
+// Every text of the three pages and the clock under them changes at once,
+// also those the pages compose (the alarm's days and time, the voice packs).
+TEST_F(LanguageRowTest, EveryPageReadsInTheNewLanguageAtOnce) {
+    Tap("SettingMenu/TopPanel/Frame/AppTab");
+    Run(0.5f);
+    Tap(std::string(kAppPage) + "/LanguageCheckGroup/Mark2");  // English
+    Run(0.2f);
+    // On the page where the choice was made, before any page is shown again.
+    EXPECT_EQ(TextOf(std::string(kAppPage) + "/VoicePack_vne/Pack/Value"), "Standard");
+    for (const char* tab : {"AppTab", "ScreenTab", "ClockTab"}) {
+        SCOPED_TRACE(tab);
+        Tap(std::string("SettingMenu/TopPanel/Frame/") + tab);
+        Run(0.5f);
+        std::vector<Text*> texts;
+        rt.root().GetComponentsInChildren<Text>(texts, false);
+        for (const Text* text : texts) {
+            // A language is named in its own words, where one chooses it.
+            if (text->gameObject().Path().ends_with("LanguageCheckGroup/Mark1/Label")) continue;
+            EXPECT_FALSE(HoldsJapanese(text->text)) << text->gameObject().Path() << " shows " << text->text;
+        }
+    }
+    EXPECT_EQ(TextOf("SettingMenu/TopPanel/Frame/ClockPage/Alarm/Days"), "Every day");
 }
 
 TEST_F(LanguageRowTest, AnOpenBoxIsRedoneInTheNewLanguageAndStillFits) {
