@@ -331,8 +331,12 @@ GameObject* DialogManager::CreateNotice(GameObject& parrent, Vec2 pos, const std
                                         std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                                         int bgAlpha) {
     // Its word has a context of its own: the settings' 閉じる reads "Close", a notice's "OK".
-    return Create(parrent, pos, message, TrC("notice", NOTICE_BUTTON), std::move(onComplete), options, fontSize,
-                  bgAlpha);
+    GameObject* box =
+        Create(parrent, pos, message, TrC("notice", NOTICE_BUTTON), std::move(onComplete), options, fontSize, bgAlpha);
+    // Kept with its context, so that a new language redoes it as "OK" / 閉じる.
+    if (Dialog* dialog = box ? box->GetComponent<Dialog>() : nullptr; dialog && dialog->Select1Text)
+        ShowTranslated(*dialog->Select1Text, NOTICE_BUTTON, {}, "notice");
+    return box;
 }
 
 GameObject* DialogManager::CreateYesNo(GameObject& parrent, Vec2 pos, const std::string& message,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_manager.h"
 #include "settings/setting_panel_buttons.h"
 #include "support/box_layout.h"
 #include "support/language.h"
@@ -107,6 +108,27 @@ TEST_F(LanguageRowTest, AnOpenBoxIsRedoneInTheNewLanguageAndStillFits) {
         EXPECT_EQ(box->Select1Text->text, step.no);
         EXPECT_EQ(box->Select2Text->text, step.yes);
         for (const std::string& fault : BoxLayoutFaults(*box, rt.canvasSize())) ADD_FAILURE() << fault;
+    }
+}
+
+// A notice's one button keeps its own word in each language (OK, not the
+// settings' Close) when the language changes under it.
+TEST_F(LanguageRowTest, AnOpenNoticeKeepsItsOwnButtonWord) {
+    GameObject* shown = DialogManager::Instance->CreateNotice(rt.root(), {0, 0}, AppManager::READ_ONLY_MESSAGE);
+    ASSERT_NE(shown, nullptr);
+    Run(0.3f);
+    Dialog* box = shown->GetComponent<Dialog>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Select1Text->text, "閉じる");
+    const struct {
+        LanguageChoice choice;
+        const char* button;
+    } steps[] = {
+        {LanguageChoice::English, "OK"}, {LanguageChoice::Japanese, "閉じる"}, {LanguageChoice::English, "OK"}};
+    for (const auto& step : steps) {
+        LanguageSetting::Choose(rt, step.choice);
+        EXPECT_EQ(box->Select1Text->text, step.button);
+        EXPECT_EQ(box->MessageText->text, Tr(AppManager::READ_ONLY_MESSAGE));
     }
 }
 
