@@ -23,6 +23,7 @@
 #include "platform/services/file_storage.h"
 #include "support/lock_holder.h"
 #include "support/run_app.h"
+#include "support/scoped_env.h"
 #include "support/test_runtime.h"
 #include "support/voice_pack_maker.h"
 
@@ -70,6 +71,10 @@ constexpr AlarmOf kVioneDaily{"vne_alarm_01", "vne_alarm_01", "ヴィオネの�
 class AlarmAgentSession : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The user's runtime folder, the test's own: 0700 as the login makes it.
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        runtimeEnv = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", runtime.c_str());
         if (access(kDbusRunSession, X_OK) != 0) GTEST_SKIP() << "no dbus-run-session (Debian dbus-daemon)";
         AppRun probe = RunProgram({kPython, "-c", "import dbus, gi"}, dir);
         if (probe.exitCode != 0) GTEST_SKIP() << "no python3-dbus or python3-gi";
@@ -93,7 +98,7 @@ protected:
         program.insert(program.end(), {binary, "--language", "ja"});
         program.insert(program.end(), command.begin(), command.end());
         // The machine's own system bus is never asked; the stand-in logind serves where it is on.
-        return RunProgram(program, dir,
+        return RunProgram(program, at,
                           {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + at + "/state",
                            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + at + "/no-system-bus"},
                           timeoutSeconds);
@@ -149,6 +154,8 @@ protected:
     TempFolder folder;
     std::string dir = folder.path;
     std::string log = dir + "/server.jsonl";
+    std::string runtime = dir + "/runtime";
+    std::unique_ptr<ScopedEnv> runtimeEnv;
     std::vector<std::string> wrapper;  // what the session runs under, if anything
 };
 
@@ -530,6 +537,18 @@ protected:
         return SoundsOn(RunAgent(AgentStart().Data(data).Server(Answered(answer)).Binary(binary)));
     }
     std::string AgentLog() const { return ReadWholeFile(dir + "/state/luminabel/alarm-agent.log"); }
+    // What runs a program with `data` read-only (tests/support/read_only_run.py); empty where that cannot be.
+    std::vector<std::string> ReadOnly(const std::string& data) {
+        const std::string run = std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/read_only_run.py";
+        AppRun probe = RunProgram({kPython, run, data, "--", "/usr/bin/true"}, dir);
+        EXPECT_TRUE(probe.exitCode == 0 || probe.exitCode == 77) << probe.err;
+        if (probe.exitCode != 0) return {};
+        return {kPython, run, data, "--"};
+    }
+    static std::vector<std::string> With(std::vector<std::string> wrapper, const std::vector<std::string>& command) {
+        wrapper.insert(wrapper.end(), command.begin(), command.end());
+        return wrapper;
+    }
 };
 
 // The alarm volume of the settings file, as the window rings it: level / 5,
@@ -663,12 +682,9 @@ TEST_F(AgentAsTheWindowTest, OpenAfterAnUpgradeStartsTheProgramNowInstalled) {
 TEST_F(AgentAsTheWindowTest, AReadOnlyDataFolderStillRingsAndTheWindowStarts) {
     const std::string data = dir + "/data";
     std::filesystem::create_directories(data + "/SaveData");
-    const std::string readOnly = std::string(LUMINABEL_SOURCE_DIR) + "/tests/support/read_only_run.py";
-    AppRun probe = RunProgram({kPython, readOnly, data, "--", "/usr/bin/true"}, dir);
-    if (probe.exitCode == 77) GTEST_SKIP() << "no mount namespace here: " << probe.err;
-    ASSERT_EQ(probe.exitCode, 0) << probe.err;
-
-    wrapper = {kPython, readOnly, data, "--"};
+    const std::vector<std::string> readOnly = ReadOnly(data);
+    if (readOnly.empty()) GTEST_SKIP() << "no mount namespace here";
+    wrapper = readOnly;
     // Its lock file is there from before, as on any machine that ran it.
     std::ofstream(data + "/" + InstanceLock::kAgentFileName) << "";
     const auto sounds = Ring(data, "snooze", LUMINABEL_BINARY, R"({"VolAlarm":4,"AlarmAlert":true})");
@@ -690,8 +706,8 @@ TEST_F(AgentAsTheWindowTest, AReadOnlyDataFolderStillRingsAndTheWindowStarts) {
     const std::string script = dir + "/window.txt", trace = dir + "/window.jsonl";
     std::ofstream(script) << "wait 6\n";
     AppRun window =
-        RunProgram({kPython, readOnly, data, "--", LUMINABEL_BINARY, "--script", script, "--data-dir", data, "--assets",
-                    LUMINABEL_ASSET_DIR, "--trace", trace},
+        RunProgram(With(readOnly, {LUMINABEL_BINARY, "--script", script, "--data-dir", data, "--assets",
+                                   LUMINABEL_ASSET_DIR, "--trace", trace}),
                    dir,
                    {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_STATE_HOME=" + dir + "/state",
                     "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir + "/no-bus"},
@@ -702,6 +718,45 @@ TEST_F(AgentAsTheWindowTest, AReadOnlyDataFolderStillRingsAndTheWindowStarts) {
         boxes += e.value("state", "") == "open" && (e.value("message", "") == AppManager::READ_ONLY_MESSAGE ||
                                                     e.value("message", "").starts_with("The data folder cannot be"));
     EXPECT_EQ(boxes, 1) << ReadWholeFile(trace);
+}
+
+// A read-only data folder with no lock file at all: the agent takes its lock
+// in the user's runtime folder instead (0600 in a 0700 folder), so that a
+// second agent started for the folder sees the first and ends at once, and
+// the window, outside, knows an agent runs.
+TEST_F(AgentAsTheWindowTest, InAReadOnlyFolderWithoutALockFileTheLockIsTakenInTheRuntimeFolder) {
+    const std::string data = dir + "/data";
+    std::filesystem::create_directories(data + "/SaveData");
+    const std::vector<std::string> readOnly = ReadOnly(data);
+    if (readOnly.empty()) GTEST_SKIP() << "no mount namespace here";
+    wrapper = readOnly;
+    std::thread first([&] { RunAgent(AgentStart().Data(data).Server(Answered("dismiss", 8))); });
+    std::filesystem::create_directories(dir + "/second");
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        held = InstanceLock::IsHeld(data, InstanceLock::kAgentFileName);
+    }
+    AppRun second;
+    if (held)
+        second = RunProgram(
+            With(readOnly, {LUMINABEL_BINARY, "--alarm-agent", "--data-dir", data, "--assets", LUMINABEL_ASSET_DIR}),
+            dir + "/second",
+            {"XDG_STATE_HOME=" + dir + "/second", "XDG_RUNTIME_DIR=" + runtime,
+             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir + "/no-bus"},
+            6);
+    first.join();
+    ASSERT_TRUE(held) << AgentLog();
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    const std::string secondLog = ReadWholeFile(dir + "/second/luminabel/alarm-agent.log");
+    EXPECT_EQ(secondLog.find("waiting for the alarms"), std::string::npos) << "two agents for one folder\n"
+                                                                           << secondLog;
+    EXPECT_NE(AgentLog().find("locked " + runtime + "/luminabel/"), std::string::npos) << AgentLog();
+    EXPECT_FALSE(std::filesystem::exists(data + "/" + InstanceLock::kAgentFileName));
+    const std::string path = InstanceLock::RuntimeLockPath(data, InstanceLock::kAgentFileName, false);
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(std::filesystem::status(runtime + "/luminabel").permissions(), std::filesystem::perms(0700));
 }
 
 // The agent's lock file of an older start, opened and locked by another

@@ -168,13 +168,71 @@ bool LockedOnlyByOthers(int fd) {
     return anyHolder;
 }
 
-bool InstanceLock::IsHeld(const std::string& dataFolder, const char* fileName) {
-    std::string path = dataFolder + "/" + fileName;
+namespace {
+// Whether a process of this user holds the lock on the file at `path`.
+bool HeldAt(const std::string& path) {
+    if (path.empty()) return false;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK && !LockedOnlyByOthers(fd);
     close(fd);
     return held;
+}
+
+// A folder of this user's alone: theirs, and no one else may enter it.
+bool OnlyTheUsers(const std::string& folder) {
+    struct stat st {};
+    return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
+}
+}  // namespace
+
+std::string InstanceLock::RuntimeLockPath(const std::string& dataFolder, const char* fileName, bool make) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat data {};
+    if (!runtime || runtime[0] != '/' || !OnlyTheUsers(runtime) || stat(dataFolder.c_str(), &data) != 0) return "";
+    const std::string folder = std::string(runtime) + "/luminabel";
+    if (make) mkdir(folder.c_str(), 0700);
+    if (!OnlyTheUsers(folder)) return "";
+    // The folder's device and inode: every spelling of its path, a bind mount too, meets here.
+    char name[64];
+    std::snprintf(name, sizeof name, "%llx-%llu", static_cast<unsigned long long>(data.st_dev),
+                  static_cast<unsigned long long>(data.st_ino));
+    return folder + "/" + name + fileName;
+}
+
+bool InstanceLock::IsHeld(const std::string& dataFolder, const char* fileName) {
+    return HeldAt(dataFolder + "/" + fileName) || HeldAt(RuntimeLockPath(dataFolder, fileName, false));
+}
+
+InstanceLock::Result InstanceLock::_acquireInRuntimeFolder(const std::string& dataFolder, const char* fileName) {
+    const std::string path = RuntimeLockPath(dataFolder, fileName, true);
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        _say("cannot lock " + dataFolder + "/" + fileName +
+             " in a read-only folder, nor in a runtime folder of the user's own; going on without it");
+        return Result::Acquired;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        close(fd);
+        if (e == EWOULDBLOCK) return Result::HeldByOther;
+        _say("cannot lock " + path + ": " + std::strerror(e) + "; going on without a lock");
+        return Result::Acquired;
+    }
+    fd_ = fd;
+    _say("the data folder " + dataFolder + " is read-only and has no " + fileName + "; locked " + path + " instead");
+    _writePid();
+    return Result::Acquired;
+}
+
+void InstanceLock::_say(const std::string& line) { note_ += (note_.empty() ? "" : "; ") + line; }
+
+void InstanceLock::_writePid() {
+    // The holder's process id, for whoever looks.
+    std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd_, 0) == 0 && write(fd_, pid.data(), pid.size()) < 0) {
+        // Only informative; the lock itself is what counts.
+    }
 }
 
 namespace {
@@ -187,8 +245,7 @@ bool SameFile(int fd, const std::string& path) {
 }  // namespace
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::string* error, const char* fileName) {
-    auto say = [this](const std::string& line) { note_ += (note_.empty() ? "" : "; ") + line; };
-    for (const std::string& line : MakeDataFolderPrivate(dataFolder)) say(line);
+    for (const std::string& line : MakeDataFolderPrivate(dataFolder)) _say(line);
     const std::string path = dataFolder + "/" + fileName;
     for (int attempt = 0; attempt < 3; ++attempt) {
         bool writable = true;
@@ -196,10 +253,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::s
         if (fd < 0 && (errno == EROFS || errno == EACCES)) {
             writable = false;
             fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0 && errno == ENOENT) {
-                say("cannot lock " + path + " in a read-only folder; going on without it");
-                return Result::Acquired;
-            }
+            if (fd < 0 && errno == ENOENT) return _acquireInRuntimeFolder(dataFolder, fileName);
         }
         if (fd < 0) {
             if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
@@ -213,7 +267,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::s
             // proves nothing about our instances. A new file takes its place.
             if (e == EWOULDBLOCK && writable && LockedOnlyByOthers(fd) && SameFile(fd, path) &&
                 unlink(path.c_str()) == 0) {
-                say("the lock " + path + " was held by another user; it is replaced by one of our own");
+                _say("the lock " + path + " was held by another user; it is replaced by one of our own");
                 close(fd);
                 continue;
             }
@@ -227,16 +281,17 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& dataFolder, std::s
             close(fd);
             continue;
         }
+        // One started while the folder was read-only holds its lock in the runtime folder.
+        if (HeldAt(RuntimeLockPath(dataFolder, fileName, false))) {
+            close(fd);
+            return Result::HeldByOther;
+        }
         fd_ = fd;
         if (!writable) {
-            say("the data folder " + dataFolder + " is read-only; " + path + " is locked as it is");
+            _say("the data folder " + dataFolder + " is read-only; " + path + " is locked as it is");
             return Result::Acquired;
         }
-        // The holder's process id, for whoever looks.
-        std::string pid = std::to_string(getpid()) + "\n";
-        if (ftruncate(fd_, 0) == 0 && write(fd_, pid.data(), pid.size()) < 0) {
-            // Only informative; the lock itself is what counts.
-        }
+        _writePid();
         return Result::Acquired;
     }
     if (error) *error = "cannot lock " + path + ": it keeps being replaced";

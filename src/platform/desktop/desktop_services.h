@@ -99,8 +99,15 @@ public:
     const std::string& note() const { return note_; }
     static constexpr const char* kFileName = ".luminabel.lock";
     static constexpr const char* kAgentFileName = ".luminabel-alarm-agent.lock";
+    // Where the lock is taken when the data folder is read-only and holds no
+    // lock file: $XDG_RUNTIME_DIR/luminabel/, which only the user can write
+    // (empty when there is no such folder; `make`: creates luminabel/).
+    static std::string RuntimeLockPath(const std::string& dataFolder, const char* fileName, bool make);
 
 private:
+    Result _acquireInRuntimeFolder(const std::string& dataFolder, const char* fileName);
+    void _say(const std::string& line);
+    void _writePid();
     int fd_ = -1;
     std::string note_;
 };

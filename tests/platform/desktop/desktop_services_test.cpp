@@ -89,6 +89,41 @@ TEST(InstanceLock, OnlyALockOfThisUserCountsAsAnInstance) {
     }
 }
 
+// A data folder that became read-only holds no lock file: its lock is taken
+// in the user's runtime folder, keyed by the folder itself, and counts there
+// for every later start, also one in the folder writable again.
+TEST(InstanceLock, ALockInTheRuntimeFolderCountsForItsDataFolder) {
+    TempFolder folder;
+    const std::string runtime = folder.path + "/runtime", data = folder.path + "/data";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    ScopedEnv env("XDG_RUNTIME_DIR", runtime.c_str());
+    for (const char* name : {InstanceLock::kFileName, InstanceLock::kAgentFileName}) {
+        SCOPED_TRACE(name);
+        const std::string path = InstanceLock::RuntimeLockPath(data, name, true);
+        ASSERT_TRUE(path.starts_with(runtime + "/luminabel/")) << path;
+        EXPECT_EQ(ModeOf(runtime + "/luminabel"), 0700u);
+        EXPECT_EQ(InstanceLock::RuntimeLockPath(data + "/.", name, false), path) << "another spelling of the folder";
+        ASSERT_TRUE(FileStorage("/").WriteTextAtomic(path, "", nullptr));
+        EXPECT_FALSE(InstanceLock::IsHeld(data, name));
+        {
+            LockHolder holder(path, getuid());
+            ASSERT_TRUE(holder.holding());
+            EXPECT_TRUE(InstanceLock::IsHeld(data, name));
+            InstanceLock lock;
+            std::string error;
+            EXPECT_EQ(lock.Acquire(data, &error, name), InstanceLock::Result::HeldByOther) << error;
+        }
+        InstanceLock lock;
+        EXPECT_EQ(lock.Acquire(data, nullptr, name), InstanceLock::Result::Acquired);
+    }
+    // A runtime folder that others may enter, or none: no lock elsewhere.
+    ASSERT_EQ(chmod(runtime.c_str(), 0755), 0);
+    EXPECT_EQ(InstanceLock::RuntimeLockPath(data, InstanceLock::kFileName, true), "");
+    ScopedEnv none("XDG_RUNTIME_DIR", nullptr);
+    EXPECT_EQ(InstanceLock::RuntimeLockPath(data, InstanceLock::kFileName, true), "");
+}
+
 // The data folder and everything in it is the user's alone, whatever an
 // older start left: folders 0700, files 0600, links left as they are.
 TEST(DataFolder, IsMadeTheUsersAloneAndEverythingWrittenInItToo) {
