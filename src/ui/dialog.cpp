@@ -71,8 +71,8 @@ void DialogBlocker::OnDestroy() {
 }
 
 void Dialog::Open(const std::string& message, const std::string& select, std::function<void(int)> onComplete,
-                  TextAnchor options, int fontSize, int bgAlpha) {
-    if (Select1Text) ShowTranslated(*Select1Text, select);
+                  TextAnchor options, int fontSize, int bgAlpha, const std::string& selectContext) {
+    if (Select1Text) ShowTranslated(*Select1Text, select, {}, selectContext);
     _open(message, std::move(onComplete), options, fontSize, bgAlpha, false);
 }
 
@@ -308,9 +308,16 @@ Dialog* DialogManager::_instantiate(GameObject& parrent) {
 
 GameObject* DialogManager::Create(GameObject& parrent, Vec2 pos, const std::string& message, const std::string& select,
                                   std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha) {
+    return _createOne(parrent, pos, message, select, "", std::move(onComplete), options, fontSize, bgAlpha);
+}
+
+GameObject* DialogManager::_createOne(GameObject& parrent, Vec2 pos, const std::string& message,
+                                      const std::string& select, const std::string& selectContext,
+                                      std::function<void(int)> onComplete, TextAnchor options, int fontSize,
+                                      int bgAlpha) {
     Dialog* dialog = _instantiate(parrent);
     if (!dialog) return nullptr;
-    dialog->Open(message, select, std::move(onComplete), options, fontSize, bgAlpha);
+    dialog->Open(message, select, std::move(onComplete), options, fontSize, bgAlpha, selectContext);
     dialog->gameObject().rect.anchoredPosition = pos;
     dialog->_keepOnCanvas();
     return &dialog->gameObject();
@@ -331,12 +338,8 @@ GameObject* DialogManager::CreateNotice(GameObject& parrent, Vec2 pos, const std
                                         std::function<void(int)> onComplete, TextAnchor options, int fontSize,
                                         int bgAlpha) {
     // Its word has a context of its own: the settings' 閉じる reads "Close", a notice's "OK".
-    GameObject* box =
-        Create(parrent, pos, message, TrC("notice", NOTICE_BUTTON), std::move(onComplete), options, fontSize, bgAlpha);
-    // Kept with its context, so that a new language redoes it as "OK" / 閉じる.
-    if (Dialog* dialog = box ? box->GetComponent<Dialog>() : nullptr; dialog && dialog->Select1Text)
-        ShowTranslated(*dialog->Select1Text, NOTICE_BUTTON, {}, "notice");
-    return box;
+    return _createOne(parrent, pos, message, NOTICE_BUTTON, NOTICE_CONTEXT, std::move(onComplete), options, fontSize,
+                      bgAlpha);
 }
 
 GameObject* DialogManager::CreateYesNo(GameObject& parrent, Vec2 pos, const std::string& message,

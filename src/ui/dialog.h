@@ -40,8 +40,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // `selectContext`: the catalog's context of `select` ("" for none).
     void Open(const std::string& message, const std::string& select, std::function<void(int)> onComplete,
-              TextAnchor options, int fontSize, int bgAlpha);
+              TextAnchor options, int fontSize, int bgAlpha, const std::string& selectContext = "");
     void Open(const std::string& message, const std::string& select1, const std::string& select2,
               std::function<void(int)> onComplete, TextAnchor options, int fontSize, int bgAlpha);
 
@@ -108,6 +109,7 @@ public:
                        TextAnchor options = TextAnchor::MiddleCenter, int fontSize = Dialog::FONT_SIZE_DEFAULT,
                        int bgAlpha = Dialog::BG_ALPHA_DEFAULT);
     // A notice: one button, "閉じる" (in English "OK"), as every box that only tells something.
+    static constexpr const char* NOTICE_CONTEXT = "notice";
     static constexpr const char* NOTICE_BUTTON = TrNoopC("notice", "閉じる");
     GameObject* CreateNotice(GameObject& parrent, Vec2 pos, const std::string& message,
                              std::function<void(int)> onComplete = {}, TextAnchor options = TextAnchor::MiddleCenter,
@@ -119,4 +121,7 @@ public:
 
 private:
     Dialog* _instantiate(GameObject& parrent);
+    GameObject* _createOne(GameObject& parrent, Vec2 pos, const std::string& message, const std::string& select,
+                           const std::string& selectContext, std::function<void(int)> onComplete, TextAnchor options,
+                           int fontSize, int bgAlpha);
 };

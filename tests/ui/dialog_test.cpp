@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/desktop/desktop_input.h"
+#include "platform/engine/translated_text.h"
 #include "scene/dialog_template.h"
 #include "support/box_layout.h"
+#include "support/language.h"
 #include "support/test_runtime.h"
 #include "ui/image_button.h"
 
@@ -164,6 +166,32 @@ TEST_F(DialogTest, OneButtonBoxHidesTheSecondButton) {
     EXPECT_EQ(two.Select1->rect.anchoredPosition.y, two.Select2->rect.anchoredPosition.y);
     EXPECT_EQ(two.Select1Text->text, "いいえ");
     EXPECT_EQ(two.Select2Text->text, "はい");
+}
+
+// A box that only tells something answers with 閉じる, "OK" in English (not
+// the settings' "Close"), and keeps that word when the language changes while it is open.
+TEST_F(DialogTest, ANoticeAnswersWithItsOwnWordInEachLanguage) {
+    struct Case {
+        Language opened, then;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {Language::Japanese, Language::English, "閉じる", "OK"},
+        {Language::English, Language::Japanese, "OK", "閉じる"},
+    };
+    for (const Case& c : cases) {
+        ScopedLanguage language(c.opened);
+        GameObject* box = manager->CreateNotice(rt.root(), {0, 0}, "通知");
+        ASSERT_NE(box, nullptr);
+        Dialog& d = *box->GetComponent<Dialog>();
+        EXPECT_EQ(d.Select1Text->text, c.before);
+        Translation::SetAutomatic(c.then);
+        RetranslateTree(rt.root(), rt.resources());
+        EXPECT_EQ(d.Select1Text->text, c.after);
+        rt.Destroy(*box);
+        Run(0.1f);
+    }
 }
 
 TEST_F(DialogTest, YesAnswersOneOnceAndTheBoxGoesAfterItsZoomOut) {
