@@ -50,45 +50,11 @@ exec 9>"$CACHE/lock"
 flock 9  # one run at a time fills the cache
 
 # --- the kernel, its modules and the initramfs (cached) ----------------------------------
-apt_lists() { apt-cache show linux-image-amd64 >/dev/null 2>&1 || apt-get update -qq >/dev/null 2>&1 || true; }
+# shellcheck source=scripts/vm_kernel.sh
+source "$(dirname "$0")/vm_kernel.sh"
 KDIR=$CACHE/kernel
-if [[ ! -f $KDIR/ready ]]; then
-  step "kernel from Debian's package"
-  apt_lists
-  kpkg=$(apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/{print $2; exit}')
-  [[ -n $kpkg ]] || skip "no Debian kernel package (linux-image-amd64) to be had"
-  rm -rf "$KDIR" "$KDIR.new"
-  mkdir -p "$KDIR.new/pkg"
-  (cd "$KDIR.new" && apt-get download -q "$kpkg" >/dev/null 2>&1) || skip "cannot download $kpkg"
-  dpkg-deb -x "$KDIR.new"/linux-image-*.deb "$KDIR.new/pkg"
-  rm "$KDIR.new"/linux-image-*.deb
-  kver=$(ls "$KDIR.new/pkg/lib/modules")
-  # Debian's bzImage holds an xz-packed ELF that boots directly (PVH),
-  # skipping the firmware and the decompressor.
-  python3 - "$KDIR.new/pkg/boot/vmlinuz-$kver" "$KDIR.new/vmlinux" <<'PY'
-import lzma, sys
-d = open(sys.argv[1], 'rb').read()
-open(sys.argv[2], 'wb').write(lzma.LZMADecompressor().decompress(d[d.find(b'\xfd7zXZ\0'):]))
-PY
-  depmod -b "$KDIR.new/pkg" "$kver"
-  echo "$kver" >"$KDIR.new/version"
-  mv "$KDIR.new" "$KDIR"
-  touch "$KDIR/ready"
-fi
-KVER=$(cat "$KDIR/version")
-# DEST MODULE...: the modules and all they need, with their modules.dep.
-copy_modules() {
-  local dest=$1 m
-  shift
-  for m in $(for x in "$@"; do modprobe -d "$KDIR/pkg" -S "$KVER" --show-depends "$x"; done |
-    awk '/^insmod/{print $2}' | sort -u); do
-    mkdir -p "$dest/$(dirname "${m#"$KDIR"/pkg/}")"
-    cp "$m" "$dest/${m#"$KDIR"/pkg/}"
-  done
-  local mods=$KDIR/pkg/lib/modules/$KVER
-  cp "$mods"/modules.order "$mods"/modules.builtin "$mods"/modules.builtin.modinfo "$dest/lib/modules/$KVER/"
-  depmod -b "$dest" "$KVER"
-}
+vm_kernel "$KDIR"
+copy_modules() { vm_copy_modules "$KDIR" "$@"; }
 if [[ ! -f $KDIR/initrd.gz ]]; then
   step "initramfs"
   ird=$(mktemp -d)
@@ -129,7 +95,7 @@ ROOT=$CACHE/root-$key
 if [[ ! -f $ROOT.ready ]]; then
   step "root tree from Debian's packages (${#packages[@]} named)"
   rm -rf "$CACHE"/root-* "$ROOT.new"
-  apt_lists
+  vm_apt_lists
   sources=/etc/apt/sources.list.d/debian.sources
   [[ -f $sources ]] || sources=/etc/apt/sources.list
   suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)

@@ -51,6 +51,11 @@ wayland_run() { bash scripts/check_wayland.sh "$MAIN_BUILD/luminabel" "$MAIN_BUI
 # Camera mode against the kernel's virtual video driver in a small virtual
 # machine (scripts/check_vivid.sh, docs/camera-vm.md); skipped where qemu cannot run.
 vivid_vm() { bash scripts/check_vivid.sh "$MAIN_BUILD"; }
+# The alarm wakes a suspended machine: Debian 12 with systemd in a small
+# virtual machine sleeps to RAM, its clock wakes it for the agent's timer and
+# the agent rings (scripts/check_wake_vm.sh, docs/wake-vm.md); skipped where
+# qemu cannot run.
+wake_vm() { bash scripts/check_wake_vm.sh "$MAIN_BUILD"; }
 
 # Each file compiles on its own, as LUMINABEL_UNITY_BATCH=0 builds it (the
 # unity build can hide a missing include): a configured tree's compilation
@@ -62,7 +67,7 @@ each_file_alone() {
   python3 scripts/check_each_file.py build-solo/compile_commands.json "$JOBS"
 }
 
-EXTRA_STEPS=(soak each_file_alone wayland_run vivid_vm sanitized_build release_build)
+EXTRA_STEPS=(soak each_file_alone wayland_run vivid_vm wake_vm sanitized_build release_build)
 
 # --- the run ---------------------------------------------------------------------------
 

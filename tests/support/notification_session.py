@@ -20,6 +20,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dbus
@@ -94,6 +95,7 @@ class Session:
         self.child = None
 
     def record(self, entry):
+        entry = {**entry, "wall": round(time.time(), 3)}  # the wall clock, which runs on through a sleep
         self.log.write(json.dumps(entry, ensure_ascii=False) + "\n")
         self.log.flush()
 
