@@ -82,7 +82,7 @@ check("the agent's log says it rang", "alarm: playing " in agent_log or "alarm: 
 check("the agent kept the timer in place going to sleep", "wake timer: going to sleep" in agent_log)
 check("the agent did not find the timer refused", "will not wake" not in agent_log)
 ring_locks = [" ".join(line.split()) for line in text("inhibitors.txt").splitlines()
-              if "ルミナベル" in line and "アラームが鳴っています" in line]
+              if "ルミナベル" in line and "アラームが鳴っています" in line and " lb " in f" {line} "]
 check("the ring holds the machine awake (a logind block lock on sleep:idle)",
       len(ring_locks) == 1 and "sleep:idle" in ring_locks[0] and ring_locks[0].endswith("block"),
       ring_locks[0] if ring_locks else "none")
