@@ -50,8 +50,8 @@ exec 9>"$CACHE/lock"
 flock 9  # one run at a time fills the cache
 
 # --- the kernel, its modules and the initramfs (cached) ----------------------------------
-# shellcheck source=scripts/vm_kernel.sh
-source "$(dirname "$0")/vm_kernel.sh"
+# shellcheck source=scripts/vm_debian.sh
+source "$(dirname "$0")/vm_debian.sh"
 KDIR=$CACHE/kernel
 vm_kernel "$KDIR"
 copy_modules() { vm_copy_modules "$KDIR" "$@"; }
@@ -85,9 +85,7 @@ fi
 # --- the root tree (cached per package list and kernel) -----------------------------------
 # The packages of the libraries the app and its tests load, and what the guest runs.
 mapfile -t packages < <(
-  ldd "$BUILD/luminabel" "$BUILD/luminabel_tests" | awk '/=> \//{print $3}' | sort -u |
-    while read -r lib; do dpkg-query -S "$lib" 2>/dev/null || dpkg-query -S "$(realpath "$lib")" 2>/dev/null || true; done |
-    cut -d: -f1 | sort -u
+  vm_app_packages "$BUILD/luminabel" "$BUILD/luminabel_tests"
   printf '%s\n' fonts-ipaexfont-gothic fontconfig v4l-utils xvfb kmod
 )
 key=$( (printf '%s\n' "${packages[@]}" | sort -u; echo "$KVER") | sha256sum | cut -c1-16)
@@ -95,18 +93,8 @@ ROOT=$CACHE/root-$key
 if [[ ! -f $ROOT.ready ]]; then
   step "root tree from Debian's packages (${#packages[@]} named)"
   rm -rf "$CACHE"/root-* "$ROOT.new"
-  vm_apt_lists
-  sources=/etc/apt/sources.list.d/debian.sources
-  [[ -f $sources ]] || sources=/etc/apt/sources.list
-  suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
-  suite=${suite:-bookworm}
-  include=$(printf '%s,' "${packages[@]}")
-  mmdebstrap --quiet --variant=essential --include="${include%,}" \
-    --aptopt='Acquire::Check-Valid-Until "false"' \
-    --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
-    --dpkgopt='path-exclude=/usr/share/locale/*' \
-    "$suite" "$ROOT.new" "$sources" >"$CACHE/mmdebstrap.log" 2>&1 ||
-    { tail -20 "$CACHE/mmdebstrap.log"; fail "cannot make the root tree (log: $CACHE/mmdebstrap.log)"; }
+  vm_root_tree "$ROOT.new" "$CACHE/mmdebstrap.log" "${packages[@]}" ||
+    fail "cannot make the root tree (log: $CACHE/mmdebstrap.log)"
   copy_modules "$ROOT.new" vivid
   mkdir -p "$ROOT.new/opt" "$ROOT.new/mnt"
   mv "$ROOT.new" "$ROOT"

@@ -47,8 +47,8 @@ fi
 # the build machines) is slower still or stops at instructions it cannot emulate.
 echo quit | timeout 30 qemu-system-x86_64 -accel tcg -M pc -nodefaults -display none -monitor stdio \
   >/dev/null 2>&1 || skip "qemu-system-x86_64 cannot run on this machine"
-# shellcheck source=scripts/vm_kernel.sh
-source "$HERE/vm_kernel.sh"
+# shellcheck source=scripts/vm_debian.sh
+source "$HERE/vm_debian.sh"
 mkdir -p "$CACHE" "$(dirname "$KDIR")"
 exec 9>"$CACHE/lock"
 flock 9
@@ -135,9 +135,7 @@ JS
   echo luminabel-vm >"$root/etc/hostname"
 }
 mapfile -t packages < <(
-  ldd "$BUILD/luminabel" | awk '/=> \//{print $3}' | sort -u |
-    while read -r lib; do dpkg-query -S "$lib" 2>/dev/null || dpkg-query -S "$(realpath "$lib")" 2>/dev/null || true; done |
-    cut -d: -f1 | sort -u
+  vm_app_packages "$BUILD/luminabel"
   printf '%s\n' fonts-ipaexfont-gothic fontconfig xvfb systemd systemd-sysv dbus dbus-user-session libpam-systemd \
     polkitd passwd procps python3-dbus python3-gi
 )
@@ -146,18 +144,8 @@ ROOT=$CACHE/root-$key
 if [[ ! -f $ROOT.img ]]; then
   step "root tree from Debian's packages (${#packages[@]} named)"
   rm -rf "$CACHE"/root-* "$ROOT.new"
-  vm_apt_lists
-  sources=/etc/apt/sources.list.d/debian.sources
-  [[ -f $sources ]] || sources=/etc/apt/sources.list
-  suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
-  suite=${suite:-bookworm}
-  include=$(printf '%s,' "${packages[@]}")
-  mmdebstrap --quiet --variant=essential --include="${include%,}" \
-    --aptopt='Acquire::Check-Valid-Until "false"' \
-    --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
-    --dpkgopt='path-exclude=/usr/share/locale/*' \
-    "$suite" "$ROOT.new" "$sources" >"$CACHE/mmdebstrap.log" 2>&1 ||
-    { tail -20 "$CACHE/mmdebstrap.log"; fail "cannot make the root tree (log: $CACHE/mmdebstrap.log)"; }
+  vm_root_tree "$ROOT.new" "$CACHE/mmdebstrap.log" "${packages[@]}" ||
+    fail "cannot make the root tree (log: $CACHE/mmdebstrap.log)"
   setup_tree "$ROOT.new"
   mke2fs -q -t ext4 -d "$ROOT.new" -L root "$ROOT.img.new" 3G >/dev/null
   rm -rf "$ROOT.new"

@@ -20,6 +20,7 @@
 #include "agent/wake_keeper.h"
 #include "app/app_manager.h"
 #include "platform/desktop/desktop_services.h"
+#include "platform/desktop/local_time.h"
 #include "platform/services/file_storage.h"
 #include "support/lock_holder.h"
 #include "support/run_app.h"
@@ -437,10 +438,10 @@ TEST_F(WakeSession, TheRingKeepsTheMachineAwakeUntilSnoozedAndTheWakeTimerFollow
     // The timer: at the alarm itself (due in less than a minute), then the snooze's minute before.
     const auto starts = events.Named("start");
     ASSERT_GE(starts.size(), 2u) << ReadWholeFile(log);
-    EXPECT_EQ(starts.front()["props"]["TimersCalendar"][0][1], NotificationTimeText(fire));
+    EXPECT_EQ(starts.front()["props"]["TimersCalendar"][0][1], UtcTextOfLocal(fire));
     auto snooze = file.Read().snooze;
     ASSERT_TRUE(snooze);
-    EXPECT_EQ(starts.back()["props"]["TimersCalendar"][0][1], NotificationTimeText(Plus(*snooze, -60)));
+    EXPECT_EQ(starts.back()["props"]["TimersCalendar"][0][1], UtcTextOfLocal(Plus(*snooze, -60)));
     // The delay on going to sleep is held while a timer is in place.
     EXPECT_LT(events.First("inhibit", "mode", "delay"), events.all.size());
     const std::string agentLog = ReadWholeFile(dir + "/state/luminabel/alarm-agent.log");

@@ -21,6 +21,7 @@
 #include "agent/wake_keeper.h"
 #include "platform/desktop/desktop_audio.h"
 #include "platform/desktop/desktop_services.h"
+#include "platform/desktop/local_time.h"
 #include "platform/desktop/logind_inhibitor.h"
 #include "platform/desktop/session_bus.h"
 #include "platform/desktop/systemd_wake_timer.h"
@@ -43,19 +44,6 @@ constexpr const char* kAppName = TrNoop("ルミナベル");
 constexpr const char* kDesktopFileId = LUMINABEL_APP_ID;
 constexpr const char* kRingingWhy = TrNoop("アラームが鳴っています");
 constexpr const char* kSleepDelayWhy = TrNoop("スリープの前にアラームのスリープ解除を確かめます");
-
-// Seconds since the epoch of a local wall-clock time.
-time_t EpochOf(const DateTime& local) {
-    std::tm tm{};
-    tm.tm_year = local.year - 1900;
-    tm.tm_mon = local.month - 1;
-    tm.tm_mday = local.day;
-    tm.tm_hour = local.hour;
-    tm.tm_min = local.minute;
-    tm.tm_sec = local.second;
-    tm.tm_isdst = -1;  // whatever the zone says for that day
-    return std::mktime(&tm);
-}
 
 // Monotonic, and counting a suspend: a ring that slept through its cap stops on waking.
 double SteadySeconds() {
@@ -364,7 +352,7 @@ void DesktopAgent::LaunchApp() {
 void DesktopAgent::Arm() {
     itimerspec spec{};
     if (auto wake = agent_.NextWake()) {
-        spec.it_value.tv_sec = EpochOf(*wake);
+        spec.it_value.tv_sec = EpochOfLocal(*wake);
         if (spec.it_value.tv_sec <= 0) spec.it_value.tv_sec = 1;
     } else {
         // Nothing timed: still armed far ahead, so that a clock change is noticed.

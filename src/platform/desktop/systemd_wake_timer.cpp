@@ -1,4 +1,5 @@
 #include "platform/desktop/systemd_wake_timer.h"
+#include "platform/desktop/local_time.h"
 #include "platform/engine/translation.h"
 
 #include <thread>
@@ -9,6 +10,15 @@ constexpr const char* kSystemd = "org.freedesktop.systemd1";
 constexpr const char* kManagerPath = "/org/freedesktop/systemd1";
 constexpr const char* kManager = "org.freedesktop.systemd1.Manager";
 constexpr auto kPoll = std::chrono::milliseconds(50);
+
+// The agent's local time as the instant in UTC: the user's manager may keep
+// another zone (TZ set for the session alone), and a local time in the hour
+// a clock change repeats names two instants.
+std::string OnCalendarOf(const std::string& local) {
+    const auto t = DateTime::Parse(local);
+    const std::string utc = t ? UtcTextOfLocal(*t) : std::string();
+    return utc.empty() ? local : utc;
+}
 
 bool NoManagerError(const BusReply& reply) {
     return reply.ErrorIs("org.freedesktop.DBus.Error.ServiceUnknown") ||
@@ -119,11 +129,11 @@ WakeTimerService::Result SystemdWakeTimer::Set(const std::string& onCalendar) {
         const std::string service = _state(kServiceUnit, "ActiveState");
         const bool serviceRuns = service == "active" || service == "activating" || service == "reloading";
         if (!serviceRuns) _manager("ResetFailedUnit", g_variant_new("(s)", kServiceUnit), nullptr);
-        BusReply start =
-            _manager("StartTransientUnit",
-                     g_variant_new("(ss@a(sv)@a(sa(sv)))", kTimerUnit, "replace", TimerProperties(onCalendar),
-                                   ServiceUnits(options_.agentCommand, !serviceRuns)),
-                     "(o)");
+        BusReply start = _manager(
+            "StartTransientUnit",
+            g_variant_new("(ss@a(sv)@a(sa(sv)))", kTimerUnit, "replace", TimerProperties(OnCalendarOf(onCalendar)),
+                          ServiceUnits(options_.agentCommand, !serviceRuns)),
+            "(o)");
         if (start.ok()) break;
         // The replaced timer (or a stopped service) is not gone yet.
         if (!start.ErrorIs("org.freedesktop.systemd1.UnitExists") || std::chrono::steady_clock::now() >= until)

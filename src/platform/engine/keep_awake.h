@@ -29,7 +29,7 @@ public:
         bool ok() const { return outcome == Outcome::Done; }
     };
     virtual ~WakeTimerService() = default;
-    // Replaces any earlier timer by one due at `onCalendar` ("2027-01-05 06:59:00", local time).
+    // Replaces any earlier timer by one due at `onCalendar` ("2027-01-05 06:59:00", the agent's local time).
     virtual Result Set(const std::string& onCalendar) = 0;
     // No timer is left; one that was not there is no failure.
     virtual Result Remove() = 0;

@@ -30,13 +30,16 @@ protected:
         return SystemdWakeTimer({address, kAgent, std::chrono::seconds(3), 5000});
     }
     TempFolder folder;
+    // The agent's zone: the timer is asked for in UTC, whatever zone the manager keeps.
+    ScopedEnv zone{"TZ", "JST-9"};
 };
 
 TEST_F(WakeTimerContract, EachChangeReplacesTheOneTimerByOneThatWakesTheMachineAtItsTime) {
     auto managers = Start("ok");
     SystemdWakeTimer timer = Timer(managers->address);
-    // The alarm, its snooze, the next day's alarm.
+    // The alarm, its snooze, the next day's alarm (local times), and when they are in UTC.
     const char* times[] = {"2027-01-05 06:59:00", "2027-01-05 07:09:00", "2027-01-06 06:59:00"};
+    const char* utc[] = {"2027-01-04 21:59:00 UTC", "2027-01-04 22:09:00 UTC", "2027-01-05 21:59:00 UTC"};
     for (const char* at : times) {
         const auto result = timer.Set(at);
         EXPECT_TRUE(result.ok()) << result.detail;
@@ -50,7 +53,7 @@ TEST_F(WakeTimerContract, EachChangeReplacesTheOneTimerByOneThatWakesTheMachineA
         EXPECT_EQ(s.value("mode", ""), "replace");
         const auto& props = s["props"];
         EXPECT_EQ(props["TimersCalendar"],
-                  nlohmann::json::parse("[[\"OnCalendar\", \"" + std::string(times[i]) + "\"]]"));
+                  nlohmann::json::parse("[[\"OnCalendar\", \"" + std::string(utc[i]) + "\"]]"));
         EXPECT_EQ(props.value("WakeSystem", false), true);
         EXPECT_EQ(props.value("AccuracyUSec", 0), 1000000);
         EXPECT_EQ(props.value("RemainAfterElapse", true), false);
@@ -88,6 +91,29 @@ TEST_F(WakeTimerContract, NoAlarmLeavesNoTimer) {
     EXPECT_TRUE(timer.Set("2027-01-06 06:59:00").ok());
 }
 
+// A session may keep a zone of its own (TZ) that the user's manager does not
+// share, and summer time moves the hour: the timer names the alarm's instant.
+TEST_F(WakeTimerContract, TheTimerIsDueAtTheAgentsInstantWhateverZoneTheManagerKeeps) {
+    struct Case {
+        const char *zone, *local, *utc;
+    } cases[] = {
+        {"UTC0", "2027-01-05 06:59:00", "2027-01-05 06:59:00 UTC"},
+        {"JST-9", "2027-01-05 00:30:00", "2027-01-04 15:30:00 UTC"},  // the day before in UTC
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "2027-01-05 06:59:00", "2027-01-05 05:59:00 UTC"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", "2027-07-01 06:59:00", "2027-07-01 04:59:00 UTC"},  // summer time
+        {"EST5EDT,M3.2.0,M11.1.0", "2027-12-31 23:59:00", "2028-01-01 04:59:00 UTC"},      // the next year
+        {"EST5EDT,M3.2.0,M11.1.0", "2027-03-14 06:59:00", "2027-03-14 10:59:00 UTC"},      // the day it moves
+    };
+    auto managers = Start("ok");
+    SystemdWakeTimer timer = Timer(managers->address);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.local);
+        ScopedEnv zone("TZ", c.zone);
+        ASSERT_TRUE(timer.Set(c.local).ok());
+        EXPECT_EQ(managers->Events("start").back()["props"]["TimersCalendar"][0][1], c.utc);
+    }
+}
+
 TEST_F(WakeTimerContract, AReplacedTimerThatGoesSlowlyAndTheAgentAlreadyInTheServiceAreWaitedForAndKept) {
     {
         auto managers = Start("lazy");
@@ -95,7 +121,7 @@ TEST_F(WakeTimerContract, AReplacedTimerThatGoesSlowlyAndTheAgentAlreadyInTheSer
         ASSERT_TRUE(timer.Set("2027-01-05 06:59:00").ok());
         const auto result = timer.Set("2027-01-05 07:09:00");
         EXPECT_TRUE(result.ok()) << result.detail;
-        EXPECT_EQ(managers->Events("start").back()["props"]["TimersCalendar"][0][1], "2027-01-05 07:09:00");
+        EXPECT_EQ(managers->Events("start").back()["props"]["TimersCalendar"][0][1], "2027-01-04 22:09:00 UTC");
     }
     {
         // The agent runs as the timer's service (a wake started it): the timer points at it.

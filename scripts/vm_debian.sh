@@ -1,8 +1,13 @@
-# Debian's kernel for the virtual machines of check_vivid.sh and
-# check_wake_vm.sh, sourced by both. Expects skip() from the caller.
-#   vm_kernel KDIR          fetch it into KDIR once; sets KVER
+# Debian's kernel and root trees for the virtual machines of check_vivid.sh
+# and check_wake_vm.sh, sourced by both. Expects skip() from the caller.
+#   vm_kernel KDIR          fetch the kernel into KDIR once; sets KVER
 #   vm_copy_modules KDIR DEST MODULE...
 #                           the modules and all they need into the tree DEST
+#   vm_app_packages BINARY...
+#                           the packages of the libraries the binaries load
+#   vm_root_tree DEST LOG PACKAGE...
+#                           a tree of this machine's Debian release with the
+#                           packages (mmdebstrap, essential set), its output in LOG
 vm_apt_lists() { apt-cache show linux-image-amd64 >/dev/null 2>&1 || apt-get update -qq >/dev/null 2>&1 || true; }
 
 vm_kernel() {
@@ -45,4 +50,26 @@ vm_copy_modules() {
   mkdir -p "$dest/lib/modules/$KVER"
   cp "$mods"/modules.order "$mods"/modules.builtin "$mods"/modules.builtin.modinfo "$dest/lib/modules/$KVER/"
   depmod -b "$dest" "$KVER"
+}
+
+vm_app_packages() {
+  ldd "$@" | awk '/=> \//{print $3}' | sort -u |
+    while read -r lib; do dpkg-query -S "$lib" 2>/dev/null || dpkg-query -S "$(realpath "$lib")" 2>/dev/null || true; done |
+    cut -d: -f1 | sort -u
+}
+
+vm_root_tree() {
+  local dest=$1 log=$2 sources suite include
+  shift 2
+  vm_apt_lists
+  sources=/etc/apt/sources.list.d/debian.sources
+  [[ -f $sources ]] || sources=/etc/apt/sources.list
+  suite=$(sed -n "s/^VERSION_CODENAME=//p" /etc/os-release)
+  suite=${suite:-bookworm}
+  include=$(printf '%s,' "$@")
+  mmdebstrap --quiet --variant=essential --include="${include%,}" \
+    --aptopt='Acquire::Check-Valid-Until "false"' \
+    --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
+    --dpkgopt='path-exclude=/usr/share/locale/*' \
+    "$suite" "$dest" "$sources" >"$log" 2>&1 || { tail -20 "$log"; return 1; }
 }
