@@ -5,6 +5,9 @@
 # machine powers off when this ends.
 #   lb  (uid 1000): its manager may wake the machine (CAP_WAKE_ALARM)
 #   lb2 (uid 1001): as Debian 12 has it, its manager may not
+# The users' sessions keep a zone of their own (TZ), which their managers do
+# not share: the timer must still wake the machine at the alarm's instant.
+ZONE=JST-9
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 # Wall time (it runs on through a sleep) and time awake, on the console too.
 T() { echo "T_$1 $(date -u +%s) $(cut -d' ' -f1 /proc/uptime)" | tee /dev/kmsg; }
@@ -44,7 +47,7 @@ window() {
   as "$u" Xvfb :$d -screen 0 540x960x24 -nolisten tcp >>/tmp/xvfb.log 2>&1 &
   x=$!
   await "[ -e /tmp/.X11-unix/X$d ]" 20
-  as "$u" env DISPLAY=:$d SDL_AUDIODRIVER=dummy /opt/lb/luminabel --script /tmp/$u-script.txt --assets /opt/lb/assets \
+  as "$u" env TZ=$ZONE DISPLAY=:$d SDL_AUDIODRIVER=dummy /opt/lb/luminabel --script /tmp/$u-script.txt --assets /opt/lb/assets \
     "$@" >>/mnt/$u-window.out 2>&1
   echo "$u window rc=$?"
   kill $x
@@ -59,7 +62,7 @@ await "[ -S /run/user/1000/bus ] && [ -S /run/user/1001/bus ]" 20 || { collect; 
 # at least 30 s away, time enough for all that comes before the sleep.
 alarm=$((($(date +%s) + 90 + 59) / 60 * 60))
 echo "$alarm" >/mnt/alarm.txt
-hour=$(date -u -d "@$alarm" +%-H) minute=$(date -u -d "@$alarm" +%-M)
+hour=$(TZ=$ZONE date -d "@$alarm" +%-H) minute=$(TZ=$ZONE date -d "@$alarm" +%-M)
 for u in lb lb2; do
   as $u mkdir -p /home/$u/.local/share/luminabel/SaveData
   echo "{\"DateSettings\":{\"AlarmEnable\":true,\"AlarmHou\":$hour,\"AlarmMin\":$minute,\"AlarmDow\":127}}" |

@@ -62,9 +62,9 @@ check("the wake timer is in the user's manager, waking the machine",
       "Id=luminabel-wake.timer" in timer and "WakeSystem=yes" in timer, " ".join(
           line for line in timer.splitlines() if line.startswith(("TimersCalendar", "NextElapse"))))
 wake_at = alarm - 60 if alarm else None
-calendar = re.search(r"OnCalendar=(\S+ \S+)", timer)
+calendar = re.search(r"OnCalendar=(\S+ \S+ UTC)", timer)  # the session's zone is not the manager's
 check("the timer fires a minute before the alarm",
-      bool(calendar and wake_at and calendar.group(1).endswith(clock(wake_at))),
+      bool(calendar and wake_at and calendar.group(1).endswith(clock(wake_at) + " UTC")),
       f"alarm {clock(alarm)}, timer {calendar.group(1) if calendar else '?'}")
 check("the guest suspended", len(suspended) == 1 and "PM: suspend entry (deep)" in journal + text("dmesg.txt"),
       f"{len(suspended)} SUSPEND events")
